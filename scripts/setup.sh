@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs what the build needs on Debian 12. Usage: scripts/setup.sh [demo|test|bench]...
+# Installs only the missing packages; as root it runs apt-get, otherwise it prints the command.
+set -euo pipefail
+
+base=(cmake ninja-build g++ pkg-config libpng-dev)
+test=(libgtest-dev googletest clang libclang-rt-14-dev binutils
+      g++-arm-linux-gnueabi g++-arm-linux-gnueabihf g++-aarch64-linux-gnu qemu-user)
+bench=(libbenchmark-dev libyuv-dev libswscale-dev valgrind)
+
+want=("${base[@]}")
+for set in "$@"; do
+  case "$set" in
+    demo) ;;
+    test) want+=("${test[@]}") ;;
+    bench) want+=("${bench[@]}") ;;
+    *) echo "setup.sh: unknown package set '$set' (demo, test, bench)" >&2; exit 2 ;;
+  esac
+done
+
+missing=()
+for p in "${want[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "Missing packages. Run: sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

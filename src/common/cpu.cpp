@@ -1,0 +1,44 @@
+#include "common/cpu.h"
+
+#if defined(YUV565_HAVE_AVX2)
+#include <sys/platform/x86.h>
+#endif
+#if defined(YUV565_HAVE_NEON) && defined(__arm__)
+#include <sys/auxv.h>
+#endif
+
+namespace yuv565 {
+
+Isa CpuLevel() {
+#if defined(YUV565_HAVE_AVX2)
+  // glibc fills its CPU model before any library code runs; CPU_FEATURE_ACTIVE also checks
+  // that the OS saves the YMM registers.
+  if (CPU_FEATURE_ACTIVE(AVX2)) return Isa::kAvx2;
+#endif
+#if defined(YUV565_HAVE_SSE2)
+  return Isa::kSse2;
+#elif defined(YUV565_HAVE_NEON) && defined(__aarch64__)
+  return Isa::kNeon;
+#elif defined(YUV565_HAVE_NEON) && defined(__arm__)
+  constexpr unsigned long kHwcapNeon = 1UL << 12;  // HWCAP_NEON of 32-bit ARM Linux
+  return (getauxval(AT_HWCAP) & kHwcapNeon) != 0 ? Isa::kNeon : Isa::kScalar;
+#else
+  return Isa::kScalar;
+#endif
+}
+
+bool CpuRuns(Isa level) {
+  const Isa best = CpuLevel();
+  switch (level) {
+    case Isa::kScalar:
+      return true;
+    case Isa::kSse2:
+    case Isa::kAvx2:
+      return (best == Isa::kSse2 || best == Isa::kAvx2) && level <= best;
+    case Isa::kNeon:
+      return best == Isa::kNeon;
+  }
+  return false;
+}
+
+}  // namespace yuv565

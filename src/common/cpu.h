@@ -1,0 +1,24 @@
+// The instruction-set levels a row table exists for, and the best one this CPU runs.
+#ifndef YUV565_SRC_COMMON_CPU_H_
+#define YUV565_SRC_COMMON_CPU_H_
+
+namespace yuv565 {
+
+enum class Isa : int {
+  kScalar = 0,  // plain C++: the reference, the ARMv4 path and the tail path
+  kSse2 = 1,    // x86-64 baseline
+  kAvx2 = 2,    // x86-64 with AVX2 usable by the OS
+  kNeon = 3,    // ARMv7 with NEON, AArch64
+};
+
+// The best level this build has rows for and this CPU runs. Cheap enough to call per call:
+// a constant on AArch64 and in scalar builds, the C library's already-initialised CPU model
+// on x86-64, the auxiliary vector on 32-bit ARM. Keeps no state.
+Isa CpuLevel();
+
+// Whether rows of `level` may run here: every level up to CpuLevel() on the same family.
+bool CpuRuns(Isa level);
+
+}  // namespace yuv565
+
+#endif  // YUV565_SRC_COMMON_CPU_H_

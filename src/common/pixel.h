@@ -1,0 +1,89 @@
+// YUV-to-RGB sample arithmetic and the RGB565 dither tables, shared by every YUV-to-RGB row.
+#ifndef YUV565_SRC_COMMON_PIXEL_H_
+#define YUV565_SRC_COMMON_PIXEL_H_
+
+#include <cstdint>
+
+#include "yuv565.h"
+
+namespace yuv565 {
+
+// The three terms one chroma pair adds to each pixel that shares it.
+struct ChromaTerms {
+  int32_t rTerm;  // added to Y for red
+  int32_t gTerm;  // subtracted from Y for green
+  int32_t bTerm;  // added to Y for blue
+};
+
+// Factors below this magnitude keep every product and the green sum inside 32 bits:
+// 2 * 128 * (2^23 - 1) < 2^31.
+constexpr int32_t kNarrowFactorLimit = (1 << 23) - 1;
+
+inline bool FactorsAreNarrow(const ConvCoeffs& f) {
+  auto fits = [](int32_t v) { return v >= -kNarrowFactorLimit && v <= kNarrowFactorLimit; };
+  return fits(f.vToR) && fits(f.uToG) && fits(f.vToG) && fits(f.uToB);
+}
+
+// Four products, three arithmetic shifts; the green products are summed before the one shift.
+// Requires FactorsAreNarrow(f).
+inline ChromaTerms ComputeChromaTerms(int32_t u, int32_t v, const ConvCoeffs& f) {
+  const int32_t du = u - 128;
+  const int32_t dv = v - 128;
+  return ChromaTerms{(f.vToR * dv) >> 14, (f.uToG * du + f.vToG * dv) >> 14,
+                     (f.uToB * du) >> 14};
+}
+
+// The same terms for any 32-bit factors. Each factor splits as hi * 2^14 + lo with lo in
+// 0..16383, so floor(f * d / 2^14) = hi * d + ((lo * d) >> 14) exactly; every product stays
+// below 2^25 in magnitude.
+inline ChromaTerms ComputeChromaTermsWide(int32_t u, int32_t v, const ConvCoeffs& f) {
+  const int32_t du = u - 128;
+  const int32_t dv = v - 128;
+  auto hi = [](int32_t c) { return c >> 14; };
+  auto lo = [](int32_t c) { return c & 0x3FFF; };
+  return ChromaTerms{
+      hi(f.vToR) * dv + ((lo(f.vToR) * dv) >> 14),
+      hi(f.uToG) * du + hi(f.vToG) * dv + ((lo(f.uToG) * du + lo(f.vToG) * dv) >> 14),
+      hi(f.uToB) * du + ((lo(f.uToB) * du) >> 14)};
+}
+
+inline int32_t ClampSample(int32_t value) {
+  return value < 0 ? 0 : (value > 255 ? 255 : value);
+}
+
+// Truncates each channel (0..255) to 5, 6 and 5 bits; the low bits are dropped, never rounded.
+inline uint16_t PackRGB565(int32_t red, int32_t green, int32_t blue) {
+  return static_cast<uint16_t>((blue >> 3) | ((green >> 2) << 5) | ((red >> 3) << 11));
+}
+
+// Offsets added to red, green and blue before the clamp.
+struct DitherOffset {
+  int32_t r;
+  int32_t g;
+  int32_t b;
+};
+
+// [row][column] of a 2x2 block: the upper row is the first of the two rows converted
+// together, the left column the first of the two sharing one chroma pair. Each channel holds
+// the four steps of a 2x2 ordered dither: 0, 2, 4, 6 for the 5-bit channels, 0..3 for green.
+inline constexpr DitherOffset Dither2x2[2][2] = {{{2, 3, 0}, {6, 0, 4}}, {{4, 1, 6}, {0, 2, 2}}};
+
+// [column] of a pixel pair, the same in every row (planar 4:2:2).
+inline constexpr DitherOffset Dither1x2[2] = {{4, 3, 2}, {2, 1, 6}};
+
+// One RGB565 pixel: luma plus the pair's terms plus the place's dither, clamped, packed.
+inline uint16_t ToRGB565(int32_t y, const ChromaTerms& t, const DitherOffset& d) {
+  return PackRGB565(ClampSample(y + t.rTerm + d.r), ClampSample(y - t.gTerm + d.g),
+                    ClampSample(y + t.bTerm + d.b));
+}
+
+// One RGB24 pixel: three bytes red, green, blue.
+inline void ToRGB24(int32_t y, const ChromaTerms& t, uint8_t* out) {
+  out[0] = static_cast<uint8_t>(ClampSample(y + t.rTerm));
+  out[1] = static_cast<uint8_t>(ClampSample(y - t.gTerm));
+  out[2] = static_cast<uint8_t>(ClampSample(y + t.bTerm));
+}
+
+}  // namespace yuv565
+
+#endif  // YUV565_SRC_COMMON_PIXEL_H_
