@@ -7,9 +7,15 @@
 #include <sys/auxv.h>
 #endif
 
-namespace yuv565 {
+#if defined(YUV565_TEST_ISA_OVERRIDE)
+#include <cstdlib>
+#include <cstring>
+#endif
 
-Isa CpuLevel() {
+namespace yuv565 {
+namespace {
+
+Isa BestLevel() {
 #if defined(YUV565_HAVE_AVX2)
   // glibc fills its CPU model before any library code runs; CPU_FEATURE_ACTIVE also checks
   // that the OS saves the YMM registers.
@@ -27,8 +33,30 @@ Isa CpuLevel() {
 #endif
 }
 
+#if defined(YUV565_TEST_ISA_OVERRIDE)
+// Test builds only: YUV565_ISA=scalar|sse2|avx2|neon caps the level the entries pick, so the
+// whole unit suite runs once per level this machine has.
+Isa TestCap(Isa best) {
+  const char* want = std::getenv("YUV565_ISA");
+  if (want == nullptr) return best;
+  if (std::strcmp(want, "scalar") == 0) return Isa::kScalar;
+  if (std::strcmp(want, "sse2") == 0 && best == Isa::kAvx2) return Isa::kSse2;
+  return best;
+}
+#endif
+
+}  // namespace
+
+Isa CpuLevel() {
+#if defined(YUV565_TEST_ISA_OVERRIDE)
+  return TestCap(BestLevel());
+#else
+  return BestLevel();
+#endif
+}
+
 bool CpuRuns(Isa level) {
-  const Isa best = CpuLevel();
+  const Isa best = BestLevel();
   switch (level) {
     case Isa::kScalar:
       return true;
