@@ -1,0 +1,66 @@
+// ScalePlane8, the axis clipping both scalers share, and the YUV 4:2:0 frame exports.
+#include <cstdint>
+
+#include "common/cpu.h"
+#include "scale/scale.h"
+#include "scale/scale_walk.h"
+#include "yuv565.h"
+
+namespace yuv565 {
+
+bool ClipScaleAxis(int32_t srcSize, int32_t dstSize, int32_t cropOrigin, int32_t cropSize,
+                   ScaleAxis* axis) {
+  if (dstSize < 2) return false;
+  int64_t origin = cropOrigin;
+  int64_t size = cropSize;
+  if (origin < 0) {
+    size += origin;
+    origin = 0;
+  }
+  if (origin + size > srcSize) size = static_cast<int64_t>(srcSize) - origin;
+  if (size < 2) return false;
+  axis->origin = origin;
+  axis->size = size;
+  axis->step = size * (int64_t{1} << 18) / dstSize;
+  return true;
+}
+
+void ScalePlane8(const uint8_t* src, uint8_t* dst, int32_t srcWidth, int32_t srcHeight,
+                 int32_t dstWidth, int32_t dstHeight, int32_t cropX, int32_t cropY,
+                 int32_t cropWidth, int32_t cropHeight, const ScaleRows& rows) {
+  ScaleWalk(src, dst, srcWidth, srcHeight, dstWidth, dstHeight, cropX, cropY, cropWidth,
+            cropHeight, rows.ScalePlane8Row);
+}
+
+namespace {
+
+// The three planes of a 4:2:0 frame: luma at the frames' sizes and the crop, chroma at each
+// of them halved on its own (an odd value loses its remainder).
+void ScaleFrame420(const FrameDesc& s, const FrameDesc& d, uint32_t cropX, uint32_t cropY,
+                   uint32_t cropWidth, uint32_t cropHeight) {
+  const ScaleRows rows = ScaleRowsFor(CpuLevel());
+  auto i32 = [](uint32_t v) { return static_cast<int32_t>(v); };
+  ScalePlane8(s.plane0, d.plane0, s.width, s.height, d.width, d.height, i32(cropX), i32(cropY),
+              i32(cropWidth), i32(cropHeight), rows);
+  const int32_t sw = s.width >> 1, sh = s.height >> 1, dw = d.width >> 1, dh = d.height >> 1;
+  ScalePlane8(s.plane1, d.plane1, sw, sh, dw, dh, i32(cropX >> 1), i32(cropY >> 1),
+              i32(cropWidth >> 1), i32(cropHeight >> 1), rows);
+  ScalePlane8(s.plane2, d.plane2, sw, sh, dw, dh, i32(cropX >> 1), i32(cropY >> 1),
+              i32(cropWidth >> 1), i32(cropHeight >> 1), rows);
+}
+
+}  // namespace
+}  // namespace yuv565
+
+extern "C" void gScaleFrame(const FrameDesc* srcFrame, const FrameDesc* dstFrame) {
+  if (srcFrame == nullptr || dstFrame == nullptr) return;
+  yuv565::ScaleFrame420(*srcFrame, *dstFrame, 0, 0, srcFrame->width, srcFrame->height);
+}
+
+extern "C" void gScaleCroppedFrame(const FrameDesc* srcFrame, const FrameDesc* dstFrame,
+                                   uint32_t cropX, uint32_t cropY, uint32_t cropWidth,
+                                   uint32_t cropHeight) {
+  if (srcFrame == nullptr || dstFrame == nullptr) return;
+  yuv565::ScaleFrame420(*srcFrame, *dstFrame, cropX & 0xFFFFu, cropY & 0xFFFFu,
+                        cropWidth & 0xFFFFu, cropHeight & 0xFFFFu);
+}

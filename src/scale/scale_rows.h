@@ -1,0 +1,52 @@
+// The row table of the bilinear scalers: one hot loop per sample type over a run of output
+// samples between two source rows. Kernels pick one table per call and never look inside it.
+#ifndef YUV565_SRC_SCALE_SCALE_ROWS_H_
+#define YUV565_SRC_SCALE_SCALE_ROWS_H_
+
+#include <cstdint>
+
+#include "common/cpu.h"
+
+namespace yuv565 {
+
+// Positions are Q18 (18 fraction bits) from the crop's first column. Output sample i of a run
+// sits at pos = posX + i * stepX; its column is sx = pos >> 18 and its fraction fx =
+// (pos >> 15) & 7 in eighths. A column of lastColumn (the crop's last) reads lastColumn - 1 and
+// lastColumn with fx unchanged. With fy the row fraction (0..7) the sample is
+//   (wTL * top[sx] + wTR * top[sx + 1] + wBL * bottom[sx] + wBR * bottom[sx + 1]) >> 6,
+// weights from bilinear.h, which is exactly
+//   ((8 - fx) * ((8 - fy) * top[sx] + fy * bottom[sx])
+//      + fx * ((8 - fy) * top[sx + 1] + fy * bottom[sx + 1])) >> 6,
+// so a row may blend the two source rows first and interpolate across after.
+// Contract of every row: width >= 0 output samples written, exactly; posX >= 0, stepX >= 0,
+// every position of the run below lastColumn + 1 in whole columns, lastColumn >= 1 and
+// posX + width * stepX < 2^62; reads only columns 0..lastColumn of top and bottom; any
+// alignment of the pointers' types.
+struct ScaleRows {
+  // 8-bit samples.
+  void (*ScalePlane8Row)(const uint8_t* top, const uint8_t* bottom, uint8_t* dst,
+                         int32_t width, int64_t posX, int64_t stepX, int64_t lastColumn,
+                         int32_t fy);
+  // RGB565 pixels: red, green and blue each interpolated alone, as (field placed in the top
+  // bits of a byte) times the weights, then shifted back by 9, 8 and 9; truncated, no clamp.
+  void (*ScaleRGB565Row)(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
+                         int32_t width, int64_t posX, int64_t stepX, int64_t lastColumn,
+                         int32_t fy);
+};
+
+// The rows for `level`, filled in code and returned by value.
+ScaleRows ScaleRowsFor(Isa level);
+
+namespace scalar {
+
+// The reference rows; positions whose run fits 31 bits take a 32-bit loop with the same
+// results (the ARMv4 path).
+void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, int32_t width,
+                    int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy);
+void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst, int32_t width,
+                    int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy);
+
+}  // namespace scalar
+}  // namespace yuv565
+
+#endif  // YUV565_SRC_SCALE_SCALE_ROWS_H_
