@@ -1,0 +1,305 @@
+// The window kernels called directly: placement in a larger destination, clipping at every
+// edge, odd start columns and rows, offsets past 2^31; and the wide rows against the narrow.
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/cpu.h"
+#include "convert/convert.h"
+#include "convert/convert_rows.h"
+#include "convert_frames.h"
+#include "convert_model.h"
+#include "support/guarded.h"
+#include "yuv565.h"
+
+namespace yuv565_test {
+namespace {
+
+using yuv565::ConvWindow;
+
+constexpr uint8_t kCanary = 0x5A;
+const ConvCoeffs kDefaults = YUV565_COEFFS_BT601_FULL;
+
+// One window kernel with its layout and output.
+struct Kernel {
+  const char* name;
+  uint32_t layout;
+  bool rgb565;
+  void (*k565)(const FrameDesc*, uint16_t*, const ConvWindow*, const ConvWindow*, const ConvCoeffs*,
+               const yuv565::ConvertRows&);
+  void (*k24)(const FrameDesc*, uint8_t*, const ConvWindow*, const ConvWindow*, const ConvCoeffs*,
+              const yuv565::ConvertRows&);
+};
+const Kernel kKernels[] = {
+    {"YUV420toRGB565", YUV420_PLANAR, true, yuv565::YUV420toRGB565, nullptr},
+    {"YUV420toRGB24", YUV420_PLANAR, false, nullptr, yuv565::YUV420toRGB24},
+    {"YUYVtoRGB565", YUYV_PACKED, true, yuv565::YUYVtoRGB565, nullptr},
+    {"YUYVtoRGB24", YUYV_PACKED, false, nullptr, yuv565::YUYVtoRGB24},
+    {"UYVYtoRGB565", UYVY_PACKED, true, yuv565::UYVYtoRGB565, nullptr},
+    {"UYVYtoRGB24", UYVY_PACKED, false, nullptr, yuv565::UYVYtoRGB24},
+    {"VY1UY0toRGB565", VY1UY0_PACKED, true, yuv565::VY1UY0toRGB565, nullptr},
+    {"VY1UY0toRGB24", VY1UY0_PACKED, false, nullptr, yuv565::VY1UY0toRGB24},
+};
+
+void RunKernel(const Kernel& k, const FrameDesc& frame, uint8_t* dst, const ConvWindow& src,
+               const ConvWindow& dstWin, const ConvCoeffs& f = kDefaults) {
+  const yuv565::ConvertRows rows = yuv565::ConvertRowsFor(yuv565::CpuLevel(), f);
+  if (k.rgb565) {
+    k.k565(&frame, reinterpret_cast<uint16_t*>(dst), &src, &dstWin, &f, rows);
+  } else {
+    k.k24(&frame, dst, &src, &dstWin, &f, rows);
+  }
+}
+
+// A frame for a kernel: as the entry's, but packed frames keep every row.
+std::unique_ptr<GuardedFrame> KernelFrame(uint32_t layout, int32_t width, int32_t height,
+                                          std::mt19937& rng) {
+  return std::make_unique<GuardedFrame>(layout, width, height, rng, GuardedBuffer::kAfter, true);
+}
+
+// The window of the 8x8 frame at (2, 2), 4x4, placed at column 1, row 3 of a 10x10 image.
+TEST(WindowKernel, PlacesTheWindowAndWritesNothingElse) {
+  std::mt19937 rng(TestSeed());
+  for (const Kernel& k : kKernels) {
+    GuardedFrame frame(k.layout, 8, 8, rng);
+    const size_t bpp = k.rgb565 ? 2 : 3;
+    GuardedBuffer dst(10 * 10 * bpp);
+    dst.Fill(kCanary);
+    RunKernel(k, frame.Desc(), dst.data(), ConvWindow{2, 2, 4, 4}, ConvWindow{1, 3, 10, 10});
+    std::vector<uint8_t> want(dst.size(), kCanary);
+    ModelConvert(frame.Model(), kModelDefaults, k.rgb565, {2, 2, 4, 4, 1, 3, 10}, &want);
+    EXPECT_TRUE(dst.Copy() == want) << k.name;
+  }
+  // The window's first pixel gets the upper-left dither, whatever its destination place.
+  UniformFrame grey(YUV420_PLANAR, 8, 8, 126, 128, 128);
+  std::vector<uint16_t> image(100, 0);
+  const ConvWindow src{2, 2, 4, 4}, dstWin{1, 3, 10, 10};
+  yuv565::YUV420toRGB565(&grey.desc, image.data(), &src, &dstWin, &kDefaults,
+                         yuv565::ConvertRowsFor(yuv565::Isa::kScalar, kDefaults));
+  EXPECT_EQ(image[3 * 10 + 1], 0x840F);
+  EXPECT_EQ(image[3 * 10 + 2], 0x83F0);
+  EXPECT_EQ(image[4 * 10 + 1], 0x83F0);
+  EXPECT_EQ(image[4 * 10 + 2], 0x7C10);
+}
+
+// Clipping: the windows, and the rectangle each must convert (w or h under 2: nothing).
+struct ClipCase {
+  const char* name;
+  int32_t frameW, frameH;
+  ConvWindow src, dst;
+  ModelRect planar, packed;  // what YUV420 and what packed kernels convert
+};
+class WindowClip : public ::testing::TestWithParam<ClipCase> {};
+
+TEST_P(WindowClip, ConvertsTheClippedRectangleOnly) {
+  const ClipCase& c = GetParam();
+  std::mt19937 rng(TestSeed());
+  const int64_t dw = c.dst.width > 0 ? c.dst.width : 0;
+  const int64_t dh = c.dst.height > 0 ? c.dst.height : 0;
+  for (const Kernel& k : kKernels) {
+    auto frame = KernelFrame(k.layout, c.frameW, c.frameH, rng);
+    const size_t bpp = k.rgb565 ? 2 : 3;
+    GuardedBuffer dst(static_cast<size_t>(dw * dh) * bpp);
+    dst.Fill(kCanary);
+    RunKernel(k, frame->Desc(), dst.data(), c.src, c.dst);
+    std::vector<uint8_t> want(dst.size(), kCanary);
+    const ModelRect& r = k.layout == YUV420_PLANAR ? c.planar : c.packed;
+    if (r.w >= 2 && r.h >= 2) ModelConvert(frame->Model(), kModelDefaults, k.rgb565, r, &want);
+    EXPECT_TRUE(dst.Copy() == want) << k.name;
+  }
+}
+
+constexpr ModelRect kNothing{0, 0, 0, 0, 0, 0, 0};
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, WindowClip,
+    ::testing::Values(
+        ClipCase{"WholeOddFrame",
+                 9,
+                 7,
+                 {0, 0, 9, 7},
+                 {0, 0, 9, 7},
+                 {0, 0, 9, 7, 0, 0, 9},
+                 {0, 0, 9, 7, 0, 0, 9}},
+        ClipCase{"WiderThanFrame",
+                 10,
+                 8,
+                 {2, 0, 100, 4},
+                 {0, 0, 12, 5},
+                 {2, 0, 8, 4, 0, 0, 12},
+                 {2, 0, 8, 4, 0, 0, 12}},
+        ClipCase{"TallerThanFrame",
+                 10,
+                 8,
+                 {0, 2, 4, 100},
+                 {0, 0, 5, 9},
+                 {0, 2, 4, 6, 0, 0, 5},
+                 {0, 2, 4, 6, 0, 0, 5}},
+        ClipCase{"DestNarrower",
+                 10,
+                 8,
+                 {0, 0, 10, 8},
+                 {15, 0, 20, 8},
+                 {0, 0, 5, 8, 15, 0, 20},
+                 {0, 0, 5, 8, 15, 0, 20}},
+        ClipCase{"DestShorter",
+                 10,
+                 8,
+                 {0, 0, 4, 8},
+                 {0, 17, 6, 20},
+                 {0, 0, 4, 3, 0, 17, 6},
+                 {0, 0, 4, 3, 0, 17, 6}},
+        ClipCase{"OddFrameOddDest",
+                 9,
+                 7,
+                 {2, 2, 50, 50},
+                 {3, 1, 9, 8},
+                 {2, 2, 6, 5, 3, 1, 9},
+                 {2, 2, 6, 5, 3, 1, 9}},
+        ClipCase{"OddStartColumn",
+                 10,
+                 8,
+                 {3, 0, 4, 4},
+                 {0, 0, 6, 6},
+                 {2, 0, 4, 4, 0, 0, 6},
+                 {2, 0, 4, 4, 0, 0, 6}},
+        ClipCase{"OddStartRow",
+                 10,
+                 8,
+                 {0, 3, 4, 5},
+                 {0, 0, 6, 6},
+                 {0, 2, 4, 5, 0, 0, 6},
+                 {0, 3, 4, 5, 0, 0, 6}},
+        ClipCase{"OddStartAtLastPair",
+                 9,
+                 8,
+                 {7, 0, 9, 2},
+                 {0, 0, 4, 2},
+                 {6, 0, 3, 2, 0, 0, 4},
+                 {6, 0, 3, 2, 0, 0, 4}},
+        ClipCase{"OneColumnLeft", 9, 8, {8, 0, 9, 4}, {0, 0, 3, 4}, kNothing, kNothing},
+        ClipCase{"OneRowLeft", 10, 8, {0, 0, 4, 4}, {0, 5, 4, 6}, kNothing, kNothing},
+        ClipCase{"PastFrameRight", 10, 8, {12, 0, 4, 4}, {0, 0, 4, 4}, kNothing, kNothing},
+        ClipCase{"PastFrameBottom", 10, 8, {0, 40, 4, 4}, {0, 0, 4, 4}, kNothing, kNothing},
+        ClipCase{"PastDestRight", 10, 8, {0, 0, 4, 4}, {9, 0, 4, 4}, kNothing, kNothing},
+        ClipCase{"PastDestBottom", 10, 8, {0, 0, 4, 4}, {0, 65535, 4, 4}, kNothing, kNothing},
+        ClipCase{"NegativeSize", 10, 8, {0, 0, -4, 4}, {0, 0, 4, 4}, kNothing, kNothing},
+        ClipCase{"MostNegativeDest",
+                 10,
+                 8,
+                 {0, 0, 4, 4},
+                 {65535, 65535, INT32_MIN, INT32_MIN},
+                 kNothing,
+                 kNothing},
+        ClipCase{"ZeroDest", 10, 8, {0, 0, 4, 4}, {0, 0, 0, 0}, kNothing, kNothing}),
+    [](const ::testing::TestParamInfo<ClipCase>& i) { return std::string(i.param.name); });
+
+// A window near the far corner of a 65535 x 65535 frame: its offsets exceed 2^31 and must be
+// computed at pointer width. The planes are sparse reservations; only touched pages exist.
+TEST(WindowKernel, FarCornerOfTheLargestFrame) {
+  if (sizeof(void*) < 8) GTEST_SKIP() << "needs a 64-bit address space";
+  constexpr size_t kSide = 65535, kEven = 65534;
+  for (const Kernel& k : kKernels) {
+    const PlaneSizes s = FramePlaneSizes(k.layout, kSide, kSide);
+    std::vector<void*> maps;
+    for (size_t bytes : {s.p0, s.p1, s.p2}) {
+      void* m = bytes == 0 ? nullptr
+                           : mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+      if (m == MAP_FAILED) GTEST_SKIP() << "no room to reserve the planes";
+      maps.push_back(m);
+    }
+    const FrameDesc frame{static_cast<uint8_t*>(maps[0]), static_cast<uint8_t*>(maps[1]),
+                          static_cast<uint8_t*>(maps[2]), uint16_t{kSide}, uint16_t{kSide}};
+    // Fill the samples the window reads: rows 65530..65533, columns 65528..65533.
+    std::mt19937 rng(TestSeed());
+    const size_t rowBytes = IsPacked(k.layout) ? 2 * kEven : kEven;
+    for (size_t row = 65530; row < 65534; ++row) {
+      for (size_t col = 65528 * (rowBytes / kEven); col < rowBytes; ++col) {
+        frame.plane0[row * rowBytes + col] = static_cast<uint8_t>(rng());
+      }
+      if (!IsPacked(k.layout)) {
+        for (size_t col = 65528 / 2; col < kEven / 2; ++col) {
+          frame.plane1[row / 2 * (kEven / 2) + col] = static_cast<uint8_t>(rng());
+          frame.plane2[row / 2 * (kEven / 2) + col] = static_cast<uint8_t>(rng());
+        }
+      }
+    }
+    const size_t bpp = k.rgb565 ? 2 : 3;
+    GuardedBuffer dst(7 * 5 * bpp);
+    dst.Fill(kCanary);
+    RunKernel(k, frame, dst.data(), ConvWindow{65528, 65530, 100, 100}, ConvWindow{0, 0, 7, 5});
+    std::vector<uint8_t> want(dst.size(), kCanary);
+    const ModelSource model{k.layout,     int64_t{kSide}, int64_t{kSide},
+                            frame.plane0, frame.plane1,   frame.plane2};
+    ModelConvert(model, kModelDefaults, k.rgb565, {65528, 65530, 7, 5, 0, 0, 7}, &want);
+    EXPECT_TRUE(dst.Copy() == want) << k.name;
+    for (size_t i = 0; i < 3; ++i) {
+      if (maps[i] != nullptr) munmap(maps[i], i == 0 ? s.p0 : (i == 1 ? s.p1 : s.p2));
+    }
+  }
+}
+
+// The wide rows give the narrow rows' bytes wherever the narrow ones are valid.
+TEST(WideRows, EqualTheNarrowRowsForNarrowFactors) {
+  std::mt19937 rng(TestSeed());
+  const yuv565::ConvertRows narrow = yuv565::scalar::NarrowRows();
+  const yuv565::ConvertRows wide = yuv565::scalar::WideRows();
+  constexpr int32_t kMax = (1 << 23) - 1;
+  const std::vector<ConvCoeffs> sets = {
+      kDefaults, {kMax, kMax, kMax, kMax}, {-kMax, -kMax, -kMax, -kMax}, {kMax, -kMax, 1, -1}};
+  for (const ConvCoeffs& f : sets) {
+    for (int32_t width : {0, 2, 6, 64}) {
+      std::vector<uint8_t> s0(2 * width), s1(2 * width), u(width / 2), v(width / 2);
+      for (auto* b : {&s0, &s1, &u, &v}) {
+        for (uint8_t& x : *b) x = static_cast<uint8_t>(rng());
+      }
+      std::vector<uint16_t> a0(width), a1(width), b0(width), b1(width);
+      std::vector<uint8_t> c0(3 * width), c1(3 * width), e0(3 * width), e1(3 * width);
+      narrow.YUV420toRGB565RowPair(s0.data(), s1.data(), u.data(), v.data(), a0.data(), a1.data(),
+                                   width, f);
+      wide.YUV420toRGB565RowPair(s0.data(), s1.data(), u.data(), v.data(), b0.data(), b1.data(),
+                                 width, f);
+      EXPECT_TRUE(a0 == b0 && a1 == b1);
+      narrow.YUV420toRGB24RowPair(s0.data(), s1.data(), u.data(), v.data(), c0.data(), c1.data(),
+                                  width, f);
+      wide.YUV420toRGB24RowPair(s0.data(), s1.data(), u.data(), v.data(), e0.data(), e1.data(),
+                                width, f);
+      EXPECT_TRUE(c0 == e0 && c1 == e1);
+      narrow.YUV422toRGB565Row(s0.data(), u.data(), v.data(), a0.data(), width, f);
+      wide.YUV422toRGB565Row(s0.data(), u.data(), v.data(), b0.data(), width, f);
+      EXPECT_TRUE(a0 == b0);
+      narrow.YUV422toRGB24Row(s0.data(), u.data(), v.data(), c0.data(), width, f);
+      wide.YUV422toRGB24Row(s0.data(), u.data(), v.data(), e0.data(), width, f);
+      EXPECT_TRUE(c0 == e0);
+      using Pair565 = decltype(narrow.YUYVtoRGB565RowPair);
+      using Row24 = decltype(narrow.YUYVtoRGB24Row);
+      const std::pair<Pair565, Pair565> pairs[] = {
+          {narrow.YUYVtoRGB565RowPair, wide.YUYVtoRGB565RowPair},
+          {narrow.UYVYtoRGB565RowPair, wide.UYVYtoRGB565RowPair},
+          {narrow.VY1UY0toRGB565RowPair, wide.VY1UY0toRGB565RowPair}};
+      for (const auto& [n, w] : pairs) {
+        n(s0.data(), s1.data(), a0.data(), a1.data(), width, f);
+        w(s0.data(), s1.data(), b0.data(), b1.data(), width, f);
+        EXPECT_TRUE(a0 == b0 && a1 == b1);
+      }
+      const std::pair<Row24, Row24> rows[] = {{narrow.YUYVtoRGB24Row, wide.YUYVtoRGB24Row},
+                                              {narrow.UYVYtoRGB24Row, wide.UYVYtoRGB24Row},
+                                              {narrow.VY1UY0toRGB24Row, wide.VY1UY0toRGB24Row}};
+      for (const auto& [n, w] : rows) {
+        n(s0.data(), c0.data(), width, f);
+        w(s0.data(), e0.data(), width, f);
+        EXPECT_TRUE(c0 == e0);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace yuv565_test
