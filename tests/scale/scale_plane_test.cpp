@@ -1,0 +1,236 @@
+// ScalePlane8 and the weight tables: worked examples, the same-size property, the limits, the
+// refusals, and random crops against the per-sample model.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/cpu.h"
+#include "scale/bilinear.h"
+#include "scale/scale.h"
+#include "scale/scale_model.h"
+#include "support/guarded.h"
+
+namespace {
+
+using yuv565_test::GuardedBuffer;
+using Plane = std::vector<uint8_t>;
+
+yuv565::ScaleRows Rows() { return yuv565::ScaleRowsFor(yuv565::CpuLevel()); }
+
+size_t Area(int32_t w, int32_t h) {
+  return w > 0 && h > 0 ? static_cast<size_t>(w) * static_cast<size_t>(h) : 0;
+}
+
+// Scales `src` (exactly sw * sh bytes behind a guard page) into a guarded destination that
+// starts out as 0xA5 bytes; returns the destination.
+Plane Scale(const Plane& src, int32_t sw, int32_t sh, int32_t dw, int32_t dh, int32_t cx,
+            int32_t cy, int32_t cw, int32_t ch,
+            GuardedBuffer::Side side = GuardedBuffer::kAfter) {
+  GuardedBuffer s(src.size(), side), d(Area(dw, dh), side);
+  if (!src.empty()) std::memcpy(s.data(), src.data(), src.size());
+  d.Fill(0xA5);
+  yuv565::ScalePlane8(s.data(), d.data(), sw, sh, dw, dh, cx, cy, cw, ch, Rows());
+  return d.Copy();
+}
+
+Plane Model(const Plane& src, int32_t sw, int32_t sh, int32_t dw, int32_t dh, int32_t cx,
+            int32_t cy, int32_t cw, int32_t ch) {
+  return yuv565_test::ModelScale(src.data(), sw, sh, dw, dh, cx, cy, cw, ch,
+                                 yuv565_test::ModelMix8);
+}
+
+// rows x columns with value(r, c).
+template <typename F>
+Plane Make(int32_t w, int32_t h, F value) {
+  Plane p(Area(w, h));
+  for (int32_t r = 0; r < h; ++r) {
+    for (int32_t c = 0; c < w; ++c) p[static_cast<size_t>(r * w + c)] = value(r, c);
+  }
+  return p;
+}
+
+TEST(BilinearWeights, KnownEntriesAndSums) {
+  using yuv565::WeightBL;
+  using yuv565::WeightBR;
+  using yuv565::WeightTL;
+  using yuv565::WeightTR;
+  const int32_t want[3][5] = {{0, 64, 0, 0, 0}, {9, 49, 7, 7, 1}, {63, 1, 7, 7, 49}};
+  for (const auto& w : want) {
+    const auto k = static_cast<size_t>(w[0]);
+    EXPECT_EQ(WeightTL[k], w[1]) << k;
+    EXPECT_EQ(WeightTR[k], w[2]) << k;
+    EXPECT_EQ(WeightBL[k], w[3]) << k;
+    EXPECT_EQ(WeightBR[k], w[4]) << k;
+  }
+  for (size_t k = 0; k < 64; ++k) EXPECT_EQ(WeightTL[k] + WeightTR[k] + WeightBL[k] + WeightBR[k], 64);
+}
+
+TEST(ScaleAxis, StepsOfTheWorkedExamples) {
+  yuv565::ScaleAxis a{};
+  ASSERT_TRUE(yuv565::ClipScaleAxis(3, 6, 0, 3, &a));
+  EXPECT_EQ(a.step, 131072);
+  ASSERT_TRUE(yuv565::ClipScaleAxis(8, 5, 0, 8, &a));
+  EXPECT_EQ(a.step, 419430);
+  ASSERT_TRUE(yuv565::ClipScaleAxis(2, 3, 0, 2, &a));
+  EXPECT_EQ(a.step, 174762);
+  // Past 8191 the step still is the exact quotient (it no longer fits a 32-bit shift).
+  ASSERT_TRUE(yuv565::ClipScaleAxis(65535, 3, 0, 65535, &a));
+  EXPECT_EQ(a.step, (int64_t{65535} << 18) / 3);
+}
+
+struct Worked {
+  const char* name;
+  int32_t sw, sh;
+  Plane src;
+  int32_t dw, dh, cx, cy, cw, ch;
+  Plane want;
+};
+
+class ScalePlaneWorked : public testing::TestWithParam<Worked> {};
+
+TEST_P(ScalePlaneWorked, GivesTheKnownSamples) {
+  const Worked& w = GetParam();
+  EXPECT_EQ(Scale(w.src, w.sw, w.sh, w.dw, w.dh, w.cx, w.cy, w.cw, w.ch), w.want);
+}
+
+// 20 * row + 2 * column: every sample of an 8 x 8 plane tells where it came from.
+const Plane kGrid = Make(8, 8, [](int32_t r, int32_t c) { return uint8_t(20 * r + 2 * c); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, ScalePlaneWorked,
+    testing::Values(
+        // Half-row steps; the fifth row falls on the last source row with fraction 0 and steps
+        // back to the middle row; the sixth is a copy.
+        Worked{"Grow4x3To4x6", 4, 3, {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120},
+               4, 6, 0, 0, 4, 3,
+               {10, 20, 30, 30, 30, 40, 50, 50, 50, 60, 70, 70,
+                70, 80, 90, 90, 50, 60, 70, 70, 50, 60, 70, 70}},
+        // The same turned: columns step back as rows do.
+        Worked{"Grow3x4To6x4", 3, 4, {10, 50, 90, 20, 60, 100, 30, 70, 110, 40, 80, 120},
+               6, 4, 0, 0, 3, 4,
+               {10, 30, 50, 70, 50, 50, 20, 40, 60, 80, 60, 60,
+                30, 50, 70, 90, 70, 70, 30, 50, 70, 90, 70, 70}},
+        // stepX 419430, stepY 174762; the second row has fy = 5.
+        Worked{"Shrink8x2To5x3", 8, 2,
+               {0, 8, 16, 24, 32, 40, 48, 56, 100, 108, 116, 124, 132, 140, 148, 156},
+               5, 3, 0, 0, 8, 2,
+               {0, 12, 25, 38, 38, 62, 74, 87, 100, 100, 62, 74, 87, 100, 100}},
+        Worked{"Crop2x2x4x4", 8, 8, kGrid, 4, 4, 2, 2, 4, 4,
+               {44, 46, 48, 48, 64, 66, 68, 68, 84, 86, 88, 88, 84, 86, 88, 88}},
+        // (6, 6, 5, 5) clips to the 2 x 2 corner; fx and fy of the second sample are 5.
+        Worked{"Crop6x6x5x5ClipsTo2x2", 8, 8, kGrid, 3, 3, 6, 6, 5, 5,
+               {132, 133, 133, 144, 145, 145, 144, 145, 145}},
+        // A negative origin moves to 0 and the size shrinks by as much: (-6, -6, 8, 8) is
+        // (0, 0, 2, 2).
+        Worked{"NegativeOriginShrinks", 8, 8, kGrid, 3, 3, -6, -6, 8, 8,
+               {0, 1, 1, 12, 13, 13, 12, 13, 13}}),
+    [](const testing::TestParamInfo<Worked>& i) { return std::string(i.param.name); });
+
+TEST(ScalePlane, SameSizeReproducesAllButTheLastRowAndColumn) {
+  std::mt19937 rng(yuv565_test::TestSeed());
+  for (int32_t h = 2; h < 12; ++h) {
+    for (int32_t w = 2; w < 12; ++w) {
+      Plane src(Area(w, h));
+      for (auto& v : src) v = static_cast<uint8_t>(rng());
+      const Plane out = Scale(src, w, h, w, h, 0, 0, w, h);
+      for (int32_t r = 0; r < h; ++r) {
+        for (int32_t c = 0; c < w; ++c) {
+          const int32_t sr = r < h - 1 ? r : h - 2, sc = c < w - 1 ? c : w - 2;
+          ASSERT_EQ(out[static_cast<size_t>(r * w + c)], src[static_cast<size_t>(sr * w + sc)])
+              << w << "x" << h << " at " << c << "," << r;
+        }
+      }
+    }
+  }
+}
+
+// Calls that write nothing: a destination under 2 either way, a crop that clips to under 2.
+struct Refused {
+  const char* name;
+  int32_t sw, sh, dw, dh, cx, cy, cw, ch;
+};
+
+class ScalePlaneRefused : public testing::TestWithParam<Refused> {};
+
+TEST_P(ScalePlaneRefused, WritesNothing) {
+  const Refused& r = GetParam();
+  const Plane src(Area(r.sw, r.sh), 77);
+  const Plane out = Scale(src, r.sw, r.sh, r.dw, r.dh, r.cx, r.cy, r.cw, r.ch);
+  EXPECT_EQ(out, Plane(Area(r.dw, r.dh), 0xA5));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, ScalePlaneRefused,
+    testing::Values(Refused{"DstWidth0", 8, 8, 0, 4, 0, 0, 8, 8},
+                    Refused{"DstWidth1", 8, 8, 1, 4, 0, 0, 8, 8},
+                    Refused{"DstHeight1", 8, 8, 4, 1, 0, 0, 8, 8},
+                    Refused{"DstNegative", 8, 8, -4, 4, 0, 0, 8, 8},
+                    Refused{"CropWidth1", 8, 8, 4, 4, 0, 0, 1, 8},
+                    Refused{"CropHeight0", 8, 8, 4, 4, 0, 0, 8, 0},
+                    Refused{"CropNegativeSize", 8, 8, 4, 4, 0, 0, -3, 8},
+                    Refused{"CropOnLastColumn", 8, 8, 4, 4, 7, 0, 8, 8},
+                    Refused{"CropAtRightEdge", 8, 8, 4, 4, 8, 0, 8, 8},
+                    Refused{"CropPastBottomEdge", 8, 8, 4, 4, 0, 20, 8, 8},
+                    Refused{"NegativeOriginLeavesOne", 8, 8, 4, 4, -5, 0, 6, 8},
+                    Refused{"SourceOneRowHigh", 8, 1, 4, 4, 0, 0, 8, 1},
+                    Refused{"SourceEmpty", 0, 0, 4, 4, 0, 0, 0, 0}),
+    [](const testing::TestParamInfo<Refused>& i) { return std::string(i.param.name); });
+
+TEST(ScalePlane, NullPointersWriteNothing) {
+  GuardedBuffer d(16);
+  d.Fill(0xA5);
+  const uint8_t src[16] = {};
+  yuv565::ScalePlane8(nullptr, d.data(), 4, 4, 4, 4, 0, 0, 4, 4, Rows());
+  EXPECT_EQ(d.Copy(), Plane(16, 0xA5));
+  yuv565::ScalePlane8(src, nullptr, 4, 4, 4, 4, 0, 0, 4, 4, Rows());
+}
+
+// Crops of 8191 (the last size whose positions fit 31 bits) and past it, in 2-row planes.
+TEST(ScalePlane, WideCropsAtAndPastThe32BitLimit) {
+  std::mt19937 rng(yuv565_test::TestSeed());
+  struct Case {
+    int32_t sw, cw, dw;
+  };
+  for (const Case& c : {Case{8191, 8191, 3001}, Case{8191, 8191, 16400}, Case{8200, 8200, 16411},
+                        Case{8200, 8193, 4099}, Case{65535, 65535, 65535},
+                        Case{65535, 65535, 1000}}) {
+    Plane src(Area(c.sw, 2));
+    for (auto& v : src) v = static_cast<uint8_t>(rng());
+    EXPECT_EQ(Scale(src, c.sw, 2, c.dw, 3, 0, 0, c.cw, 2), Model(src, c.sw, 2, c.dw, 3, 0, 0, c.cw, 2))
+        << c.sw << " crop " << c.cw << " to " << c.dw;
+  }
+}
+
+// Random planes, crops (partly outside the source, negative origins, whole-ratio sizes that
+// land on fraction boundaries) and destinations against the model; buffers of exactly the
+// plane sizes, guarded after and before.
+TEST(ScalePlane, RandomCropsMatchTheModel) {
+  std::mt19937 rng(yuv565_test::TestSeed());
+  auto pick = [&](int32_t lo, int32_t hi) {
+    return std::uniform_int_distribution<int32_t>(lo, hi)(rng);
+  };
+  for (int iter = 0; iter < 600; ++iter) {
+    const int32_t sw = pick(0, 40), sh = pick(0, 40);
+    const int32_t cx = pick(-4, sw + 1), cy = pick(-4, sh + 1);
+    const int32_t cw = pick(-2, sw + 6), ch = pick(-2, sh + 6);
+    int32_t dw = pick(-1, 70), dh = pick(-1, 70);
+    if (iter % 3 == 0 && cw > 0 && ch > 0) {
+      dw = cw * pick(1, 4);
+      dh = pick(0, 1) ? ch * pick(1, 4) : ch / pick(1, 3);
+    }
+    Plane src(Area(sw, sh));
+    for (auto& v : src) v = static_cast<uint8_t>(rng());
+    const auto side = iter % 2 ? GuardedBuffer::kAfter : GuardedBuffer::kBefore;
+    Plane want = Model(src, sw, sh, dw, dh, cx, cy, cw, ch);
+    if (want.empty()) want.assign(Area(dw, dh), 0xA5);
+    ASSERT_EQ(Scale(src, sw, sh, dw, dh, cx, cy, cw, ch, side), want)
+        << sw << "x" << sh << " crop " << cx << "," << cy << "," << cw << "," << ch << " to "
+        << dw << "x" << dh << " (seed " << yuv565_test::TestSeed() << ")";
+  }
+}
+
+}  // namespace
