@@ -19,8 +19,8 @@ struct ScaleAxis {
 
 // Clips one axis and computes its step: a negative origin moves to 0 and the size shrinks by
 // as much, a crop past the source's end is cut at it. False (nothing to scale) when the
-// destination is under 2 samples or the clipped crop is. One division, in 64 bits: for crops
-// under 8192 the step is the one a 32-bit (size << 18) / dst gives.
+// destination is under 2 samples or the clipped crop is. One division: 32-bit for crops under
+// 8192, 64-bit above, where (size << 18) no longer fits 31 bits; the same quotient either way.
 bool ClipScaleAxis(int32_t srcSize, int32_t dstSize, int32_t cropOrigin, int32_t cropSize,
                    ScaleAxis* axis);
 

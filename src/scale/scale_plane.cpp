@@ -21,7 +21,9 @@ bool ClipScaleAxis(int32_t srcSize, int32_t dstSize, int32_t cropOrigin, int32_t
   if (size < 2) return false;
   axis->origin = origin;
   axis->size = size;
-  axis->step = size * (int64_t{1} << 18) / dstSize;
+  // Under 8192 the 32-bit quotient, the cheaper run-time division on cores without a divider.
+  axis->step = size < 8192 ? (static_cast<int32_t>(size) << 18) / dstSize
+                           : size * (int64_t{1} << 18) / dstSize;
   return true;
 }
 
