@@ -20,13 +20,14 @@ struct ConvWindow {
 };
 
 // Window kernels. Convert the part of srcWin that lies inside both the frame and the
-// destination: w = min(sw, FW - sx, dw - dx), h = min(sh, FH - sy, dh - dy). Source rows are
-// WE = FW rounded down to even bytes apart (4:2:0 chroma WE / 2; packed 2 * WE). The even part
-// of the window is converted; an odd last column and row are copies of their neighbours, the
-// 2x2 dither grid starts at the window's first pixel. A window that clips to fewer than 2
-// columns or rows writes nothing. An odd sx (and for 4:2:0 an odd sy) is taken as the even
-// value below it, so blocks always start on a whole pair and a whole chroma row. Rows of the
-// frame read: sy .. sy + h rounded down to even, minus 1.
+// destination: w = min(sw, FW - sx, dw - dx), h = min(sh, FH - sy, dh - dy), computed without
+// overflow for any window. Source rows lie WE = FW rounded down to even bytes apart (4:2:0
+// chroma WE / 2, packed 2 * WE). Only w and h rounded down to even are read and converted, rows
+// sy onwards and columns sx onwards; an odd last column and row repeat the finished pixels
+// before them. The 2x2 dither grid starts at the window's first pixel. A window that clips to
+// fewer than 2 columns or rows writes nothing. An odd sx (and for 4:2:0 an odd sy) is taken as
+// the even value below it, so blocks start on a whole pair and a whole chroma row. Writes only
+// the w x h rectangle at (dx, dy) of a destination of dh rows of dw pixels.
 void YUV420toRGB565(const FrameDesc* frame, uint16_t* dst, const ConvWindow* srcWin,
                     const ConvWindow* dstWin, const ConvCoeffs* coeffs, const ConvertRows& rows);
 void YUV420toRGB24(const FrameDesc* frame, uint8_t* dst, const ConvWindow* srcWin,
