@@ -1,0 +1,114 @@
+#include "layouts.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace yuv565::tool {
+
+const std::vector<LayoutInfo>& Layouts() {
+  static const std::vector<LayoutInfo> kLayouts = {
+      {"yuv420p", "i420", YUV420_PLANAR, false, true,
+       "planar 4:2:0: Y plane, U plane, V plane; chroma halved both ways"},
+      {"yuv422p", nullptr, YUV422_PLANAR, false, false,
+       "planar 4:2:2: Y plane, U plane, V plane; chroma halved across"},
+      {"yvu422p", nullptr, YVU422_PLANAR, false, false,
+       "planar 4:2:2 with the chroma planes exchanged: Y plane, V plane, U plane"},
+      {"yuyv422", "yuy2", YUYV_PACKED, true, false,
+       "packed 4:2:2, bytes Y0 U Y1 V for every two pixels"},
+      {"uyvy422", nullptr, UYVY_PACKED, true, false,
+       "packed 4:2:2, bytes U Y0 V Y1 for every two pixels"},
+      {"vyuy422", "vy1uy0", VY1UY0_PACKED, true, false,
+       "packed 4:2:2, bytes V Y1 U Y0 for every two pixels (right pixel's luma first)"},
+  };
+  return kLayouts;
+}
+
+const LayoutInfo* FindLayout(const std::string& name) {
+  for (const LayoutInfo& l : Layouts()) {
+    if (name == l.name || (l.alias != nullptr && name == l.alias)) return &l;
+  }
+  return nullptr;
+}
+
+const LayoutInfo& LayoutOf(YUVLayout code) {
+  for (const LayoutInfo& l : Layouts()) {
+    if (l.code == code) return l;
+  }
+  return Layouts()[0];
+}
+
+namespace {
+
+FrameShape Shape(const LayoutInfo& layout, size_t lumaCols, size_t chromaCols, size_t rows,
+                 size_t chromaRows) {
+  FrameShape s;
+  if (layout.packed) {
+    s.cols[0] = 2 * chromaCols * 2;
+    s.rows[0] = rows;
+    return s;
+  }
+  s.cols[0] = lumaCols;
+  s.rows[0] = rows;
+  s.cols[1] = s.cols[2] = chromaCols;
+  s.rows[1] = s.rows[2] = chromaRows;
+  return s;
+}
+
+}  // namespace
+
+FrameShape FileShape(const LayoutInfo& layout, uint32_t width, uint32_t height) {
+  const size_t cw = (size_t{width} + 1) / 2;
+  const size_t ch = layout.chroma420 ? (size_t{height} + 1) / 2 : height;
+  return Shape(layout, width, cw, height, ch);
+}
+
+FrameShape ConvertShape(const LayoutInfo& layout, uint32_t width, uint32_t height) {
+  const size_t wh = width / 2;
+  const size_t ch = layout.chroma420 ? height / 2 : height;
+  return Shape(layout, 2 * wh, wh, height, ch);
+}
+
+FrameShape LibraryShape420(uint32_t width, uint32_t height) {
+  return Shape(Layouts()[0], width, width / 2, height, height / 2);
+}
+
+void Repack(const uint8_t* src, const FrameShape& from, uint8_t* dst, const FrameShape& to) {
+  for (int p = 0; p < 3; ++p) {
+    const size_t toCols = to.cols[p], toRows = to.rows[p];
+    const size_t fromCols = from.cols[p], fromRows = from.rows[p];
+    if (toCols != 0 && toRows != 0) {
+      if (fromCols == 0 || fromRows == 0) {
+        std::memset(dst, 128, toCols * toRows);
+      } else {
+        const size_t copy = std::min(toCols, fromCols);
+        for (size_t r = 0; r < toRows; ++r) {
+          const uint8_t* s = src + std::min(r, fromRows - 1) * fromCols;
+          uint8_t* d = dst + r * toCols;
+          std::memcpy(d, s, copy);
+          std::memset(d + copy, s[copy - 1], toCols - copy);
+        }
+      }
+    }
+    src += from.PlaneBytes(p);
+    dst += to.PlaneBytes(p);
+  }
+}
+
+bool ParseSize(const std::string& text, uint32_t* width, uint32_t* height) {
+  const size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  auto number = [](const std::string& s, uint32_t* out) {
+    if (s.empty() || s.size() > 5) return false;
+    uint32_t v = 0;
+    for (char c : s) {
+      if (c < '0' || c > '9') return false;
+      v = v * 10 + static_cast<uint32_t>(c - '0');
+    }
+    if (v == 0 || v > 65535) return false;
+    *out = v;
+    return true;
+  };
+  return number(text.substr(0, x), width) && number(text.substr(x + 1), height);
+}
+
+}  // namespace yuv565::tool
