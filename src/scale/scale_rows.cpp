@@ -68,12 +68,16 @@ inline uint16_t InterpolateRGB565(const uint16_t* t, const uint16_t* b, size_t k
 
 void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, int32_t width,
                     int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy) {
-  ScaleRow(top, bottom, dst, width, posX, stepX, lastColumn, fy, Interpolate8);
+  ScaleRow(top, bottom, dst, width, posX, stepX, lastColumn, fy,
+           [](const uint8_t* t, const uint8_t* b, size_t k) { return Interpolate8(t, b, k); });
 }
 
 void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst, int32_t width,
                     int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy) {
-  ScaleRow(top, bottom, dst, width, posX, stepX, lastColumn, fy, InterpolateRGB565);
+  ScaleRow(top, bottom, dst, width, posX, stepX, lastColumn, fy,
+           [](const uint16_t* t, const uint16_t* b, size_t k) {
+             return InterpolateRGB565(t, b, k);
+           });
 }
 
 }  // namespace yuv565::scalar

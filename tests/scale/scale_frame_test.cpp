@@ -19,9 +19,11 @@ using Plane = std::vector<uint8_t>;
 // A 4:2:0 frame in three guarded planes of exactly the documented sizes.
 struct Frame {
   Frame(int32_t w, int32_t h, std::mt19937& rng)
-      : width(w), height(h), planes{std::make_unique<GuardedBuffer>(size_t(w) * size_t(h)),
-                                    std::make_unique<GuardedBuffer>(size_t(w / 2) * size_t(h / 2)),
-                                    std::make_unique<GuardedBuffer>(size_t(w / 2) * size_t(h / 2))} {
+      : width(w), height(h) {
+    const size_t chroma = size_t(w / 2) * size_t(h / 2);
+    planes[0] = std::make_unique<GuardedBuffer>(size_t(w) * size_t(h));
+    planes[1] = std::make_unique<GuardedBuffer>(chroma);
+    planes[2] = std::make_unique<GuardedBuffer>(chroma);
     for (auto& p : planes) p->FillRandom(rng);
   }
   FrameDesc Desc() const {

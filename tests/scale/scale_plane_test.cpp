@@ -66,7 +66,9 @@ TEST(BilinearWeights, KnownEntriesAndSums) {
     EXPECT_EQ(WeightBL[k], w[3]) << k;
     EXPECT_EQ(WeightBR[k], w[4]) << k;
   }
-  for (size_t k = 0; k < 64; ++k) EXPECT_EQ(WeightTL[k] + WeightTR[k] + WeightBL[k] + WeightBR[k], 64);
+  for (size_t k = 0; k < 64; ++k) {
+    EXPECT_EQ(WeightTL[k] + WeightTR[k] + WeightBL[k] + WeightBR[k], 64) << k;
+  }
 }
 
 TEST(ScaleAxis, StepsOfTheWorkedExamples) {
@@ -200,7 +202,8 @@ TEST(ScalePlane, WideCropsAtAndPastThe32BitLimit) {
                         Case{65535, 65535, 1000}}) {
     Plane src(Area(c.sw, 2));
     for (auto& v : src) v = static_cast<uint8_t>(rng());
-    EXPECT_EQ(Scale(src, c.sw, 2, c.dw, 3, 0, 0, c.cw, 2), Model(src, c.sw, 2, c.dw, 3, 0, 0, c.cw, 2))
+    EXPECT_EQ(Scale(src, c.sw, 2, c.dw, 3, 0, 0, c.cw, 2),
+              Model(src, c.sw, 2, c.dw, 3, 0, 0, c.cw, 2))
         << c.sw << " crop " << c.cw << " to " << c.dw;
   }
 }

@@ -121,7 +121,8 @@ TEST(ScaleRGB565, CropWidthIsClippedNotCutTo16Bits) {
 TEST(ScaleRGB565, CropClipsOnEverySide) {
   std::mt19937 rng(yuv565_test::TestSeed());
   const Image src = RandomImage(9, 7, rng);
-  EXPECT_EQ(ScaleCropped(src, 9, 7, 6, 5, -3, -2, 10, 8), ScaleCropped(src, 9, 7, 6, 5, 0, 0, 7, 6));
+  EXPECT_EQ(ScaleCropped(src, 9, 7, 6, 5, -3, -2, 10, 8),
+            ScaleCropped(src, 9, 7, 6, 5, 0, 0, 7, 6));
   EXPECT_EQ(ScaleCropped(src, 9, 7, 6, 5, 2, 1, INT32_MAX, INT32_MAX),
             ScaleCropped(src, 9, 7, 6, 5, 2, 1, 7, 6));
   EXPECT_EQ(ScaleCropped(src, 9, 7, 6, 5, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX),
