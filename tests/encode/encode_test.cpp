@@ -155,7 +155,9 @@ TEST(RGB565toYUV420, EveryPixelValueMatchesTheModelAndStaysInRange) {
   constexpr int32_t kSide = 512;
   Image src(Pixels(kSide, kSide));
   for (size_t r = 0; r < kSide; ++r) {
-    for (size_t c = 0; c < kSide; ++c) src[r * kSide + c] = static_cast<uint16_t>(r / 2 * 256 + c / 2);
+    for (size_t c = 0; c < kSide; ++c) {
+      src[r * kSide + c] = static_cast<uint16_t>(r / 2 * 256 + c / 2);
+    }
   }
   const Bytes out = Convert(src, kSide, kSide);
   ASSERT_EQ(out, ModelFrame(src, kSide, kSide));
