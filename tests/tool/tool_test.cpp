@@ -1,0 +1,379 @@
+// Tests of the yuv565 tool: Y4M header parsing, and whole command lines run in-process on small
+// files in a temporary folder.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "png_io.h"
+#include "tool.h"
+#include "y4m.h"
+#include "yuv565.h"
+
+namespace {
+
+using yuv565::tool::CheckY4mFrameLine;
+using yuv565::tool::ParseY4mHeader;
+using yuv565::tool::Y4mChroma;
+
+struct GoodHeader {
+  const char* name;
+  const char* line;
+  uint32_t width, height;
+  Y4mChroma chroma;
+  const char* tag;
+  uint32_t rateNum, rateDen;
+  const char* range;
+};
+
+class Y4mGoodHeader : public testing::TestWithParam<GoodHeader> {};
+
+TEST_P(Y4mGoodHeader, Parses) {
+  const GoodHeader& g = GetParam();
+  const yuv565::tool::Y4mParse p = ParseY4mHeader(g.line);
+  ASSERT_TRUE(p.ok) << p.error;
+  EXPECT_EQ(p.header.width, g.width);
+  EXPECT_EQ(p.header.height, g.height);
+  EXPECT_EQ(p.header.chroma, g.chroma);
+  EXPECT_EQ(p.header.chromaTag, g.tag);
+  EXPECT_EQ(p.header.rateNum, g.rateNum);
+  EXPECT_EQ(p.header.rateDen, g.rateDen);
+  EXPECT_EQ(p.header.range, g.range);
+  // Writing the header back and parsing it again gives the same stream description.
+  std::string again = yuv565::tool::Y4mHeaderLine(p.header);
+  ASSERT_EQ(again.back(), '\n');
+  again.pop_back();
+  const yuv565::tool::Y4mParse q = ParseY4mHeader(again);
+  ASSERT_TRUE(q.ok) << q.error;
+  EXPECT_EQ(q.header.width, g.width);
+  EXPECT_EQ(q.header.chromaTag, g.tag);
+  EXPECT_EQ(q.header.range, g.range);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Variants, Y4mGoodHeader,
+    testing::Values(
+        GoodHeader{"Jpeg", "YUV4MPEG2 W320 H240 F30000:1001 Ip A1:1 C420jpeg XYSCSS=420JPEG",
+                   320, 240, Y4mChroma::k420, "420jpeg", 30000, 1001, ""},
+        GoodHeader{"Mpeg2", "YUV4MPEG2 W7 H5 C420mpeg2 F25:1", 7, 5, Y4mChroma::k420,
+                   "420mpeg2", 25, 1, ""},
+        GoodHeader{"Paldv", "YUV4MPEG2 C420paldv H2 W2", 2, 2, Y4mChroma::k420, "420paldv",
+                   25, 1, ""},
+        GoodHeader{"Plain420Limited", "YUV4MPEG2 W16 H16 C420 XCOLORRANGE=LIMITED", 16, 16,
+                   Y4mChroma::k420, "420", 25, 1, "LIMITED"},
+        GoodHeader{"NoChromaTag", "YUV4MPEG2 W16 H8 I?", 16, 8, Y4mChroma::k420, "420jpeg", 25,
+                   1, ""},
+        GoodHeader{"C422Largest", "YUV4MPEG2 W65535 H1 C422 F0:0 XCOLORRANGE=FULL", 65535, 1,
+                   Y4mChroma::k422, "422", 0, 0, "FULL"}),
+    [](const testing::TestParamInfo<GoodHeader>& param) { return param.param.name; });
+
+struct BadHeader {
+  const char* name;
+  const char* line;
+  const char* says;  // part of the message
+};
+
+class Y4mBadHeader : public testing::TestWithParam<BadHeader> {};
+
+TEST_P(Y4mBadHeader, IsRefusedSayingWhy) {
+  const yuv565::tool::Y4mParse p = ParseY4mHeader(GetParam().line);
+  EXPECT_FALSE(p.ok);
+  EXPECT_NE(p.error.find(GetParam().says), std::string::npos) << p.error;
+  EXPECT_EQ(p.error.find('\n'), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, Y4mBadHeader,
+    testing::Values(
+        BadHeader{"NotY4m", "YUV4MPEG W16 H16", "not a Y4M"},
+        BadHeader{"MagicRunsOn", "YUV4MPEG2W16 H16", "not a Y4M"},
+        BadHeader{"TopFieldFirst", "YUV4MPEG2 W16 H16 It", "interlaced stream (It)"},
+        BadHeader{"BottomFieldFirst", "YUV4MPEG2 W16 H16 Ib C420", "interlaced stream (Ib)"},
+        BadHeader{"MixedFields", "YUV4MPEG2 W16 H16 Im", "interlaced stream (Im)"},
+        BadHeader{"Chroma444", "YUV4MPEG2 W16 H16 C444", "chroma layout C444"},
+        BadHeader{"Mono", "YUV4MPEG2 W16 H16 Cmono", "chroma layout Cmono"},
+        BadHeader{"TenBit", "YUV4MPEG2 W16 H16 C420p10", "C420p10: samples of 10 bits"},
+        BadHeader{"SixteenBit422", "YUV4MPEG2 W16 H16 C422p16", "16 bits"},
+        BadHeader{"ZeroWidth", "YUV4MPEG2 W0 H16", "width W0"},
+        BadHeader{"WidthOverLimit", "YUV4MPEG2 W65536 H16", "width W65536"},
+        BadHeader{"HugeHeight", "YUV4MPEG2 W16 H99999999999999999999999", "height"},
+        BadHeader{"NegativeWidth", "YUV4MPEG2 W-5 H16", "width W-5"},
+        BadHeader{"NoHeight", "YUV4MPEG2 W16", "no height (H)"},
+        BadHeader{"NoWidth", "YUV4MPEG2 H16", "no width (W)"},
+        BadHeader{"BadRate", "YUV4MPEG2 W16 H16 F30", "frame rate F30"},
+        BadHeader{"UnknownTag", "YUV4MPEG2 W16 H16 Q7", "unknown header tag Q7"}),
+    [](const testing::TestParamInfo<BadHeader>& param) { return param.param.name; });
+
+TEST(Y4mFrameLine, AcceptsFrameWithOrWithoutTags) {
+  EXPECT_EQ(CheckY4mFrameLine("FRAME"), "");
+  EXPECT_EQ(CheckY4mFrameLine("FRAME Ip XFOO=1"), "");
+  EXPECT_NE(CheckY4mFrameLine("FRAMES"), "");
+  EXPECT_NE(CheckY4mFrameLine("FRAM"), "");
+  EXPECT_NE(CheckY4mFrameLine(std::string("\0\0\0\0\0", 5)), "");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Whole command lines
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteAll(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class ToolRun : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/yuv565-tool-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    for (const std::string& name : Files()) std::remove((dir_ + "/" + name).c_str());
+    rmdir(dir_.c_str());
+  }
+
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    DIR* d = opendir(dir_.c_str());
+    if (d == nullptr) return names;
+    while (dirent* e = readdir(d)) {
+      const std::string n = e->d_name;
+      if (n != "." && n != "..") names.push_back(n);
+    }
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  int Run(std::vector<std::string> args) {
+    std::ostringstream out, err;
+    const int rc = yuv565::tool::RunTool(args, out, err, false);
+    out_ = out.str();
+    err_ = err.str();
+    return rc;
+  }
+
+  // A Y4M stream of `frames` random 4:2:0 frames; returns the planes of each frame, as in the
+  // file (chroma rounded up).
+  std::vector<std::string> MakeY4m(const std::string& name, uint32_t w, uint32_t h, int frames,
+                                   const std::string& tags = "") {
+    std::mt19937 rng(w * 131 + h);
+    std::string file = "YUV4MPEG2 W" + std::to_string(w) + " H" + std::to_string(h) +
+                       " F30000:1001 Ip A1:1 C420jpeg" + tags + "\n";
+    std::vector<std::string> planes;
+    const size_t bytes = size_t{w} * h + 2 * size_t{(w + 1) / 2} * ((h + 1) / 2);
+    for (int f = 0; f < frames; ++f) {
+      std::string frame(bytes, '\0');
+      for (char& c : frame) c = static_cast<char>(rng());
+      planes.push_back(frame);
+      file += "FRAME\n" + frame;
+    }
+    WriteAll(Path(name), file);
+    return planes;
+  }
+
+  std::string dir_, out_, err_;
+};
+
+int Clamp(int v) { return std::min(255, std::max(0, v)); }
+
+// RGB24 of one 4:2:0 frame as files hold it, by the library's rules for odd sizes: the last odd
+// column and row repeat their neighbours; default factors.
+std::string Model420ToRgb24(const std::string& planes, uint32_t w, uint32_t h) {
+  const uint32_t cw = (w + 1) / 2, ch = (h + 1) / 2;
+  const uint8_t* y = reinterpret_cast<const uint8_t*>(planes.data());
+  const uint8_t* u = y + size_t{w} * h;
+  const uint8_t* v = u + size_t{cw} * ch;
+  std::string rgb;
+  for (uint32_t r = 0; r < h; ++r) {
+    for (uint32_t c = 0; c < w; ++c) {
+      const uint32_t sc = std::min(c, (w & ~1u) - 1), sr = std::min(r, (h & ~1u) - 1);
+      const int luma = y[size_t{sr} * w + sc];
+      const int du = u[size_t{sr / 2} * cw + sc / 2] - 128;
+      const int dv = v[size_t{sr / 2} * cw + sc / 2] - 128;
+      rgb += static_cast<char>(Clamp(luma + ((22973 * dv) >> 14)));
+      rgb += static_cast<char>(Clamp(luma - ((5637 * du + 11699 * dv) >> 14)));
+      rgb += static_cast<char>(Clamp(luma + ((29032 * du) >> 14)));
+    }
+  }
+  return rgb;
+}
+
+TEST_F(ToolRun, ConvertsEveryFrameOfAnOddSizedStream) {
+  for (const auto& size : {std::pair<uint32_t, uint32_t>{6, 4}, {7, 5}}) {
+    const std::string in = "in" + std::to_string(size.first) + ".y4m";
+    const std::vector<std::string> frames = MakeY4m(in, size.first, size.second, 2);
+    ASSERT_EQ(Run({"convert", Path(in), Path("out.rgb"), "--quiet"}), 0) << err_;
+    EXPECT_EQ(ReadAll(Path("out.rgb")),
+              Model420ToRgb24(frames[0], size.first, size.second) +
+                  Model420ToRgb24(frames[1], size.first, size.second));
+    EXPECT_EQ(out_, "");
+  }
+}
+
+TEST_F(ToolRun, PngOutputHoldsTheRgb24Picture) {
+  MakeY4m("in.y4m", 9, 6, 3);
+  ASSERT_EQ(Run({"convert", Path("in.y4m"), Path("all.rgb"), "--quiet"}), 0) << err_;
+  ASSERT_EQ(Run({"convert", Path("in.y4m"), Path("one.png"), "--frame", "2"}), 0) << err_;
+  EXPECT_NE(out_.find("one.png"), std::string::npos);
+  const yuv565::tool::RgbPicture png = yuv565::tool::ReadPng(Path("one.png"));
+  ASSERT_EQ(png.width, 9u);
+  ASSERT_EQ(png.height, 6u);
+  EXPECT_EQ(std::string(png.rgb.begin(), png.rgb.end()), ReadAll(Path("all.rgb")).substr(2 * 9 * 6 * 3));
+}
+
+TEST_F(ToolRun, Rgb565SwapBytesExchangesEveryWord) {
+  MakeY4m("in.y4m", 4, 2, 1);
+  ASSERT_EQ(Run({"convert", Path("in.y4m"), Path("le.rgb565"), "--quiet"}), 0) << err_;
+  ASSERT_EQ(Run({"convert", Path("in.y4m"), Path("be.rgb565"), "--swap-bytes", "--quiet"}), 0);
+  std::string le = ReadAll(Path("le.rgb565")), be = ReadAll(Path("be.rgb565"));
+  ASSERT_EQ(le.size(), 16u);
+  for (size_t i = 0; i < le.size(); i += 2) std::swap(le[i], le[i + 1]);
+  EXPECT_EQ(le, be);
+}
+
+TEST_F(ToolRun, EncodesKnownColoursAndConvertsBack) {
+  // Top row red, green, blue, white; bottom row black, grey, white, blue.
+  const uint16_t words[8] = {0xF800, 0x07E0, 0x001F, 0xFFFF, 0x0000, 0x8410, 0xFFFF, 0x001F};
+  WriteAll(Path("in.rgb565"), std::string(reinterpret_cast<const char*>(words), sizeof words));
+  ASSERT_EQ(Run({"encode", Path("in.rgb565"), Path("out.y4m"), "--size", "4x2", "--quiet"}), 0)
+      << err_;
+  const std::string y4m = ReadAll(Path("out.y4m"));
+  const size_t eol = y4m.find('\n');
+  const yuv565::tool::Y4mParse header = ParseY4mHeader(y4m.substr(0, eol));
+  ASSERT_TRUE(header.ok) << header.error;
+  EXPECT_EQ(header.header.width, 4u);
+  EXPECT_EQ(header.header.height, 2u);
+  EXPECT_EQ(header.header.range, "LIMITED");
+  const uint8_t planes[12] = {61, 170, 31, 230, 16, 125, 230, 31, 103, 236, 236, 118};
+  EXPECT_EQ(y4m.substr(eol + 1), "FRAME\n" + std::string(reinterpret_cast<const char*>(planes), 12));
+
+  // And back: the stream converts, 8 words of RGB565.
+  ASSERT_EQ(Run({"convert", Path("out.y4m"), Path("back.rgb565"), "--coeffs", "bt709"}), 0)
+      << err_;
+  EXPECT_EQ(ReadAll(Path("back.rgb565")).size(), 16u);
+}
+
+TEST_F(ToolRun, ScaleKeepsTheStreamTagsAndRoundsChromaUp) {
+  MakeY4m("in.y4m", 8, 8, 2);
+  ASSERT_EQ(Run({"scale", Path("in.y4m"), Path("out.y4m"), "--to", "5x3", "--quiet"}), 0) << err_;
+  const std::string y4m = ReadAll(Path("out.y4m"));
+  EXPECT_EQ(y4m.substr(0, y4m.find('\n')), "YUV4MPEG2 W5 H3 F30000:1001 Ip A1:1 C420jpeg");
+  // Two frames of 5x3 luma and two 3x2 chroma planes.
+  EXPECT_EQ(y4m.size(), y4m.find('\n') + 1 + 2 * (6 + 15 + 2 * 6));
+}
+
+TEST_F(ToolRun, RawInputMustHoldWholeFrames) {
+  WriteAll(Path("in.yuv"), std::string(100, '\x80'));
+  EXPECT_EQ(Run({"convert", Path("in.yuv"), Path("out.png"), "--size", "8x8"}), 1);
+  EXPECT_NE(err_.find(Path("in.yuv") + ": holds 100 bytes, not a whole number of 8x8 yuv420p"),
+            std::string::npos)
+      << err_;
+  // 96 bytes is one yuv420p frame of 8x8 but not of yuyv422 (128 bytes).
+  WriteAll(Path("in.yuv"), std::string(96, '\x80'));
+  EXPECT_EQ(Run({"convert", Path("in.yuv"), Path("out.rgb"), "--size", "8x8", "--quiet"}), 0);
+  EXPECT_EQ(Run({"convert", Path("in.yuv"), Path("out2.rgb"), "--size", "8x8", "--layout",
+                 "yuyv422"}),
+            1);
+  EXPECT_EQ(Run({"convert", Path("in.yuv"), Path("out3.rgb"), "--size", "8x8", "--layout",
+                 "nv12"}),
+            2);
+  EXPECT_NE(err_.find("unknown layout nv12"), std::string::npos) << err_;
+  EXPECT_EQ(Files(), (std::vector<std::string>{"in.yuv", "out.rgb"}));
+}
+
+struct BadInput {
+  const char* name;
+  std::string content;  // of in.y4m
+  const char* says;
+  bool firstFrameGood = false;  // a PNG of frame 0 is then made before the fault is read
+};
+
+class ToolBadInput : public ToolRun, public testing::WithParamInterface<BadInput> {};
+
+// A refused run prints one line naming the file, exits non-zero and leaves no output behind,
+// not even a temporary file; also when the failure comes after good frames were written.
+TEST_P(ToolBadInput, FailsWithOneLineAndNoOutput) {
+  WriteAll(Path("in.y4m"), GetParam().content);
+  for (const char* out : {"out.rgb565", "out.png"}) {
+    if (GetParam().firstFrameGood && std::string(out) == "out.png") continue;
+    EXPECT_EQ(Run({"convert", Path("in.y4m"), Path(out)}), 1) << out;
+    EXPECT_EQ(std::count(err_.begin(), err_.end(), '\n'), 1) << err_;
+    EXPECT_EQ(err_.back(), '\n');
+    EXPECT_EQ(err_.find("yuv565: " + Path("in.y4m") + ": "), 0u) << err_;
+    EXPECT_NE(err_.find(GetParam().says), std::string::npos) << err_;
+    EXPECT_EQ(Files(), std::vector<std::string>{"in.y4m"});
+  }
+}
+
+const std::string kGoodFrame = "FRAME\n" + std::string(6, '\x10');  // 2x2 4:2:0
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, ToolBadInput,
+    testing::Values(
+        BadInput{"Empty", "", "empty file"},
+        BadInput{"HeaderOnly", "YUV4MPEG2 W2 H2\n", "holds no complete 2x2 frame"},
+        BadInput{"NoEndOfHeader", "YUV4MPEG2 W2 H2", "no end of line"},
+        BadInput{"Interlaced", "YUV4MPEG2 W2 H2 It\n" + kGoodFrame, "interlaced"},
+        BadInput{"HighBitDepth", "YUV4MPEG2 W2 H2 C420p10\n" + kGoodFrame, "10 bits"},
+        BadInput{"BadFrameMarker", "YUV4MPEG2 W2 H2\nFRAMX\n" + std::string(6, '\0'),
+                 "frame 0: frame does not start with \"FRAME\""},
+        BadInput{"SecondFrameTruncated", "YUV4MPEG2 W2 H2\n" + kGoodFrame + "FRAME\n\x10\x10",
+                 "frame 1 is truncated", true},
+        BadInput{"HugeFrameTinyFile", "YUV4MPEG2 W65535 H65535\n" + kGoodFrame,
+                 "holds no complete 65535x65535 frame"}),
+    [](const testing::TestParamInfo<BadInput>& param) { return param.param.name; });
+
+TEST_F(ToolRun, MissingInputAndUnwritableOutputFailWithOneLine) {
+  EXPECT_EQ(Run({"convert", Path("missing.y4m"), Path("out.png")}), 1);
+  EXPECT_NE(err_.find(Path("missing.y4m") + ": cannot open"), std::string::npos) << err_;
+  MakeY4m("in.y4m", 2, 2, 1);
+  EXPECT_EQ(Run({"convert", Path("in.y4m"), Path("no-such-folder/out.png")}), 1);
+  EXPECT_NE(err_.find("no-such-folder/out.png: cannot write"), std::string::npos) << err_;
+  EXPECT_EQ(std::count(err_.begin(), err_.end(), '\n'), 1);
+  EXPECT_EQ(Files(), std::vector<std::string>{"in.y4m"});
+}
+
+TEST_F(ToolRun, HelpAndVersion) {
+  EXPECT_EQ(Run({"--version"}), 0);
+  EXPECT_EQ(out_, std::string("yuv565 ") + YUV565_VERSION_STRING + "\n");
+  EXPECT_EQ(Run({"--help"}), 0);
+  for (const char* command : {"convert", "rotate-convert", "rotate", "scale", "scale-rgb565",
+                              "encode", "info", "demo"}) {
+    EXPECT_NE(out_.find(std::string("  ") + command + " "), std::string::npos) << command;
+  }
+  for (const char* command : {"convert", "rotate-convert", "rotate", "scale", "scale-rgb565",
+                              "encode", "info", "demo"}) {
+    std::ostringstream out, err;
+    EXPECT_EQ(Run({command, "--help"}), 0) << command;
+    EXPECT_EQ(out_.find(std::string("Usage: yuv565 ") + command + " "), 0u) << out_;
+  }
+  Run({"convert", "--help"});
+  for (const char* layout : {"yuv420p", "yuv422p", "yvu422p", "yuyv422", "uyvy422", "vyuy422"}) {
+    EXPECT_NE(out_.find(layout), std::string::npos) << layout;
+  }
+  EXPECT_NE(out_.find("repacks"), std::string::npos);
+  EXPECT_EQ(Run({"transmogrify"}), 2);
+  EXPECT_EQ(Run({"convert", "a.y4m", "b.png", "--sharpen"}), 2);
+  EXPECT_NE(err_.find("unknown option --sharpen"), std::string::npos) << err_;
+  EXPECT_EQ(Run({"convert", "a.y4m"}), 2);
+}
+
+}  // namespace
