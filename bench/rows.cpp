@@ -1,0 +1,140 @@
+// The row functions of each module at every CPU level this machine runs, on one 1920-pixel
+// row (or row pair) per iteration, so SIMD rows can be compared level by level.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "bench_util.h"
+#include "common/cpu.h"
+#include "convert/convert_rows.h"
+#include "encode/encode_rows.h"
+#include "scale/scale_rows.h"
+
+namespace yuv565::bench {
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kScaledWidth = 1280;
+
+struct Level {
+  Isa isa;
+  const char* name;
+};
+constexpr Level kLevels[] = {
+    {Isa::kScalar, "scalar"}, {Isa::kSse2, "sse2"}, {Isa::kAvx2, "avx2"}, {Isa::kNeon, "neon"}};
+
+// Registers `body(state, level, rows...)` as row/<module>/<row>/<level>/<width>, with
+// `pixels` output pixels per iteration.
+template <typename Body>
+void Add(const std::string& module, const std::string& row, const Level& level, int64_t pixels,
+         Body body) {
+  const std::string name =
+      "row/" + module + "/" + row + "/" + level.name + "/" + std::to_string(kWidth);
+  benchmark::RegisterBenchmark(name.c_str(), [body, pixels, level](benchmark::State& state) {
+    body(state, level.isa);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * pixels);
+  });
+}
+
+void ConvertRowBenchmarks(const Level& level) {
+  const ConvCoeffs c = YUV565_COEFFS_BT601_FULL;
+  Add("convert", "YUV420toRGB565RowPair", level, 2 * kWidth, [c](benchmark::State& st, Isa isa) {
+    const ConvertRows rows = ConvertRowsFor(isa, c);
+    Buffer y(2 * kWidth, 1), u(kWidth / 2, 2), v(kWidth / 2, 3), d(4 * kWidth, 4);
+    for (auto _ : st) {
+      rows.YUV420toRGB565RowPair(y.data(), y.data() + kWidth, u.data(), v.data(), d.words(),
+                                 d.words() + kWidth, kWidth, c);
+      benchmark::ClobberMemory();
+    }
+  });
+  Add("convert", "YUV420toRGB24RowPair", level, 2 * kWidth, [c](benchmark::State& st, Isa isa) {
+    const ConvertRows rows = ConvertRowsFor(isa, c);
+    Buffer y(2 * kWidth, 1), u(kWidth / 2, 2), v(kWidth / 2, 3), d(6 * kWidth, 4);
+    for (auto _ : st) {
+      rows.YUV420toRGB24RowPair(y.data(), y.data() + kWidth, u.data(), v.data(), d.data(),
+                                d.data() + 3 * kWidth, kWidth, c);
+      benchmark::ClobberMemory();
+    }
+  });
+  Add("convert", "YUV422toRGB565Row", level, kWidth, [c](benchmark::State& st, Isa isa) {
+    const ConvertRows rows = ConvertRowsFor(isa, c);
+    Buffer y(kWidth, 1), u(kWidth / 2, 2), v(kWidth / 2, 3), d(2 * kWidth, 4);
+    for (auto _ : st) {
+      rows.YUV422toRGB565Row(y.data(), u.data(), v.data(), d.words(), kWidth, c);
+      benchmark::ClobberMemory();
+    }
+  });
+  Add("convert", "YUV422toRGB24Row", level, kWidth, [c](benchmark::State& st, Isa isa) {
+    const ConvertRows rows = ConvertRowsFor(isa, c);
+    Buffer y(kWidth, 1), u(kWidth / 2, 2), v(kWidth / 2, 3), d(3 * kWidth, 4);
+    for (auto _ : st) {
+      rows.YUV422toRGB24Row(y.data(), u.data(), v.data(), d.data(), kWidth, c);
+      benchmark::ClobberMemory();
+    }
+  });
+  Add("convert", "YUYVtoRGB565RowPair", level, 2 * kWidth, [c](benchmark::State& st, Isa isa) {
+    const ConvertRows rows = ConvertRowsFor(isa, c);
+    Buffer s(4 * kWidth, 1), d(4 * kWidth, 4);
+    for (auto _ : st) {
+      rows.YUYVtoRGB565RowPair(s.data(), s.data() + 2 * kWidth, d.words(), d.words() + kWidth,
+                               kWidth, c);
+      benchmark::ClobberMemory();
+    }
+  });
+  Add("convert", "YUYVtoRGB24Row", level, kWidth, [c](benchmark::State& st, Isa isa) {
+    const ConvertRows rows = ConvertRowsFor(isa, c);
+    Buffer s(2 * kWidth, 1), d(3 * kWidth, 4);
+    for (auto _ : st) {
+      rows.YUYVtoRGB24Row(s.data(), d.data(), kWidth, c);
+      benchmark::ClobberMemory();
+    }
+  });
+}
+
+void ScaleRowBenchmarks(const Level& level) {
+  // 1920 source columns onto 1280: a step of 1.5 columns in Q18.
+  constexpr int64_t kStep = (int64_t{kWidth} << 18) / kScaledWidth;
+  constexpr int64_t kLast = kWidth - 1;
+  Add("scale", "ScalePlane8Row", level, kScaledWidth, [](benchmark::State& st, Isa isa) {
+    const ScaleRows rows = ScaleRowsFor(isa);
+    Buffer top(kWidth, 1), bottom(kWidth, 2), d(kScaledWidth, 3);
+    for (auto _ : st) {
+      rows.ScalePlane8Row(top.data(), bottom.data(), d.data(), kScaledWidth, 0, kStep, kLast, 3);
+      benchmark::ClobberMemory();
+    }
+  });
+  Add("scale", "ScaleRGB565Row", level, kScaledWidth, [](benchmark::State& st, Isa isa) {
+    const ScaleRows rows = ScaleRowsFor(isa);
+    Buffer top(2 * kWidth, 1), bottom(2 * kWidth, 2), d(2 * kScaledWidth, 3);
+    for (auto _ : st) {
+      rows.ScaleRGB565Row(top.words(), bottom.words(), d.words(), kScaledWidth, 0, kStep, kLast,
+                          3);
+      benchmark::ClobberMemory();
+    }
+  });
+}
+
+void EncodeRowBenchmarks(const Level& level) {
+  Add("encode", "RGB565toYUV420RowPair", level, 2 * kWidth, [](benchmark::State& st, Isa isa) {
+    const EncodeRows rows = EncodeRowsFor(isa);
+    Buffer s(4 * kWidth, 1), y(2 * kWidth, 2), u(kWidth / 2, 3), v(kWidth / 2, 4);
+    for (auto _ : st) {
+      rows.RGB565toYUV420RowPair(s.words(), s.words() + kWidth, y.data(), y.data() + kWidth,
+                                 u.data(), v.data(), kWidth);
+      benchmark::ClobberMemory();
+    }
+  });
+}
+
+}  // namespace
+
+void RegisterRowBenchmarks() {
+  for (const Level& level : kLevels) {
+    if (!CpuRuns(level.isa)) continue;
+    ConvertRowBenchmarks(level);
+    ScaleRowBenchmarks(level);
+    EncodeRowBenchmarks(level);
+  }
+}
+
+}  // namespace yuv565::bench
