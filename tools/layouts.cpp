@@ -12,13 +12,14 @@ const std::vector<LayoutInfo>& Layouts() {
       {"yuv422p", nullptr, YUV422_PLANAR, false, false,
        "planar 4:2:2: Y plane, U plane, V plane; chroma halved across"},
       {"yvu422p", nullptr, YVU422_PLANAR, false, false,
-       "planar 4:2:2 with the chroma planes exchanged: Y plane, V plane, U plane"},
+       "planar 4:2:2, chroma planes exchanged: Y plane, V plane, U plane (our name)"},
       {"yuyv422", "yuy2", YUYV_PACKED, true, false,
        "packed 4:2:2, bytes Y0 U Y1 V for every two pixels"},
       {"uyvy422", nullptr, UYVY_PACKED, true, false,
        "packed 4:2:2, bytes U Y0 V Y1 for every two pixels"},
       {"vyuy422", "vy1uy0", VY1UY0_PACKED, true, false,
-       "packed 4:2:2, bytes V Y1 U Y0 for every two pixels (right pixel's luma first)"},
+       "packed 4:2:2, bytes V Y1 U Y0 for every two pixels: the right pixel's luma first\n"
+       "                        (our name; not FFmpeg's yvyu422, which is Y0 V Y1 U)"},
   };
   return kLayouts;
 }

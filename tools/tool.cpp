@@ -537,7 +537,7 @@ class FramePick {
 void Summary(std::ostream& out, const Args& args, const std::string& path, uint64_t frames,
              const std::string& what) {
   if (args.Has("quiet")) return;
-  out << "wrote " << path << ": " << frames << (frames == 1 ? " picture" : " pictures") << ", "
+  out << "wrote " << path << ": " << frames << (frames == 1 ? " frame" : " frames") << ", "
       << what << "\n";
 }
 
