@@ -1,0 +1,176 @@
+// What every fuzz target shares: buffers of an exact size against PROT_NONE pages, value draws
+// biased toward the sizes and positions where clipping code goes wrong, and the CPU levels a
+// result is compared across.
+#ifndef YUV565_FUZZ_FUZZ_SUPPORT_H_
+#define YUV565_FUZZ_FUZZ_SUPPORT_H_
+
+#include <fuzzer/FuzzedDataProvider.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <limits>
+#include <vector>
+
+#include "common/cpu.h"
+
+namespace yuv565_fuzz {
+
+// Frames are capped to this many pixels per buffer so that every run stays fast; sizes that
+// would need more are cut down on the other axis, never dropped.
+constexpr int64_t kMaxPixels = int64_t{1} << 17;
+
+// Stops the run loudly; libFuzzer records the input as a crash.
+[[noreturn]] inline void Fail(const char* what) {
+  std::fprintf(stderr, "yuv565 fuzz: %s\n", what);
+  std::abort();
+}
+
+// With YUV565_FUZZ_TRACE set, prints the call about to be made (to replay a crash by hand).
+inline void Trace(const char* name, std::initializer_list<long long> args) {
+  if (std::getenv("YUV565_FUZZ_TRACE") == nullptr) return;
+  std::fprintf(stderr, "%s(", name);
+  const char* sep = "";
+  for (long long a : args) {
+    std::fprintf(stderr, "%s%lld", sep, a);
+    sep = ", ";
+  }
+  std::fprintf(stderr, ")\n");
+}
+
+// `size` bytes with a PROT_NONE page right before and right after the pages that hold them.
+// The buffer touches one of the two guards: its last byte is followed by the guard (atEnd),
+// or its first byte follows the guard. The bytes between the buffer and the other guard hold
+// kSlack and are checked by SlackIntact(). A zero-size buffer still has a valid, non-null
+// address, right at the guard. Read-only buffers fault on any write.
+class Guarded {
+ public:
+  static constexpr uint8_t kSlack = 0xA7;
+
+  Guarded(size_t size, bool atEnd) : size_(size) {
+    page_ = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    body_ = (size + page_ - 1) / page_ * page_;
+    if (body_ == 0) body_ = page_;
+    mapped_ = body_ + 2 * page_;
+    void* m = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED) Fail("mmap");
+    base_ = static_cast<uint8_t*>(m);
+    mprotect(base_, page_, PROT_NONE);
+    mprotect(base_ + page_ + body_, page_, PROT_NONE);
+    std::memset(base_ + page_, kSlack, body_);
+    data_ = atEnd ? base_ + page_ + body_ - size : base_ + page_;
+  }
+  ~Guarded() { munmap(base_, mapped_); }
+  Guarded(const Guarded&) = delete;
+  Guarded& operator=(const Guarded&) = delete;
+
+  uint8_t* data() { return data_; }
+  uint16_t* words() { return reinterpret_cast<uint16_t*>(data_); }
+  size_t size() const { return size_; }
+
+  // Fills the buffer with bytes from the input (repeated when the input runs out).
+  void Fill(FuzzedDataProvider& fdp) {
+    const std::vector<uint8_t> bytes = fdp.ConsumeBytes<uint8_t>(size_);
+    if (bytes.empty()) {
+      for (size_t i = 0; i < size_; ++i) data_[i] = static_cast<uint8_t>(i * 37u + 11u);
+      return;
+    }
+    for (size_t i = 0; i < size_; ++i) data_[i] = bytes[i % bytes.size()];
+  }
+  void CopyFrom(const Guarded& other) {
+    if (size_ != 0) std::memcpy(data_, other.data_, size_);
+  }
+  bool SameAs(const Guarded& other) const {
+    return size_ == other.size_ && (size_ == 0 || std::memcmp(data_, other.data_, size_) == 0);
+  }
+  bool SlackIntact() const {
+    for (const uint8_t* p = base_ + page_; p < base_ + page_ + body_; ++p) {
+      if ((p < data_ || p >= data_ + size_) && *p != kSlack) return false;
+    }
+    return true;
+  }
+  void MakeReadOnly() { mprotect(base_ + page_, body_, PROT_READ); }
+
+ private:
+  size_t size_;
+  size_t page_;
+  size_t body_;
+  size_t mapped_;
+  uint8_t* base_;
+  uint8_t* data_;
+};
+
+// A signed 32-bit size or position: mostly small, often an edge value, sometimes anything.
+inline int32_t DrawInt32(FuzzedDataProvider& fdp) {
+  static constexpr int32_t kEdges[] = {0,      1,      2,      3,      -1,         -2,
+                                       65535,  65536,  65534,  32767,  32768,      -65536,
+                                       8191,   8192,   1 << 30, -(1 << 30),
+                                       std::numeric_limits<int32_t>::max(),
+                                       std::numeric_limits<int32_t>::max() - 1,
+                                       std::numeric_limits<int32_t>::min(),
+                                       std::numeric_limits<int32_t>::min() + 1};
+  switch (fdp.ConsumeIntegralInRange<int>(0, 7)) {
+    case 0:
+      return kEdges[fdp.ConsumeIntegralInRange<size_t>(0, sizeof(kEdges) / sizeof(kEdges[0]) - 1)];
+    case 1:
+      return fdp.ConsumeIntegral<int32_t>();
+    case 2:
+      return fdp.ConsumeIntegralInRange<int32_t>(-8, 8);
+    case 3:
+      return fdp.ConsumeIntegralInRange<int32_t>(0, 65535);
+    default:
+      return fdp.ConsumeIntegralInRange<int32_t>(0, 40);
+  }
+}
+
+// A value near `ref` (an image's edge): ref - 3 .. ref + 3, or any draw.
+inline int32_t DrawNear(FuzzedDataProvider& fdp, int32_t ref) {
+  if (fdp.ConsumeBool()) return DrawInt32(fdp);
+  const int64_t v = int64_t{ref} + fdp.ConsumeIntegralInRange<int>(-3, 3);
+  if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(v);
+}
+
+// A 16-bit frame size: mostly small, sometimes 0, 1 or up to 65535.
+inline uint16_t DrawFrameSize(FuzzedDataProvider& fdp) {
+  switch (fdp.ConsumeIntegralInRange<int>(0, 5)) {
+    case 0:
+      return fdp.ConsumeIntegralInRange<uint16_t>(0, 3);
+    case 1:
+      return fdp.ConsumeIntegral<uint16_t>();
+    case 2:
+      return static_cast<uint16_t>(65535 - fdp.ConsumeIntegralInRange<int>(0, 2));
+    default:
+      return fdp.ConsumeIntegralInRange<uint16_t>(0, 70);
+  }
+}
+
+// Shrinks the second extent so that w x h stays within kMaxPixels (w and h already >= 0).
+inline int64_t CapOther(int64_t w, int64_t h) {
+  if (w > 0 && w * h > kMaxPixels) return kMaxPixels / w;
+  return h;
+}
+
+// The pixels of an image of w x h, 0 when either is negative.
+inline size_t Pixels(int64_t w, int64_t h) {
+  return w <= 0 || h <= 0 ? 0 : static_cast<size_t>(w * h);
+}
+
+// The levels other than the scalar one whose rows this machine runs.
+inline std::vector<yuv565::Isa> SimdLevels() {
+  std::vector<yuv565::Isa> levels;
+  for (yuv565::Isa level : {yuv565::Isa::kSse2, yuv565::Isa::kAvx2, yuv565::Isa::kNeon}) {
+    if (yuv565::CpuRuns(level)) levels.push_back(level);
+  }
+  return levels;
+}
+
+}  // namespace yuv565_fuzz
+
+#endif  // YUV565_FUZZ_FUZZ_SUPPORT_H_
