@@ -10,7 +10,9 @@ prefix=$(mktemp -d)
 work=$(mktemp -d)
 trap 'rm -rf "$prefix" "$work"' EXIT
 
-configure_build build/package -DYUV565_BUILD_TESTS=OFF -DYUV565_BUILD_TOOLS=ON >/dev/null
+mkdir -p build
+configure_build build/package -DYUV565_BUILD_TESTS=OFF -DYUV565_BUILD_TOOLS=ON >build/package.build.log 2>&1 ||
+  { cat build/package.build.log; exit 1; }
 cmake --install build/package --prefix "$prefix" >/dev/null
 test -x "$prefix/bin/yuv565"
 "$prefix/bin/yuv565" --version
