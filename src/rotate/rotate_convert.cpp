@@ -1,0 +1,148 @@
+// The rotating converter: planar 4:2:0 to RGB565 in 2x2 blocks, stored turned, clipped at the
+// window's right and bottom edges.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "common/cpu.h"
+#include "common/section.h"
+#include "rotate/rotate.h"
+#include "rotate/rotate_rows.h"
+#include "yuv565.h"
+
+#if defined(__GNUC__)
+#define YUV565_ROTATE_INLINE __attribute__((always_inline)) inline
+#else
+#define YUV565_ROTATE_INLINE inline
+#endif
+
+namespace yuv565 {
+namespace {
+
+// The shared body of the four kernels (always inlined, so it lands in COLOR with them).
+// Rotation: 0, 1, 2, 3 quarter turns clockwise.
+template <int kTurn>
+YUV565_ROTATE_INLINE void RotateConvert(const FrameDesc* frame, uint16_t* dst, int32_t dstWidth,
+                                        int32_t dstHeight, int32_t dstX, int32_t dstY,
+                                        int32_t srcX, int32_t srcY, int32_t winWidth,
+                                        int32_t winHeight, const RotateRows& rows) {
+  constexpr bool kQuarter = (kTurn & 1) != 0;
+  const int64_t width = frame->width;
+  const int64_t height = frame->height;
+  // Clip at the right and bottom: to the frame, then to the destination (a quarter turn makes
+  // source columns destination rows), then down to whole 2x2 blocks.
+  int64_t w = std::min<int64_t>(width - srcX, winWidth);
+  int64_t h = std::min<int64_t>(height - srcY, winHeight);
+  const int64_t roomX = static_cast<int64_t>(dstWidth) - dstX;
+  const int64_t roomY = static_cast<int64_t>(dstHeight) - dstY;
+  w = std::min(w, kQuarter ? roomY : roomX);
+  h = std::min(h, kQuarter ? roomX : roomY);
+  if (w < 2 || h < 2) return;
+  w &= ~int64_t{1};
+  h &= ~int64_t{1};
+
+  const ptrdiff_t stride = dstWidth;
+  // One source column right, one source row down, as destination offsets.
+  const ptrdiff_t colStep = kTurn == 0 ? 1 : kTurn == 1 ? stride : kTurn == 2 ? -1 : -stride;
+  const ptrdiff_t rowStep = kTurn == 0 ? stride : kTurn == 1 ? -1 : kTurn == 2 ? -stride : 1;
+  // Where the window's top-left pixel goes.
+  ptrdiff_t start = static_cast<ptrdiff_t>(dstY) * stride + dstX;
+  if (kTurn == 1) start += static_cast<ptrdiff_t>(h - 1);
+  if (kTurn == 2) start += static_cast<ptrdiff_t>(h - 1) * stride + static_cast<ptrdiff_t>(w - 1);
+  if (kTurn == 3) start += static_cast<ptrdiff_t>(w - 1) * stride;
+  uint16_t* out = dst + start;
+
+  // Luma rows are the full width apart, chroma rows width / 2. The chroma of luma row r lies
+  // in chroma row r / 2, so a window starting on an odd row pairs luma rows that straddle two
+  // chroma rows and takes the upper one's colour for both. The chroma of each block is that of
+  // its left pixel's column, (srcX + x) / 2; the last block's stays inside the row because
+  // srcX + w <= width.
+  const ptrdiff_t chromaStride = static_cast<ptrdiff_t>(width >> 1);
+  const uint8_t* y0 = frame->plane0 + static_cast<ptrdiff_t>(srcY) * width + srcX;
+  const ptrdiff_t chromaStart = static_cast<ptrdiff_t>(srcY >> 1) * chromaStride + (srcX >> 1);
+  const uint8_t* u = frame->plane1 + chromaStart;
+  const uint8_t* v = frame->plane2 + chromaStart;
+  const int32_t run = static_cast<int32_t>(w);
+  for (int64_t y = 0;; y += 2) {
+    rows.YUV420toRGB16RotateRowPair(y0, y0 + width, u, v, out, colStep, rowStep, run);
+    if (y + 2 >= h) break;  // move on only while another row pair follows
+    y0 += 2 * width;
+    u += chromaStride;
+    v += chromaStride;
+    out += 2 * rowStep;
+  }
+}
+
+}  // namespace
+
+YUV565_COLOR int32_t YUV420toRGB16Rotate0(const FrameDesc* frame, uint16_t* dst,
+                                          int32_t dstWidth, int32_t dstHeight, int32_t dstX,
+                                          int32_t dstY, int32_t srcX, int32_t srcY,
+                                          int32_t winWidth, int32_t winHeight,
+                                          const RotateRows& rows) {
+  RotateConvert<0>(frame, dst, dstWidth, dstHeight, dstX, dstY, srcX, srcY, winWidth,
+                   winHeight, rows);
+  return 1;
+}
+
+YUV565_COLOR int32_t YUV420toRGB16Rotate90(const FrameDesc* frame, uint16_t* dst,
+                                           int32_t dstWidth, int32_t dstHeight, int32_t dstX,
+                                           int32_t dstY, int32_t srcX, int32_t srcY,
+                                           int32_t winWidth, int32_t winHeight,
+                                           const RotateRows& rows) {
+  RotateConvert<1>(frame, dst, dstWidth, dstHeight, dstX, dstY, srcX, srcY, winWidth,
+                   winHeight, rows);
+  return 1;
+}
+
+YUV565_COLOR int32_t YUV420toRGB16Rotate180(const FrameDesc* frame, uint16_t* dst,
+                                            int32_t dstWidth, int32_t dstHeight, int32_t dstX,
+                                            int32_t dstY, int32_t srcX, int32_t srcY,
+                                            int32_t winWidth, int32_t winHeight,
+                                            const RotateRows& rows) {
+  RotateConvert<2>(frame, dst, dstWidth, dstHeight, dstX, dstY, srcX, srcY, winWidth,
+                   winHeight, rows);
+  return 1;
+}
+
+YUV565_COLOR int32_t YUV420toRGB16Rotate270(const FrameDesc* frame, uint16_t* dst,
+                                            int32_t dstWidth, int32_t dstHeight, int32_t dstX,
+                                            int32_t dstY, int32_t srcX, int32_t srcY,
+                                            int32_t winWidth, int32_t winHeight,
+                                            const RotateRows& rows) {
+  RotateConvert<3>(frame, dst, dstWidth, dstHeight, dstX, dstY, srcX, srcY, winWidth,
+                   winHeight, rows);
+  return 1;
+}
+
+}  // namespace yuv565
+
+extern "C" YUV565_API int32_t gYUV420toRGB16Rotate(const FrameDesc* frame, uint16_t* dst,
+                                                   int32_t dstWidth, int32_t dstHeight,
+                                                   int32_t dstX, int32_t dstY, int32_t srcX,
+                                                   int32_t srcY, int32_t winWidth,
+                                                   int32_t winHeight, uint32_t rotation) {
+  using namespace yuv565;
+  if (frame == nullptr || dst == nullptr || frame->plane0 == nullptr ||
+      frame->plane1 == nullptr || frame->plane2 == nullptr) {
+    return -1;
+  }
+  if (rotation > 3) return -1;
+  // Nothing is clipped at the top or left, so a position left of or above an edge is refused.
+  if (srcX < 0 || srcY < 0 || dstX < 0 || dstY < 0) return -1;
+  const RotateRows rows = RotateRowsFor(CpuLevel());
+  switch (rotation) {
+    case ROTATE_0:
+      return YUV420toRGB16Rotate0(frame, dst, dstWidth, dstHeight, dstX, dstY, srcX, srcY,
+                                  winWidth, winHeight, rows);
+    case ROTATE_90:
+      return YUV420toRGB16Rotate90(frame, dst, dstWidth, dstHeight, dstX, dstY, srcX, srcY,
+                                   winWidth, winHeight, rows);
+    case ROTATE_180:
+      return YUV420toRGB16Rotate180(frame, dst, dstWidth, dstHeight, dstX, dstY, srcX, srcY,
+                                    winWidth, winHeight, rows);
+    default:
+      return YUV420toRGB16Rotate270(frame, dst, dstWidth, dstHeight, dstX, dstY, srcX, srcY,
+                                    winWidth, winHeight, rows);
+  }
+}

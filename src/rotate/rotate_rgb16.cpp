@@ -1,0 +1,175 @@
+// The 16-bit rotating copy: a window of one image into another, turned, clipped at the
+// window's right and bottom edges against both images. Pixels are opaque words.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "common/cpu.h"
+#include "rotate/rotate.h"
+#include "rotate/rotate_rows.h"
+#include "yuv565.h"
+
+namespace yuv565 {
+namespace {
+
+// The clipped window, in source pixels, and where its top-left pixel goes.
+struct CopyPlan {
+  int64_t w;
+  int64_t h;
+  ptrdiff_t srcStart;
+  ptrdiff_t dstStart;
+};
+
+// Clamps the positions from above, clips the window to the source and then to the
+// destination (turned by a quarter when kQuarter). Returns false when nothing is copied, in
+// which case no offset was formed.
+template <int kTurn>
+bool PlanCopy(int32_t srcWidth, int32_t srcHeight, int32_t srcX, int32_t srcY,
+              int32_t winWidth, int32_t winHeight, int32_t dstX, int32_t dstY,
+              int32_t dstWidth, int32_t dstHeight, CopyPlan* plan) {
+  constexpr bool kQuarter = (kTurn & 1) != 0;
+  // Positions past an edge move to that edge (and then leave nothing to copy).
+  const int64_t sx = std::min(srcX, srcWidth);
+  const int64_t sy = std::min(srcY, srcHeight);
+  const int64_t dx = std::min(dstX, dstWidth);
+  const int64_t dy = std::min(dstY, dstHeight);
+  int64_t w = std::min<int64_t>(winWidth, srcWidth - sx);
+  int64_t h = std::min<int64_t>(winHeight, srcHeight - sy);
+  if (kQuarter) {
+    h = std::min<int64_t>(h, dstWidth - dx);
+    w = std::min<int64_t>(w, dstHeight - dy);
+  } else {
+    w = std::min<int64_t>(w, dstWidth - dx);
+    h = std::min<int64_t>(h, dstHeight - dy);
+  }
+  // Also covers negative sizes: a negative width or height clamps a position below zero and
+  // leaves no room.
+  if (w <= 0 || h <= 0 || sx < 0 || sy < 0 || dx < 0 || dy < 0) return false;
+  const ptrdiff_t stride = dstWidth;
+  ptrdiff_t start = static_cast<ptrdiff_t>(dy) * stride + static_cast<ptrdiff_t>(dx);
+  if (kTurn == 1) start += static_cast<ptrdiff_t>(h - 1);
+  if (kTurn == 2) start += static_cast<ptrdiff_t>(h - 1) * stride + static_cast<ptrdiff_t>(w - 1);
+  if (kTurn == 3) start += static_cast<ptrdiff_t>(w - 1) * stride;
+  plan->w = w;
+  plan->h = h;
+  plan->srcStart = static_cast<ptrdiff_t>(sy) * srcWidth + static_cast<ptrdiff_t>(sx);
+  plan->dstStart = start;
+  return true;
+}
+
+// The turned copies: each source row goes out with a fixed step per pixel, and the next row
+// starts one fixed step further on.
+template <int kTurn>
+void CopyTurned(const uint16_t* src, uint16_t* dst, int32_t srcWidth, int32_t srcHeight,
+                int32_t srcX, int32_t srcY, int32_t winWidth, int32_t winHeight, int32_t dstX,
+                int32_t dstY, int32_t dstWidth, int32_t dstHeight, const RotateRows& rows) {
+  CopyPlan p;
+  if (!PlanCopy<kTurn>(srcWidth, srcHeight, srcX, srcY, winWidth, winHeight, dstX, dstY,
+                       dstWidth, dstHeight, &p)) {
+    return;
+  }
+  const ptrdiff_t stride = dstWidth;
+  // Next pixel of a source row, next source row, as destination offsets.
+  const ptrdiff_t pixelStep = kTurn == 1 ? stride : kTurn == 2 ? -1 : -stride;
+  const ptrdiff_t rowStep = kTurn == 1 ? -1 : kTurn == 2 ? -stride : 1;
+  const uint16_t* s = src + p.srcStart;
+  uint16_t* d = dst + p.dstStart;
+  const int32_t run = static_cast<int32_t>(p.w);
+  for (int64_t y = 0;; ++y) {
+    rows.RotateRGB16Row(s, d, pixelStep, run);
+    if (y + 1 >= p.h) break;  // move on only while another row follows
+    s += srcWidth;
+    d += rowStep;
+  }
+}
+
+}  // namespace
+
+int32_t RotateRGB16By0(const uint16_t* src, uint16_t* dst, int32_t srcWidth, int32_t srcHeight,
+                       int32_t srcX, int32_t srcY, int32_t winWidth, int32_t winHeight,
+                       int32_t dstX, int32_t dstY, int32_t dstWidth, int32_t dstHeight,
+                       const RotateRows&) {
+  CopyPlan p;
+  if (!PlanCopy<0>(srcWidth, srcHeight, srcX, srcY, winWidth, winHeight, dstX, dstY, dstWidth,
+                   dstHeight, &p)) {
+    return 0;
+  }
+  // Each row is moved as memmove moves it. Between rows: a destination row that starts at or
+  // before its source row can only overwrite source rows above it, one that starts after can
+  // only overwrite rows below it (rows are at least a window wide apart). So the first kind go
+  // top to bottom, then the second kind bottom to top; with destination rows at least as far
+  // apart as source rows this reads every source row before anything lands on it.
+  const uint16_t* s = src + p.srcStart;
+  uint16_t* d = dst + p.dstStart;
+  const size_t bytes = static_cast<size_t>(p.w) * sizeof(uint16_t);
+  const ptrdiff_t h = static_cast<ptrdiff_t>(p.h);
+  auto srcRow = [&](ptrdiff_t y) { return s + y * srcWidth; };
+  auto dstRow = [&](ptrdiff_t y) { return d + y * dstWidth; };
+  auto after = [](const uint16_t* a, const uint16_t* b) {
+    return reinterpret_cast<uintptr_t>(a) > reinterpret_cast<uintptr_t>(b);
+  };
+  for (ptrdiff_t y = 0; y < h; ++y) {
+    if (!after(dstRow(y), srcRow(y))) std::memmove(dstRow(y), srcRow(y), bytes);
+  }
+  for (ptrdiff_t y = h - 1; y >= 0; --y) {
+    if (after(dstRow(y), srcRow(y))) std::memmove(dstRow(y), srcRow(y), bytes);
+  }
+  return 0;
+}
+
+int32_t RotateRGB16By90(const uint16_t* src, uint16_t* dst, int32_t srcWidth, int32_t srcHeight,
+                        int32_t srcX, int32_t srcY, int32_t winWidth, int32_t winHeight,
+                        int32_t dstX, int32_t dstY, int32_t dstWidth, int32_t dstHeight,
+                        const RotateRows& rows) {
+  CopyTurned<1>(src, dst, srcWidth, srcHeight, srcX, srcY, winWidth, winHeight, dstX, dstY,
+                dstWidth, dstHeight, rows);
+  return 0;
+}
+
+int32_t RotateRGB16By180(const uint16_t* src, uint16_t* dst, int32_t srcWidth,
+                         int32_t srcHeight, int32_t srcX, int32_t srcY, int32_t winWidth,
+                         int32_t winHeight, int32_t dstX, int32_t dstY, int32_t dstWidth,
+                         int32_t dstHeight, const RotateRows& rows) {
+  CopyTurned<2>(src, dst, srcWidth, srcHeight, srcX, srcY, winWidth, winHeight, dstX, dstY,
+                dstWidth, dstHeight, rows);
+  return 0;
+}
+
+int32_t RotateRGB16By270(const uint16_t* src, uint16_t* dst, int32_t srcWidth,
+                         int32_t srcHeight, int32_t srcX, int32_t srcY, int32_t winWidth,
+                         int32_t winHeight, int32_t dstX, int32_t dstY, int32_t dstWidth,
+                         int32_t dstHeight, const RotateRows& rows) {
+  CopyTurned<3>(src, dst, srcWidth, srcHeight, srcX, srcY, winWidth, winHeight, dstX, dstY,
+                dstWidth, dstHeight, rows);
+  return 0;
+}
+
+}  // namespace yuv565
+
+extern "C" YUV565_API int32_t gRotateRGB16(const uint16_t* src, uint16_t* dst, int32_t srcWidth,
+                                           int32_t srcHeight, int32_t srcX, int32_t srcY,
+                                           int32_t winWidth, int32_t winHeight, int32_t dstX,
+                                           int32_t dstY, int32_t dstWidth, int32_t dstHeight,
+                                           uint32_t rotation) {
+  using namespace yuv565;
+  if (src == nullptr || dst == nullptr) return -1;
+  if (rotation > 3) return -1;
+  // Nothing is clipped at the top or left, so a position left of or above an edge is refused.
+  if (srcX < 0 || srcY < 0 || dstX < 0 || dstY < 0) return -1;
+  const RotateRows rows = RotateRowsFor(CpuLevel());
+  switch (rotation) {
+    case ROTATE_0:
+      return RotateRGB16By0(src, dst, srcWidth, srcHeight, srcX, srcY, winWidth, winHeight,
+                            dstX, dstY, dstWidth, dstHeight, rows);
+    case ROTATE_90:
+      return RotateRGB16By90(src, dst, srcWidth, srcHeight, srcX, srcY, winWidth, winHeight,
+                             dstX, dstY, dstWidth, dstHeight, rows);
+    case ROTATE_180:
+      return RotateRGB16By180(src, dst, srcWidth, srcHeight, srcX, srcY, winWidth, winHeight,
+                              dstX, dstY, dstWidth, dstHeight, rows);
+    default:
+      return RotateRGB16By270(src, dst, srcWidth, srcHeight, srcX, srcY, winWidth, winHeight,
+                              dstX, dstY, dstWidth, dstHeight, rows);
+  }
+}

@@ -1,0 +1,51 @@
+// Scalar rows of the rotation module: the reference for every SIMD row and the ARMv4 path.
+#include "rotate/rotate_rows.h"
+
+#include "common/pixel.h"
+#include "common/section.h"
+
+namespace yuv565 {
+namespace scalar {
+
+YUV565_COLOR void YUV420toRGB16RotateRowPair(const uint8_t* y0, const uint8_t* y1,
+                                             const uint8_t* u, const uint8_t* v, uint16_t* dst,
+                                             ptrdiff_t colStep, ptrdiff_t rowStep,
+                                             int32_t width) {
+  const ConvCoeffs& c = RotateConvCoeffs;
+  for (int32_t x = 0; x < width; x += 2) {
+    const ChromaTerms t = ComputeChromaTerms(u[x >> 1], v[x >> 1], c);
+    uint16_t* d0 = dst + static_cast<ptrdiff_t>(x) * colStep;  // pixel (x, 0)
+    uint16_t* d1 = d0 + rowStep;                                // pixel (x, 1)
+    d0[0] = ToRGB565(y0[x], t, Dither2x2[0][0]);
+    d0[colStep] = ToRGB565(y0[x + 1], t, Dither2x2[0][1]);
+    d1[0] = ToRGB565(y1[x], t, Dither2x2[1][0]);
+    d1[colStep] = ToRGB565(y1[x + 1], t, Dither2x2[1][1]);
+  }
+}
+
+void RotateRGB16Row(const uint16_t* src, uint16_t* dst, ptrdiff_t step, int32_t width) {
+  int32_t x = 0;
+  for (; x + 8 <= width; x += 8) {
+    uint16_t* d = dst + static_cast<ptrdiff_t>(x) * step;
+    const uint16_t* s = src + x;
+    d[0] = s[0];
+    d[step] = s[1];
+    d[2 * step] = s[2];
+    d[3 * step] = s[3];
+    d[4 * step] = s[4];
+    d[5 * step] = s[5];
+    d[6 * step] = s[6];
+    d[7 * step] = s[7];
+  }
+  for (; x < width; ++x) dst[static_cast<ptrdiff_t>(x) * step] = src[x];
+}
+
+RotateRows Rows() {
+  RotateRows rows;
+  rows.YUV420toRGB16RotateRowPair = YUV420toRGB16RotateRowPair;
+  rows.RotateRGB16Row = RotateRGB16Row;
+  return rows;
+}
+
+}  // namespace scalar
+}  // namespace yuv565
