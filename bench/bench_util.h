@@ -54,26 +54,26 @@ struct Scene {
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
-  int w, h;              // source size
+  int w, h;                 // source size
   int sw = 1280, sh = 720;  // scaled size
-  Buffer y, u, v;        // planar source: w x h luma, chroma w/2 wide and h rows (4:2:2 room)
-  Buffer packed;         // YUYV source, 2 * w bytes a row
-  Buffer rgb565;         // RGB565 source, w x h words
-  Buffer dst, dst2, dst3;  // destinations and scratch, room for 4 bytes a pixel of either size
+  Buffer y, u, v;           // planar source: w x h luma, chroma w/2 wide and h rows (4:2:2 room)
+  Buffer packed;            // YUYV source, 2 * w bytes a row
+  Buffer rgb565;            // RGB565 source, w x h words
+  Buffer dst, dst2, dst3;   // destinations and scratch, room for 4 bytes a pixel of either size
   std::vector<std::function<void()>> cleanups;  // peer contexts to free
 };
 
 // One way of doing a case's work: ours, a peer equivalent or memcpy.
 struct Impl {
-  std::string name;                               // "yuv565", "libyuv_I420ToRGB565", ...
-  std::function<Run(Scene&)> make;                // builds the call on a scene
+  std::string name;                 // "yuv565", "libyuv_I420ToRGB565", ...
+  std::function<Run(Scene&)> make;  // builds the call on a scene
 };
 
 // A task every implementation of which does the same work.
 struct Case {
-  std::string name;     // "I420toRGB565"
-  std::string symbol;   // our export, for instruction counts
-  bool scaled;          // destination is the scaled size rather than the source size
+  std::string name;    // "I420toRGB565"
+  std::string symbol;  // our export, for instruction counts
+  bool scaled;         // destination is the scaled size rather than the source size
   std::function<size_t(int w, int h)> bytesRead;     // of our call
   std::function<size_t(int w, int h)> bytesWritten;  // of our call
   std::vector<Impl> impls;                           // ours first

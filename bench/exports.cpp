@@ -114,8 +114,11 @@ void Append(std::vector<Impl>& to, std::vector<Impl> more) {
 }
 
 Case I420toRGB565() {
-  Case c{"I420toRGB565", "gColorConv_YUVtoRGB", false,
-         [](int w, int h) { return Px(w, h) * 3 / 2; }, [](int w, int h) { return 2 * Px(w, h); },
+  Case c{"I420toRGB565",
+         "gColorConv_YUVtoRGB",
+         false,
+         [](int w, int h) { return Px(w, h) * 3 / 2; },
+         [](int w, int h) { return 2 * Px(w, h); },
          {}};
   c.impls.push_back({"yuv565", [](Scene& s) -> Run {
                        FrameDesc f = Frame(s.y.data(), s.u.data(), s.v.data(), s.w, s.h);
@@ -139,8 +142,11 @@ Case I420toRGB565() {
 }
 
 Case I420toRGB24() {
-  Case c{"I420toRGB24", "gColorConv_YUVtoRGB", false,
-         [](int w, int h) { return Px(w, h) * 3 / 2; }, [](int w, int h) { return 3 * Px(w, h); },
+  Case c{"I420toRGB24",
+         "gColorConv_YUVtoRGB",
+         false,
+         [](int w, int h) { return Px(w, h) * 3 / 2; },
+         [](int w, int h) { return 3 * Px(w, h); },
          {}};
   c.impls.push_back({"yuv565", [](Scene& s) -> Run {
                        FrameDesc f = Frame(s.y.data(), s.u.data(), s.v.data(), s.w, s.h);
@@ -158,8 +164,12 @@ Case I420toRGB24() {
 }
 
 Case I422toRGB565() {
-  Case c{"I422toRGB565", "gColorConv_YUVtoRGB", false, [](int w, int h) { return 2 * Px(w, h); },
-         [](int w, int h) { return 2 * Px(w, h); }, {}};
+  Case c{"I422toRGB565",
+         "gColorConv_YUVtoRGB",
+         false,
+         [](int w, int h) { return 2 * Px(w, h); },
+         [](int w, int h) { return 2 * Px(w, h); },
+         {}};
   c.impls.push_back({"yuv565", [](Scene& s) -> Run {
                        FrameDesc f = Frame(s.y.data(), s.u.data(), s.v.data(), s.w, s.h);
                        return [f, &s] { gColorConv_YUVtoRGB(&f, s.dst.data(), 2, 6, nullptr); };
@@ -175,19 +185,22 @@ Case I422toRGB565() {
   for (const auto& [name, flags] : modes) {
     const int fl = flags;
     c.impls.push_back({name, [fl](Scene& s) {
-                         return Sws(s, AV_PIX_FMT_YUV422P, s.w, s.h,
-                                    Planes(s.y.data(), s.w, s.u.data(), s.w / 2, s.v.data(),
-                                           s.w / 2),
-                                    AV_PIX_FMT_RGB565LE, s.w, s.h, Planes(s.dst.data(), 2 * s.w),
-                                    fl);
+                         return Sws(
+                             s, AV_PIX_FMT_YUV422P, s.w, s.h,
+                             Planes(s.y.data(), s.w, s.u.data(), s.w / 2, s.v.data(), s.w / 2),
+                             AV_PIX_FMT_RGB565LE, s.w, s.h, Planes(s.dst.data(), 2 * s.w), fl);
                        }});
   }
   return c;
 }
 
 Case YUYVtoRGB565() {
-  Case c{"YUYVtoRGB565", "gColorConv_YUVtoRGB", false, [](int w, int h) { return 2 * Px(w, h); },
-         [](int w, int h) { return 2 * Px(w, h); }, {}};
+  Case c{"YUYVtoRGB565",
+         "gColorConv_YUVtoRGB",
+         false,
+         [](int w, int h) { return 2 * Px(w, h); },
+         [](int w, int h) { return 2 * Px(w, h); },
+         {}};
   c.impls.push_back({"yuv565", [](Scene& s) -> Run {
                        FrameDesc f = Frame(s.packed.data(), nullptr, nullptr, s.w, s.h);
                        return [f, &s] { gColorConv_YUVtoRGB(&f, s.dst.data(), 9, 6, nullptr); };
@@ -201,14 +214,13 @@ Case YUYVtoRGB565() {
                                                     nullptr, s.w, s.h);
                        };
                      }});
-  c.impls.push_back({"libyuv_YUY2ToARGB+ARGBToRGB565", [](Scene& s) -> Run {
-                       return [&s] {
-                         libyuv::YUY2ToARGB(s.packed.data(), 2 * s.w, s.dst2.data(), 4 * s.w, s.w,
-                                            s.h);
-                         libyuv::ARGBToRGB565(s.dst2.data(), 4 * s.w, s.dst.data(), 2 * s.w, s.w,
-                                              s.h);
-                       };
-                     }});
+  c.impls.push_back(
+      {"libyuv_YUY2ToARGB+ARGBToRGB565", [](Scene& s) -> Run {
+         return [&s] {
+           libyuv::YUY2ToARGB(s.packed.data(), 2 * s.w, s.dst2.data(), 4 * s.w, s.w, s.h);
+           libyuv::ARGBToRGB565(s.dst2.data(), 4 * s.w, s.dst.data(), 2 * s.w, s.w, s.h);
+         };
+       }});
   c.impls.push_back({"swscale_point", [](Scene& s) {
                        return Sws(s, AV_PIX_FMT_YUYV422, s.w, s.h, Planes(s.packed.data(), 2 * s.w),
                                   AV_PIX_FMT_RGB565LE, s.w, s.h, Planes(s.dst.data(), 2 * s.w),
@@ -218,8 +230,11 @@ Case YUYVtoRGB565() {
 }
 
 Case I420toRGB565Rotate90() {
-  Case c{"I420toRGB565Rotate90", "gYUV420toRGB16Rotate", false,
-         [](int w, int h) { return Px(w, h) * 3 / 2; }, [](int w, int h) { return 2 * Px(w, h); },
+  Case c{"I420toRGB565Rotate90",
+         "gYUV420toRGB16Rotate",
+         false,
+         [](int w, int h) { return Px(w, h) * 3 / 2; },
+         [](int w, int h) { return 2 * Px(w, h); },
          {}};
 #if defined(YUV565_BENCH_HAVE_ROTATE)
   c.impls.push_back({"yuv565", [](Scene& s) -> Run {
@@ -235,8 +250,8 @@ Case I420toRGB565Rotate90() {
                        return [&s] {
                          I420In t = SplitI420(s.dst2.data(), s.h, s.w);
                          libyuv::I420Rotate(s.y.data(), s.w, s.u.data(), s.w / 2, s.v.data(),
-                                            s.w / 2, t.y, s.h, t.u, s.h / 2, t.v, s.h / 2, s.w,
-                                            s.h, libyuv::kRotate90);
+                                            s.w / 2, t.y, s.h, t.u, s.h / 2, t.v, s.h / 2, s.w, s.h,
+                                            libyuv::kRotate90);
                          libyuv::I420ToRGB565(t.y, s.h, t.u, s.h / 2, t.v, s.h / 2, s.dst.data(),
                                               2 * s.h, s.h, s.w);
                        };
@@ -254,8 +269,12 @@ Case I420toRGB565Rotate90() {
 }
 
 Case RotateRGB565By90() {
-  Case c{"RotateRGB565By90", "gRotateRGB16", false, [](int w, int h) { return 2 * Px(w, h); },
-         [](int w, int h) { return 2 * Px(w, h); }, {}};
+  Case c{"RotateRGB565By90",
+         "gRotateRGB16",
+         false,
+         [](int w, int h) { return 2 * Px(w, h); },
+         [](int w, int h) { return 2 * Px(w, h); },
+         {}};
 #if defined(YUV565_BENCH_HAVE_ROTATE)
   c.impls.push_back({"yuv565", [](Scene& s) -> Run {
                        return [&s] {
@@ -280,8 +299,12 @@ Case ScaleI420(bool cropped) {
     const Crop k = MiddleCrop(w, h);
     return Px(k.w, k.h) * 3 / 2;
   };
-  Case c{cropped ? "ScaleI420Cropped" : "ScaleI420", cropped ? "gScaleCroppedFrame" : "gScaleFrame",
-         true, read, [](int, int) { return Px(1280, 720) * 3 / 2; }, {}};
+  Case c{cropped ? "ScaleI420Cropped" : "ScaleI420",
+         cropped ? "gScaleCroppedFrame" : "gScaleFrame",
+         true,
+         read,
+         [](int, int) { return Px(1280, 720) * 3 / 2; },
+         {}};
   c.impls.push_back({"yuv565", [cropped](Scene& s) -> Run {
                        FrameDesc from = Frame(s.y.data(), s.u.data(), s.v.data(), s.w, s.h);
                        I420In t = SplitI420(s.dst.data(), s.sw, s.sh);
@@ -298,12 +321,12 @@ Case ScaleI420(bool cropped) {
   auto source = [cropped](Scene& s, Crop& k) {
     k = cropped ? MiddleCrop(s.w, s.h) : Crop{0, 0, s.w, s.h};
     const int cw = s.w / 2;
-    return I420In{s.y.data() + static_cast<size_t>(k.y) * static_cast<size_t>(s.w) +
-                      static_cast<size_t>(k.x),
-                  s.u.data() + static_cast<size_t>(k.y / 2) * static_cast<size_t>(cw) +
-                      static_cast<size_t>(k.x / 2),
-                  s.v.data() + static_cast<size_t>(k.y / 2) * static_cast<size_t>(cw) +
-                      static_cast<size_t>(k.x / 2)};
+    return I420In{
+        s.y.data() + static_cast<size_t>(k.y) * static_cast<size_t>(s.w) + static_cast<size_t>(k.x),
+        s.u.data() + static_cast<size_t>(k.y / 2) * static_cast<size_t>(cw) +
+            static_cast<size_t>(k.x / 2),
+        s.v.data() + static_cast<size_t>(k.y / 2) * static_cast<size_t>(cw) +
+            static_cast<size_t>(k.x / 2)};
   };
   c.impls.push_back({"libyuv_I420Scale_Bilinear", [source](Scene& s) -> Run {
                        Crop k{};
@@ -340,8 +363,11 @@ Case ScaleRGB565(bool cropped) {
     return 2 * Px(k.w, k.h);
   };
   Case c{cropped ? "ScaleRGB565Cropped" : "ScaleRGB565",
-         cropped ? "gScaleRGB565CroppedFrame" : "gScaleRGB565Frame", true, read,
-         [](int, int) { return 2 * Px(1280, 720); }, {}};
+         cropped ? "gScaleRGB565CroppedFrame" : "gScaleRGB565Frame",
+         true,
+         read,
+         [](int, int) { return 2 * Px(1280, 720); },
+         {}};
   c.impls.push_back({"yuv565", [cropped](Scene& s) -> Run {
                        if (!cropped) {
                          return [&s] {
@@ -356,21 +382,21 @@ Case ScaleRGB565(bool cropped) {
                      }});
   auto source = [cropped](Scene& s, Crop& k) {
     k = cropped ? MiddleCrop(s.w, s.h) : Crop{0, 0, s.w, s.h};
-    return s.rgb565.data() + 2 * (static_cast<size_t>(k.y) * static_cast<size_t>(s.w) +
-                                  static_cast<size_t>(k.x));
+    return s.rgb565.data() +
+           2 * (static_cast<size_t>(k.y) * static_cast<size_t>(s.w) + static_cast<size_t>(k.x));
   };
   // libyuv scales RGB565 only through ARGB: widen, scale, narrow.
-  c.impls.push_back({"libyuv_RGB565ToARGB+ARGBScale_Bilinear+ARGBToRGB565", [source](Scene& s) -> Run {
-                       Crop k{};
-                       const uint8_t* in = source(s, k);
-                       return [&s, in, k] {
-                         libyuv::RGB565ToARGB(in, 2 * s.w, s.dst2.data(), 4 * k.w, k.w, k.h);
-                         libyuv::ARGBScale(s.dst2.data(), 4 * k.w, k.w, k.h, s.dst3.data(),
-                                           4 * s.sw, s.sw, s.sh, libyuv::kFilterBilinear);
-                         libyuv::ARGBToRGB565(s.dst3.data(), 4 * s.sw, s.dst.data(), 2 * s.sw,
-                                              s.sw, s.sh);
-                       };
-                     }});
+  c.impls.push_back(
+      {"libyuv_RGB565ToARGB+ARGBScale_Bilinear+ARGBToRGB565", [source](Scene& s) -> Run {
+         Crop k{};
+         const uint8_t* in = source(s, k);
+         return [&s, in, k] {
+           libyuv::RGB565ToARGB(in, 2 * s.w, s.dst2.data(), 4 * k.w, k.w, k.h);
+           libyuv::ARGBScale(s.dst2.data(), 4 * k.w, k.w, k.h, s.dst3.data(), 4 * s.sw, s.sw, s.sh,
+                             libyuv::kFilterBilinear);
+           libyuv::ARGBToRGB565(s.dst3.data(), 4 * s.sw, s.dst.data(), 2 * s.sw, s.sw, s.sh);
+         };
+       }});
   const std::pair<const char*, int> modes[] = {{"swscale_bilinear", SWS_BILINEAR},
                                                {"swscale_fast_bilinear", SWS_FAST_BILINEAR}};
   for (const auto& [name, flags] : modes) {
@@ -379,16 +405,20 @@ Case ScaleRGB565(bool cropped) {
                          Crop k{};
                          const uint8_t* in = source(s, k);
                          return Sws(s, AV_PIX_FMT_RGB565LE, k.w, k.h, Planes(in, 2 * s.w),
-                                    AV_PIX_FMT_RGB565LE, s.sw, s.sh,
-                                    Planes(s.dst.data(), 2 * s.sw), fl);
+                                    AV_PIX_FMT_RGB565LE, s.sw, s.sh, Planes(s.dst.data(), 2 * s.sw),
+                                    fl);
                        }});
   }
   return c;
 }
 
 Case RGB565toI420() {
-  Case c{"RGB565toI420", "gRGB565toYUV420", false, [](int w, int h) { return 2 * Px(w, h); },
-         [](int w, int h) { return Px(w, h) * 3 / 2; }, {}};
+  Case c{"RGB565toI420",
+         "gRGB565toYUV420",
+         false,
+         [](int w, int h) { return 2 * Px(w, h); },
+         [](int w, int h) { return Px(w, h) * 3 / 2; },
+         {}};
   c.impls.push_back({"yuv565", [](Scene& s) -> Run {
                        return [&s] { gRGB565toYUV420(s.rgb565.words(), s.dst.data(), s.w, s.h); };
                      }});
@@ -401,8 +431,8 @@ Case RGB565toI420() {
                      }});
   c.impls.push_back({"swscale_point", [](Scene& s) {
                        I420In t = SplitI420(s.dst.data(), s.w, s.h);
-                       return Sws(s, AV_PIX_FMT_RGB565LE, s.w, s.h, Planes(s.rgb565.data(), 2 * s.w),
-                                  AV_PIX_FMT_YUV420P, s.w, s.h,
+                       return Sws(s, AV_PIX_FMT_RGB565LE, s.w, s.h,
+                                  Planes(s.rgb565.data(), 2 * s.w), AV_PIX_FMT_YUV420P, s.w, s.h,
                                   Planes(t.y, s.w, t.u, s.w / 2, t.v, s.w / 2), SWS_POINT);
                      }});
   return c;
@@ -419,9 +449,9 @@ Impl MemcpyImpl(const Case& c) {
 }
 
 std::vector<Case> ExportCases() {
-  return {I420toRGB565(),     I420toRGB24(),         I422toRGB565(),     YUYVtoRGB565(),
-          I420toRGB565Rotate90(), RotateRGB565By90(), ScaleI420(false),  ScaleI420(true),
-          ScaleRGB565(false), ScaleRGB565(true),     RGB565toI420()};
+  return {I420toRGB565(),         I420toRGB24(),      I422toRGB565(),   YUYVtoRGB565(),
+          I420toRGB565Rotate90(), RotateRGB565By90(), ScaleI420(false), ScaleI420(true),
+          ScaleRGB565(false),     ScaleRGB565(true),  RGB565toI420()};
 }
 
 }  // namespace yuv565::bench

@@ -31,8 +31,8 @@ void RegisterExportBenchmarks() {
     impls.push_back(MemcpyImpl(c));
     for (const Impl& impl : impls) {
       for (const Size size : kSizes) {
-        const std::string name = c.name + "/" + impl.name + "/" + std::to_string(size.w) + "x" +
-                                 std::to_string(size.h);
+        const std::string name =
+            c.name + "/" + impl.name + "/" + std::to_string(size.w) + "x" + std::to_string(size.h);
         benchmark::RegisterBenchmark(name.c_str(), [c, impl, size](benchmark::State& state) {
           Scene scene(size.w, size.h);
           Run run = impl.make(scene);
@@ -43,9 +43,9 @@ void RegisterExportBenchmarks() {
           }
           state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) *
                                   static_cast<int64_t>(Items(c, scene)));
-          state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                                  static_cast<int64_t>(c.bytesRead(size.w, size.h) +
-                                                       c.bytesWritten(size.w, size.h)));
+          state.SetBytesProcessed(
+              static_cast<int64_t>(state.iterations()) *
+              static_cast<int64_t>(c.bytesRead(size.w, size.h) + c.bytesWritten(size.w, size.h)));
         })->Unit(benchmark::kMicrosecond);
       }
     }

@@ -9,6 +9,9 @@
 #include "convert/convert_rows.h"
 #include "encode/encode_rows.h"
 #include "scale/scale_rows.h"
+#if defined(YUV565_BENCH_HAVE_ROTATE)
+#include "rotate/rotate_rows.h"
+#endif
 
 namespace yuv565::bench {
 namespace {
@@ -107,8 +110,7 @@ void ScaleRowBenchmarks(const Level& level) {
     const ScaleRows rows = ScaleRowsFor(isa);
     Buffer top(2 * kWidth, 1), bottom(2 * kWidth, 2), d(2 * kScaledWidth, 3);
     for (auto _ : st) {
-      rows.ScaleRGB565Row(top.words(), bottom.words(), d.words(), kScaledWidth, 0, kStep, kLast,
-                          3);
+      rows.ScaleRGB565Row(top.words(), bottom.words(), d.words(), kScaledWidth, 0, kStep, kLast, 3);
       benchmark::ClobberMemory();
     }
   });
@@ -126,6 +128,33 @@ void EncodeRowBenchmarks(const Level& level) {
   });
 }
 
+#if defined(YUV565_BENCH_HAVE_ROTATE)
+// A 1920-pixel source row turned by a quarter into a 1080-pixel-wide picture: each pixel lands
+// a destination row further on, as in a full-HD frame turned by 90 degrees.
+void RotateRowBenchmarks(const Level& level) {
+  constexpr int kTurnedWidth = 1080;
+  constexpr size_t kTurnedWords = size_t{kWidth} * kTurnedWidth;
+  Add("rotate", "YUV420toRGB16RotateRowPair", level, 2 * kWidth, [](benchmark::State& st, Isa isa) {
+    const RotateRows rows = RotateRowsFor(isa);
+    Buffer y(2 * kWidth, 1), u(kWidth / 2, 2), v(kWidth / 2, 3), d(2 * kTurnedWords, 4);
+    for (auto _ : st) {
+      // The upper row lands in column 1, the lower in column 0.
+      rows.YUV420toRGB16RotateRowPair(y.data(), y.data() + kWidth, u.data(), v.data(),
+                                      d.words() + 1, kTurnedWidth, -1, kWidth);
+      benchmark::ClobberMemory();
+    }
+  });
+  Add("rotate", "RotateRGB16Row", level, kWidth, [](benchmark::State& st, Isa isa) {
+    const RotateRows rows = RotateRowsFor(isa);
+    Buffer s(2 * kWidth, 1), d(2 * kTurnedWords, 4);
+    for (auto _ : st) {
+      rows.RotateRGB16Row(s.words(), d.words(), kTurnedWidth, kWidth);
+      benchmark::ClobberMemory();
+    }
+  });
+}
+#endif
+
 }  // namespace
 
 void RegisterRowBenchmarks() {
@@ -134,6 +163,9 @@ void RegisterRowBenchmarks() {
     ConvertRowBenchmarks(level);
     ScaleRowBenchmarks(level);
     EncodeRowBenchmarks(level);
+#if defined(YUV565_BENCH_HAVE_ROTATE)
+    RotateRowBenchmarks(level);
+#endif
   }
 }
 
