@@ -12,6 +12,7 @@
 #include "files.h"
 #include "layouts.h"
 #include "png_io.h"
+#include "streams.h"
 #include "tool.h"
 #include "yuv565.h"
 
@@ -197,18 +198,6 @@ std::vector<uint8_t> MakeFrame(const Yuv444& s, const LayoutInfo& layout) {
   return f;
 }
 
-FrameDesc Desc(std::vector<uint8_t>& f, const FrameShape& shape, uint32_t w, uint32_t h) {
-  FrameDesc d{};
-  d.plane0 = f.data();
-  if (shape.rows[1] != 0) {
-    d.plane1 = f.data() + shape.PlaneBytes(0);
-    d.plane2 = d.plane1 + shape.PlaneBytes(1);
-  }
-  d.width = static_cast<uint16_t>(w);
-  d.height = static_cast<uint16_t>(h);
-  return d;
-}
-
 struct Entry {
   std::string file, caption;
   bool magnified;
@@ -294,7 +283,7 @@ std::vector<uint16_t> Magnify(const std::vector<uint16_t>& src, uint32_t srcW, u
 
 std::vector<uint8_t> Convert24(const Yuv444& s, const LayoutInfo& layout, const ConvCoeffs* k) {
   std::vector<uint8_t> frame = MakeFrame(s, layout);
-  const FrameDesc d = Desc(frame, ConvertShape(layout, s.w, s.h), s.w, s.h);
+  const FrameDesc d = DescOf(frame, ConvertShape(layout, s.w, s.h), s.w, s.h);
   std::vector<uint8_t> rgb(size_t{s.w} * s.h * 3);
   if (gColorConv_YUVtoRGB(&d, rgb.data(), layout.code, RGB24_OUT, k) != 0) {
     throw ToolError("demo", std::string("gColorConv_YUVtoRGB refused ") + layout.name);
@@ -304,7 +293,7 @@ std::vector<uint8_t> Convert24(const Yuv444& s, const LayoutInfo& layout, const 
 
 std::vector<uint16_t> Convert565(const Yuv444& s, const LayoutInfo& layout, const ConvCoeffs* k) {
   std::vector<uint8_t> frame = MakeFrame(s, layout);
-  const FrameDesc d = Desc(frame, ConvertShape(layout, s.w, s.h), s.w, s.h);
+  const FrameDesc d = DescOf(frame, ConvertShape(layout, s.w, s.h), s.w, s.h);
   std::vector<uint16_t> words(size_t{s.w} * s.h);
   if (gColorConv_YUVtoRGB(&d, words.data(), layout.code, RGB565_OUT, k) != 0) {
     throw ToolError("demo", std::string("gColorConv_YUVtoRGB refused ") + layout.name);
@@ -321,7 +310,7 @@ std::vector<uint8_t> Show420(std::vector<uint8_t>& frame, uint32_t w, uint32_t h
   const FrameShape convShape = ConvertShape(Layouts()[0], w, h);
   std::vector<uint8_t> conv(convShape.Bytes());
   Repack(frame.data(), shape, conv.data(), convShape);
-  const FrameDesc d = Desc(conv, convShape, w, h);
+  const FrameDesc d = DescOf(conv, convShape, w, h);
   std::vector<uint8_t> rgb(size_t{w} * h * 3);
   gColorConv_YUVtoRGB(&d, rgb.data(), YUV420_PLANAR, RGB24_OUT, nullptr);
   return rgb;
@@ -363,7 +352,7 @@ void RunDemo(const std::string& folder, std::ostream& out) {
   sheet.Begin("gColorConv_YUVtoRGB: every layout to both outputs",
               "The bars in each of the six source layouts, converted with the default factors "
               "(full-range BT.601). RGB565 is ordered-dithered: 2&times;2 for 4:2:0 and packed "
-              "4:2:2, 1&times;2 for planar 4:2:2; RGB24 is exact.");
+              "4:2:2, 1&times;2 for planar 4:2:2; RGB24 is not dithered.");
   for (const LayoutInfo& l : Layouts()) {
     sheet.Add565(std::string("convert-") + l.name + "-rgb565.png", bars.w, bars.h,
                  Convert565(barsYuv, l, nullptr), std::string(l.name) + " to RGB565");
@@ -396,7 +385,7 @@ void RunDemo(const std::string& folder, std::ostream& out) {
   // gYUV420toRGB16Rotate: the four turns of a window, placed on a canvas.
   const Yuv444 orientYuv = ToYuv(orient, true);
   std::vector<uint8_t> orient420 = Frame420(orientYuv);
-  const FrameDesc orientDesc = Desc(orient420, LibraryShape420(orient.w, orient.h), orient.w,
+  const FrameDesc orientDesc = DescOf(orient420, LibraryShape420(orient.w, orient.h), orient.w,
                                     orient.h);
   sheet.Begin("gYUV420toRGB16Rotate: convert and turn in one pass",
               "The whole 4:2:0 frame turned clockwise by 0, 90, 180 and 270 degrees and placed "
@@ -444,7 +433,7 @@ void RunDemo(const std::string& folder, std::ostream& out) {
   // gScaleFrame and gScaleCroppedFrame on the detail picture.
   const Yuv444 detailYuv = ToYuv(detail, false);
   std::vector<uint8_t> detail420 = Frame420(detailYuv);
-  const FrameDesc detailDesc = Desc(detail420, LibraryShape420(detail.w, detail.h), detail.w,
+  const FrameDesc detailDesc = DescOf(detail420, LibraryShape420(detail.w, detail.h), detail.w,
                                     detail.h);
   sheet.Begin("gScaleFrame and gScaleCroppedFrame: bilinear 4:2:0 scaling",
               "The detail picture as 4:2:0, scaled plane by plane and shown through "
@@ -465,7 +454,7 @@ void RunDemo(const std::string& folder, std::ostream& out) {
   for (const Scaled& s : yuvScales) {
     const FrameShape shape = LibraryShape420(s.w, s.h);
     std::vector<uint8_t> dst(shape.Bytes(), 128);
-    const FrameDesc d = Desc(dst, shape, s.w, s.h);
+    const FrameDesc d = DescOf(dst, shape, s.w, s.h);
     if (s.crop) {
       gScaleCroppedFrame(&detailDesc, &d, 176, 0, 80, 80);
     } else {
@@ -536,7 +525,7 @@ void RunDemo(const std::string& folder, std::ostream& out) {
     const FrameShape convShape = ConvertShape(Layouts()[0], bars.w, bars.h);
     std::vector<uint8_t> conv(convShape.Bytes());
     Repack(yuv.data(), shape, conv.data(), convShape);
-    const FrameDesc d = Desc(conv, convShape, bars.w, bars.h);
+    const FrameDesc d = DescOf(conv, convShape, bars.w, bars.h);
     std::vector<uint16_t> back(bars565.size());
     gColorConv_YUVtoRGB(&d, back.data(), YUV420_PLANAR, RGB565_OUT, &bt709);
     sheet.Add565("encode-roundtrip.png", bars.w, bars.h, back, "Back to RGB565 (BT.709 preset)");

@@ -3,33 +3,20 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstring>
-#include <functional>
 #include <iostream>
-#include <map>
-#include <memory>
 #include <new>
-#include <optional>
 #include <sstream>
 
 #include "files.h"
 #include "layouts.h"
+#include "options.h"
 #include "png_io.h"
+#include "streams.h"
 #include "y4m.h"
 #include "yuv565.h"
 
 namespace yuv565::tool {
 namespace {
-
-// ---------------------------------------------------------------------------------------------
-// Command lines
-
-struct OptionSpec {
-  const char* name;  // without the leading "--"
-  const char* arg;   // placeholder of its value, or nullptr for a flag
-  const char* help;
-};
 
 const OptionSpec kSize{"size", "WxH", "picture size of a raw input file (not Y4M or PNG)"};
 const OptionSpec kLayout{"layout", "NAME", "layout of a raw YUV input (default yuv420p)"};
@@ -56,506 +43,11 @@ const OptionSpec kTo{"to", "WxH", "output size (required), at least 2x2"};
 const OptionSpec kCrop{"crop", "X,Y,W,H", "scale only this part of the input"};
 const OptionSpec kQuiet{"quiet", nullptr, "no progress line and no summary"};
 
-struct Args {
-  std::vector<std::string> positional;
-  std::map<std::string, std::string> values;
-  bool Has(const std::string& name) const { return values.count(name) != 0; }
-  std::string Get(const std::string& name, const std::string& fallback = "") const {
-    auto it = values.find(name);
-    return it == values.end() ? fallback : it->second;
-  }
-};
-
-struct Command;
-using Handler = std::function<void(const Command&, const Args&, std::ostream&, bool)>;
-
-struct Command {
-  const char* name;
-  const char* usage;    // after "yuv565 <name> "
-  const char* summary;  // one line for the command list
-  const char* details;  // the rest of --help
-  std::vector<OptionSpec> options;
-  size_t minPositional, maxPositional;
-  Handler run;
-};
-
-Args ParseArgs(const Command& command, const std::vector<std::string>& args) {
-  Args parsed;
-  const std::string where = std::string("yuv565 ") + command.name;
-  bool optionsDone = false;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (optionsDone || a.size() < 2 || a.compare(0, 2, "--") != 0) {
-      parsed.positional.push_back(a);
-      continue;
-    }
-    if (a == "--") {
-      optionsDone = true;
-      continue;
-    }
-    std::string name = a.substr(2), value;
-    const size_t eq = name.find('=');
-    const bool inlineValue = eq != std::string::npos;
-    if (inlineValue) {
-      value = name.substr(eq + 1);
-      name.resize(eq);
-    }
-    const OptionSpec* spec = nullptr;
-    for (const OptionSpec& o : command.options) {
-      if (name == o.name) spec = &o;
-    }
-    if (name == "help") {
-      parsed.values["help"] = "";
-      continue;
-    }
-    if (spec == nullptr) throw UsageError(where, "unknown option --" + name);
-    if (spec->arg == nullptr) {
-      if (inlineValue) throw UsageError(where, "--" + name + " takes no value");
-    } else if (!inlineValue) {
-      if (i + 1 >= args.size()) throw UsageError(where, "--" + name + " needs " + spec->arg);
-      value = args[++i];
-    }
-    parsed.values[name] = value;
-  }
-  if (parsed.Has("help")) return parsed;
-  if (parsed.positional.size() < command.minPositional ||
-      parsed.positional.size() > command.maxPositional) {
-    throw UsageError(where, std::string("expected ") + command.usage);
-  }
-  return parsed;
-}
-
-// Parses a decimal (or 0x hexadecimal) integer in [lo, hi].
-bool ParseInt(const std::string& text, int64_t lo, int64_t hi, int64_t* value) {
-  size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  int base = 10;
-  if (text.size() - i > 2 && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-    base = 16;
-    i += 2;
-  }
-  if (i >= text.size() || text.size() - i > 12) return false;
-  int64_t v = 0;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    int d;
-    if (c >= '0' && c <= '9') {
-      d = c - '0';
-    } else if (base == 16 && c >= 'a' && c <= 'f') {
-      d = c - 'a' + 10;
-    } else if (base == 16 && c >= 'A' && c <= 'F') {
-      d = c - 'A' + 10;
-    } else {
-      return false;
-    }
-    v = v * base + d;
-  }
-  if (negative) v = -v;
-  if (v < lo || v > hi) return false;
-  *value = v;
-  return true;
-}
-
-// Parses `count` comma-separated integers in [lo, hi].
-std::vector<int64_t> ParseList(const std::string& where, const std::string& option,
-                               const std::string& text, size_t count, int64_t lo, int64_t hi,
-                               const char* shape) {
-  std::vector<int64_t> values;
-  size_t start = 0;
-  for (;;) {
-    const size_t comma = text.find(',', start);
-    int64_t v = 0;
-    const std::string part = text.substr(start, comma == std::string::npos ? comma : comma - start);
-    if (!ParseInt(part, lo, hi, &v)) break;
-    values.push_back(v);
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
-  if (values.size() != count || std::count(text.begin(), text.end(), ',') + 1 !=
-                                    static_cast<std::ptrdiff_t>(count)) {
-    throw UsageError(where, "--" + option + " " + text + " is not " + shape + " (each " +
-                                std::to_string(lo) + " to " + std::to_string(hi) + ")");
-  }
-  return values;
-}
-
-void ParseSizeOption(const std::string& where, const Args& args, const std::string& option,
-                     uint32_t* width, uint32_t* height) {
-  if (!ParseSize(args.Get(option), width, height)) {
-    throw UsageError(where, "--" + option + " " + args.Get(option) +
-                                " is not WxH with each 1 to 65535");
-  }
-}
-
-ConvCoeffs ParseCoeffs(const std::string& where, const std::string& text) {
-  if (text.empty() || text == "bt601") return ConvCoeffs YUV565_COEFFS_BT601_FULL;
-  if (text == "bt709") return ConvCoeffs YUV565_COEFFS_BT709_FULL;
-  if (text.find(',') == std::string::npos) {
-    throw UsageError(where, "--coeffs " + text + " is not bt601, bt709 or four integers");
-  }
-  const std::vector<int64_t> v =
-      ParseList(where, "coeffs", text, 4, INT32_MIN, INT32_MAX, "vToR,uToG,vToG,uToB");
-  return ConvCoeffs{static_cast<int32_t>(v[0]), static_cast<int32_t>(v[1]),
-                    static_cast<int32_t>(v[2]), static_cast<int32_t>(v[3])};
-}
-
-uint32_t ParseRotation(const std::string& where, const Args& args) {
-  const std::string r = args.Get("rotate", "0");
-  if (r == "0") return ROTATE_0;
-  if (r == "90") return ROTATE_90;
-  if (r == "180") return ROTATE_180;
-  if (r == "270") return ROTATE_270;
-  throw UsageError(where, "--rotate " + r + " is not 0, 90, 180 or 270");
-}
-
-bool EndsWith(const std::string& s, const char* suffix) {
-  const size_t n = std::strlen(suffix);
-  if (s.size() < n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    const char c = s[s.size() - n + i];
-    if (static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != suffix[i]) return false;
-  }
-  return true;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Progress on a terminal
-
-class Progress {
- public:
-  Progress(bool enabled, const char* label, uint64_t total)
-      : enabled_(enabled), label_(label), total_(total),
-        start_(std::chrono::steady_clock::now()), last_(start_) {}
-  ~Progress() {
-    if (shown_) std::cerr << "\n";
-  }
-  void Frame(uint64_t done) {
-    if (!enabled_) return;
-    const auto now = std::chrono::steady_clock::now();
-    if (done < total_ && now - last_ < std::chrono::milliseconds(200)) return;
-    last_ = now;
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now - start_).count();
-    const uint64_t fps10 = ms > 0 ? done * 10000 / static_cast<uint64_t>(ms) : 0;
-    std::cerr << "\r" << label_ << ": frame " << done << " of " << total_ << ", "
-              << fps10 / 10 << "." << fps10 % 10 << " frames/s   " << std::flush;
-    shown_ = true;
-  }
-
- private:
-  bool enabled_;
-  const char* label_;
-  uint64_t total_;
-  std::chrono::steady_clock::time_point start_, last_;
-  bool shown_ = false;
-};
-
-// ---------------------------------------------------------------------------------------------
-// Inputs
-
-// YUV frames from a Y4M stream or a raw file, one at a time, in the file's own row layout.
-class YuvInput {
- public:
-  YuvInput(const std::string& where, const std::string& path, const Args& args, bool only420)
-      : file_(path) {
-    if (EndsWith(path, ".y4m")) {
-      if (args.Has("size") || args.Has("layout")) {
-        throw UsageError(where, "--size and --layout are for raw input; " + path +
-                                    " is Y4M, which states its own");
-      }
-      y4m_ = true;
-      std::string line;
-      if (!file_.ReadLine(&line, kY4mMaxLine, "Y4M header")) {
-        throw ToolError(path, "empty file");
-      }
-      const Y4mParse parse = ParseY4mHeader(line);
-      if (!parse.ok) throw ToolError(path, parse.error);
-      header_ = parse.header;
-      width_ = header_.width;
-      height_ = header_.height;
-      layout_ = &LayoutOf(header_.chroma == Y4mChroma::k420 ? YUV420_PLANAR : YUV422_PLANAR);
-    } else {
-      if (!args.Has("size")) {
-        throw UsageError(where, path + " is raw YUV (not .y4m): give its --size WxH");
-      }
-      ParseSizeOption(where, args, "size", &width_, &height_);
-      const std::string name = args.Get("layout", "yuv420p");
-      layout_ = FindLayout(name);
-      if (layout_ == nullptr) {
-        throw UsageError(where, "unknown layout " + name + " (see yuv565 " +
-                                    where.substr(7) + " --help)");
-      }
-    }
-    if (only420 && layout_->code != YUV420_PLANAR) {
-      throw ToolError(path, std::string("is ") + (y4m_ ? "C" + header_.chromaTag : layout_->name) +
-                                "; this command takes planar 4:2:0 only");
-    }
-    shape_ = FileShape(*layout_, width_, height_);
-    frameBytes_ = shape_.Bytes();
-    const uint64_t available = file_.Remaining();
-    if (y4m_) {
-      if (available < frameBytes_ + 6) {
-        throw ToolError(path, "holds no complete " + SizeText() + " frame (" +
-                                  std::to_string(frameBytes_) + " bytes)");
-      }
-      frames_ = available / (frameBytes_ + 6);
-    } else {
-      if (available == 0 || available % frameBytes_ != 0) {
-        throw ToolError(path, "holds " + std::to_string(available) +
-                                  " bytes, not a whole number of " + SizeText() + " " +
-                                  layout_->name + " frames of " + std::to_string(frameBytes_) +
-                                  " bytes");
-      }
-      frames_ = available / frameBytes_;
-    }
-    CheckedBytes(path, frameBytes_, 1);
-  }
-
-  const std::string& path() const { return file_.path(); }
-  const LayoutInfo& layout() const { return *layout_; }
-  uint32_t width() const { return width_; }
-  uint32_t height() const { return height_; }
-  bool isY4m() const { return y4m_; }
-  const Y4mHeader& header() const { return header_; }
-  const FrameShape& shape() const { return shape_; }
-  uint64_t frames() const { return frames_; }  // for Y4M an estimate from the file size
-  std::string SizeText() const { return std::to_string(width_) + "x" + std::to_string(height_); }
-
-  // Reads the next frame into `frame` (shape().Bytes() bytes); false after the last.
-  bool Next(std::vector<uint8_t>& frame) {
-    frame.resize(frameBytes_);
-    const std::string what = "frame " + std::to_string(read_);
-    if (y4m_) {
-      std::string line;
-      if (!file_.ReadLine(&line, kY4mMaxLine, what + " header")) return false;
-      const std::string problem = CheckY4mFrameLine(line);
-      if (!problem.empty()) throw ToolError(path(), what + ": " + problem);
-    } else if (file_.Remaining() == 0) {
-      return false;
-    }
-    file_.Read(frame.data(), frameBytes_, what);
-    ++read_;
-    return true;
-  }
-
- private:
-  InputFile file_;
-  bool y4m_ = false;
-  Y4mHeader header_;
-  uint32_t width_ = 0, height_ = 0;
-  const LayoutInfo* layout_ = nullptr;
-  FrameShape shape_;
-  size_t frameBytes_ = 0;
-  uint64_t frames_ = 0;
-  uint64_t read_ = 0;
-};
-
-// RGB565 pictures from a PNG (one) or a raw file of machine-order words (any number).
-class Rgb565Input {
- public:
-  Rgb565Input(const std::string& where, const std::string& path, const Args& args)
-      : path_(path), swap_(args.Has("swap-bytes")) {
-    if (EndsWith(path, ".png")) {
-      if (args.Has("size")) {
-        throw UsageError(where, "--size is for raw input; " + path + " states its own");
-      }
-      RgbPicture picture = ReadPng(path);
-      width_ = picture.width;
-      height_ = picture.height;
-      png_.resize(size_t{width_} * height_);
-      Rgb24ToRgb565(picture.rgb.data(), png_.size(), png_.data());
-      frames_ = 1;
-      return;
-    }
-    if (!args.Has("size")) {
-      throw UsageError(where, path + " is raw RGB565 (not .png): give its --size WxH");
-    }
-    ParseSizeOption(where, args, "size", &width_, &height_);
-    file_ = std::make_unique<InputFile>(path);
-    const uint64_t frameBytes = uint64_t{width_} * height_ * 2;
-    const uint64_t available = file_->size();
-    if (available == 0 || available % frameBytes != 0) {
-      throw ToolError(path, "holds " + std::to_string(available) +
-                                " bytes, not a whole number of " + std::to_string(width_) +
-                                "x" + std::to_string(height_) + " RGB565 pictures of " +
-                                std::to_string(frameBytes) + " bytes");
-    }
-    CheckedBytes(path, frameBytes, 1);
-    frames_ = available / frameBytes;
-  }
-
-  const std::string& path() const { return path_; }
-  uint32_t width() const { return width_; }
-  uint32_t height() const { return height_; }
-  uint64_t frames() const { return frames_; }
-
-  bool Next(std::vector<uint16_t>& words) {
-    if (read_ == frames_) return false;
-    words.resize(size_t{width_} * height_);
-    if (file_ == nullptr) {
-      words = png_;
-    } else {
-      file_->Read(words.data(), words.size() * 2, "picture " + std::to_string(read_));
-      if (swap_) SwapBytes(words.data(), words.size());
-    }
-    ++read_;
-    return true;
-  }
-
- private:
-  std::string path_;
-  bool swap_;
-  uint32_t width_ = 0, height_ = 0;
-  std::unique_ptr<InputFile> file_;
-  std::vector<uint16_t> png_;
-  uint64_t frames_ = 0;
-  uint64_t read_ = 0;
-};
-
-// ---------------------------------------------------------------------------------------------
-// Outputs
-
-enum class RgbKind { kPng, kRgb565, kRgb24 };
-
-RgbKind RgbKindOf(const std::string& path) {
-  if (EndsWith(path, ".png")) return RgbKind::kPng;
-  if (EndsWith(path, ".rgb") || EndsWith(path, ".rgb24")) return RgbKind::kRgb24;
-  return RgbKind::kRgb565;
-}
-
-// RGB pictures to a PNG (exactly one) or a raw file (any number, back to back).
-class RgbOutput {
- public:
-  RgbOutput(const std::string& path, bool swap) : file_(path), kind_(RgbKindOf(path)),
-                                                  swap_(swap) {}
-  bool png() const { return kind_ == RgbKind::kPng; }
-  uint64_t written() const { return written_; }
-
-  void Write565(const std::vector<uint16_t>& words, uint32_t width, uint32_t height) {
-    if (kind_ == RgbKind::kRgb565) {
-      if (swap_) {
-        scratch565_ = words;
-        SwapBytes(scratch565_.data(), scratch565_.size());
-        file_.Write(scratch565_.data(), scratch565_.size() * 2);
-      } else {
-        file_.Write(words.data(), words.size() * 2);
-      }
-    } else {
-      scratch24_.resize(words.size() * 3);
-      Rgb565ToRgb24(words.data(), words.size(), scratch24_.data());
-      Write24(scratch24_, width, height);
-      return;
-    }
-    ++written_;
-  }
-
-  void Write24(const std::vector<uint8_t>& rgb, uint32_t width, uint32_t height) {
-    if (kind_ == RgbKind::kPng) {
-      WritePng(file_, width, height, rgb.data());
-    } else if (kind_ == RgbKind::kRgb24) {
-      file_.Write(rgb.data(), rgb.size());
-    } else {
-      scratch565_.resize(rgb.size() / 3);
-      Rgb24ToRgb565(rgb.data(), scratch565_.size(), scratch565_.data());
-      if (swap_) SwapBytes(scratch565_.data(), scratch565_.size());
-      file_.Write(scratch565_.data(), scratch565_.size() * 2);
-    }
-    ++written_;
-  }
-
-  void Commit() { file_.Commit(); }
-
- private:
-  OutputFile file_;
-  RgbKind kind_;
-  bool swap_;
-  uint64_t written_ = 0;
-  std::vector<uint16_t> scratch565_;
-  std::vector<uint8_t> scratch24_;
-};
-
-// Planar 4:2:0 frames to a Y4M stream or a raw yuv420p file, from the library's frame layout
-// (chroma rounded down) to the file's (chroma rounded up).
-class Yuv420Output {
- public:
-  Yuv420Output(const std::string& path, const Y4mHeader& header)
-      : file_(path), y4m_(EndsWith(path, ".y4m")), header_(header),
-        libShape_(LibraryShape420(header.width, header.height)),
-        fileShape_(FileShape(Layouts()[0], header.width, header.height)) {
-    if (y4m_) {
-      const std::string line = Y4mHeaderLine(header_);
-      file_.Write(line.data(), line.size());
-    }
-  }
-  void Write(const std::vector<uint8_t>& libFrame) {
-    packed_.resize(fileShape_.Bytes());
-    Repack(libFrame.data(), libShape_, packed_.data(), fileShape_);
-    if (y4m_) file_.Write("FRAME\n", 6);
-    file_.Write(packed_.data(), packed_.size());
-    ++written_;
-  }
-  uint64_t written() const { return written_; }
-  void Commit() { file_.Commit(); }
-
- private:
-  OutputFile file_;
-  bool y4m_;
-  Y4mHeader header_;
-  FrameShape libShape_, fileShape_;
-  std::vector<uint8_t> packed_;
-  uint64_t written_ = 0;
-};
-
-// Which frames a command turns into output: all of them, or the --frame one for a PNG.
-class FramePick {
- public:
-  FramePick(const std::string& where, const Args& args, bool single) : single_(single) {
-    if (args.Has("frame")) {
-      if (!single) throw UsageError(where, "--frame is for PNG output");
-      int64_t n = 0;
-      if (!ParseInt(args.Get("frame"), 0, INT32_MAX, &n)) {
-        throw UsageError(where, "--frame " + args.Get("frame") + " is not a frame number");
-      }
-      pick_ = static_cast<uint64_t>(n);
-    }
-  }
-  bool Wanted(uint64_t index) const { return !single_ || index == pick_; }
-  bool Finished(uint64_t index) const { return single_ && index >= pick_; }
-  void CheckFound(const std::string& path, uint64_t written, uint64_t read) const {
-    if (single_ && written == 0) {
-      throw ToolError(path, "has no frame " + std::to_string(pick_) + " (it holds " +
-                                std::to_string(read) + ")");
-    }
-  }
-
- private:
-  bool single_;
-  uint64_t pick_ = 0;
-};
-
 void Summary(std::ostream& out, const Args& args, const std::string& path, uint64_t frames,
              const std::string& what) {
   if (args.Has("quiet")) return;
   out << "wrote " << path << ": " << frames << (frames == 1 ? " frame" : " frames") << ", "
       << what << "\n";
-}
-
-std::string SizeText(uint32_t w, uint32_t h) {
-  return std::to_string(w) + "x" + std::to_string(h);
-}
-
-FrameDesc DescOf(std::vector<uint8_t>& buffer, const FrameShape& shape, uint32_t width,
-                 uint32_t height) {
-  FrameDesc d{};
-  d.plane0 = buffer.data();
-  if (shape.rows[1] != 0) {
-    d.plane1 = buffer.data() + shape.PlaneBytes(0);
-    d.plane2 = d.plane1 + shape.PlaneBytes(1);
-  }
-  d.width = static_cast<uint16_t>(width);
-  d.height = static_cast<uint16_t>(height);
-  return d;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -619,6 +111,7 @@ void RunConvert(const Command& c, const Args& args, std::ostream& out, bool inte
     if (pick.Finished(index)) break;
   }
   pick.CheckFound(in.path(), output.written(), index);
+  progress.Finish();
   output.Commit();
   Summary(out, args, outPath, output.written(),
           SizeText(w, h) + " " + in.layout().name + " to " +
@@ -720,6 +213,7 @@ void RunRotateConvert(const Command& c, const Args& args, std::ostream& out, boo
     if (pick.Finished(index)) break;
   }
   pick.CheckFound(in.path(), output.written(), index);
+  progress.Finish();
   output.Commit();
   Summary(out, args, outPath, output.written(),
           SizeText(place.canvasW, place.canvasH) + " RGB565, window " +
@@ -765,6 +259,7 @@ void RunRotate(const Command& c, const Args& args, std::ostream& out, bool inter
     if (pick.Finished(index)) break;
   }
   pick.CheckFound(in.path(), output.written(), index);
+  progress.Finish();
   output.Commit();
   Summary(out, args, outPath, output.written(),
           SizeText(place.canvasW, place.canvasH) + " RGB565, window " +
@@ -820,6 +315,7 @@ void RunScale(const Command& c, const Args& args, std::ostream& out, bool intera
     output.Write(dstFrame);
     progress.Frame(++index);
   }
+  progress.Finish();
   output.Commit();
   Summary(out, args, outPath, output.written(),
           SizeText(w, h) + " to " + SizeText(dw, dh) + " yuv420p");
@@ -873,6 +369,7 @@ void RunScaleRgb565(const Command& c, const Args& args, std::ostream& out, bool 
     if (pick.Finished(index)) break;
   }
   pick.CheckFound(in.path(), output.written(), index);
+  progress.Finish();
   output.Commit();
   Summary(out, args, outPath, output.written(),
           SizeText(w, h) + " to " + SizeText(dw, dh) + " RGB565");
@@ -900,6 +397,7 @@ void RunEncode(const Command& c, const Args& args, std::ostream& out, bool inter
     output.Write(dst);
     progress.Frame(++index);
   }
+  progress.Finish();
   output.Commit();
   Summary(out, args, outPath, output.written(),
           SizeText(w, h) + " RGB565 to yuv420p (studio range, BT.709)");
@@ -1097,6 +595,9 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     return 1;
   } catch (const std::bad_alloc&) {
     err << "yuv565: not enough memory for pictures of this size\n";
+    return 1;
+  } catch (const std::exception& e) {
+    err << "yuv565: " << e.what() << "\n";
     return 1;
   }
 }
