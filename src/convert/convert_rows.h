@@ -77,6 +77,42 @@ ConvertRows WideRows();
 ConvertRows NarrowRows();
 
 }  // namespace scalar
+// The SIMD rows of each level: the scalar rows' contracts, for factors that each fit 16 bits
+// (-32768..32767). Each converts whole vectors of pixels and hands the rest of its run to the
+// scalar row, so its bytes are the scalar row's.
+#define YUV565_CONVERT_SIMD_ROWS                                                                 \
+  void YUV420toRGB565RowPair(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,             \
+                             const uint8_t* v, uint16_t* d0, uint16_t* d1, int32_t width,         \
+                             const ConvCoeffs& c);                                               \
+  void YUV420toRGB24RowPair(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,              \
+                            const uint8_t* v, uint8_t* d0, uint8_t* d1, int32_t width,            \
+                            const ConvCoeffs& c);                                                \
+  void YUV422toRGB565Row(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint16_t* d,      \
+                         int32_t width, const ConvCoeffs& c);                                    \
+  void YUV422toRGB24Row(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* d,        \
+                        int32_t width, const ConvCoeffs& c);                                     \
+  void YUYVtoRGB565RowPair(const uint8_t* s0, const uint8_t* s1, uint16_t* d0, uint16_t* d1,     \
+                           int32_t width, const ConvCoeffs& c);                                  \
+  void UYVYtoRGB565RowPair(const uint8_t* s0, const uint8_t* s1, uint16_t* d0, uint16_t* d1,     \
+                           int32_t width, const ConvCoeffs& c);                                  \
+  void VY1UY0toRGB565RowPair(const uint8_t* s0, const uint8_t* s1, uint16_t* d0, uint16_t* d1,   \
+                             int32_t width, const ConvCoeffs& c);                                \
+  void YUYVtoRGB24Row(const uint8_t* s, uint8_t* d, int32_t width, const ConvCoeffs& c);         \
+  void UYVYtoRGB24Row(const uint8_t* s, uint8_t* d, int32_t width, const ConvCoeffs& c);         \
+  void VY1UY0toRGB24Row(const uint8_t* s, uint8_t* d, int32_t width, const ConvCoeffs& c);
+
+namespace sse2 {
+YUV565_CONVERT_SIMD_ROWS
+}  // namespace sse2
+namespace avx2 {
+YUV565_CONVERT_SIMD_ROWS
+}  // namespace avx2
+namespace neon {
+YUV565_CONVERT_SIMD_ROWS
+}  // namespace neon
+
+#undef YUV565_CONVERT_SIMD_ROWS
+
 }  // namespace yuv565
 
 #endif  // YUV565_SRC_CONVERT_CONVERT_ROWS_H_
