@@ -165,7 +165,7 @@ def main():
         add("")
         add("| module | row | " + " | ".join(levels) + " |")
         add("|---|---|" + "---:|" * len(levels))
-        for (module, row, _), per in rows.items():
+        for (module, row, _), per in sorted(rows.items()):
             speeds = [mp(per[lv]) if lv in per else "-" for lv in levels]
             add(f"| {module} | {row} | " + " | ".join(speeds) + " |")
         add("")
