@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Cross-builds yuv565 and its tests for the three ARM targets with the toolchain files in
+# cmake/toolchains/ and runs the whole suite under qemu-user: ARMv4T soft-float (the ARM9T
+# home, with its instruction-set and division checks), ARMv7 with NEON, and AArch64.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+source scripts/lib.sh
+
+for target in armv4t-linux-gnueabi armv7-neon-linux-gnueabihf aarch64-linux-gnu; do
+  stage "$target under emulation"
+  start=$SECONDS
+  configure_build "build/$target" -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$target.cmake" \
+    -DYUV565_BUILD_TOOLS=OFF
+  run_ctest "build/$target"
+  echo "$target: $((SECONDS - start)) s"
+done
