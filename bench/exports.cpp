@@ -229,64 +229,84 @@ Case YUYVtoRGB565() {
   return c;
 }
 
-Case I420toRGB565Rotate90() {
-  Case c{"I420toRGB565Rotate90",
+// A rotation code with its name and libyuv's mode; quarter turns swap the output's extents.
+struct Turn {
+  uint32_t code;
+  const char* degrees;
+  libyuv::RotationMode mode;
+  bool quarter;
+};
+constexpr Turn kTurns[] = {{ROTATE_90, "90", libyuv::kRotate90, true},
+                           {ROTATE_180, "180", libyuv::kRotate180, false},
+                           {ROTATE_270, "270", libyuv::kRotate270, true}};
+
+// gYUV420toRGB16Rotate on the whole frame into a picture of the turned size.
+Case I420toRGB565Rotate(const Turn& turn) {
+  Case c{std::string("I420toRGB565Rotate") + turn.degrees,
          "gYUV420toRGB16Rotate",
          false,
          [](int w, int h) { return Px(w, h) * 3 / 2; },
          [](int w, int h) { return 2 * Px(w, h); },
          {}};
 #if defined(YUV565_BENCH_HAVE_ROTATE)
-  c.impls.push_back({"yuv565", [](Scene& s) -> Run {
+  c.impls.push_back({"yuv565", [turn](Scene& s) -> Run {
                        FrameDesc f = Frame(s.y.data(), s.u.data(), s.v.data(), s.w, s.h);
-                       return [f, &s] {
-                         gYUV420toRGB16Rotate(&f, s.dst.words(), s.h, s.w, 0, 0, 0, 0, s.w, s.h,
-                                              ROTATE_90);
+                       const int dw = turn.quarter ? s.h : s.w;
+                       const int dh = turn.quarter ? s.w : s.h;
+                       return [f, &s, dw, dh, turn] {
+                         gYUV420toRGB16Rotate(&f, s.dst.words(), dw, dh, 0, 0, 0, 0, s.w, s.h,
+                                              turn.code);
                        };
                      }});
 #endif
-  // Turn the planes first, then convert the turned frame (h x w).
-  c.impls.push_back({"libyuv_I420Rotate+I420ToRGB565", [](Scene& s) -> Run {
-                       return [&s] {
-                         I420In t = SplitI420(s.dst2.data(), s.h, s.w);
-                         libyuv::I420Rotate(s.y.data(), s.w, s.u.data(), s.w / 2, s.v.data(),
-                                            s.w / 2, t.y, s.h, t.u, s.h / 2, t.v, s.h / 2, s.w, s.h,
-                                            libyuv::kRotate90);
-                         libyuv::I420ToRGB565(t.y, s.h, t.u, s.h / 2, t.v, s.h / 2, s.dst.data(),
-                                              2 * s.h, s.h, s.w);
-                       };
-                     }});
+  // Turn the planes first, then convert the turned frame.
+  c.impls.push_back(
+      {"libyuv_I420Rotate+I420ToRGB565", [turn](Scene& s) -> Run {
+         const int tw = turn.quarter ? s.h : s.w;
+         const int th = turn.quarter ? s.w : s.h;
+         return [&s, tw, th, turn] {
+           I420In t = SplitI420(s.dst2.data(), tw, th);
+           libyuv::I420Rotate(s.y.data(), s.w, s.u.data(), s.w / 2, s.v.data(), s.w / 2, t.y, tw,
+                              t.u, tw / 2, t.v, tw / 2, s.w, s.h, turn.mode);
+           libyuv::I420ToRGB565(t.y, tw, t.u, tw / 2, t.v, tw / 2, s.dst.data(), 2 * tw, tw, th);
+         };
+       }});
   // Convert first, then turn the 16-bit picture.
-  c.impls.push_back({"libyuv_I420ToRGB565+RotatePlane_16", [](Scene& s) -> Run {
-                       return [&s] {
+  c.impls.push_back({"libyuv_I420ToRGB565+RotatePlane_16", [turn](Scene& s) -> Run {
+                       const int tw = turn.quarter ? s.h : s.w;
+                       return [&s, tw, turn] {
                          libyuv::I420ToRGB565(s.y.data(), s.w, s.u.data(), s.w / 2, s.v.data(),
                                               s.w / 2, s.dst2.data(), 2 * s.w, s.w, s.h);
-                         libyuv::RotatePlane_16(s.dst2.words(), s.w, s.dst.words(), s.h, s.w, s.h,
-                                                libyuv::kRotate90);
+                         libyuv::RotatePlane_16(s.dst2.words(), s.w, s.dst.words(), tw, s.w, s.h,
+                                                turn.mode);
                        };
                      }});
   return c;
 }
 
-Case RotateRGB565By90() {
-  Case c{"RotateRGB565By90",
+// gRotateRGB16 on the whole image into a picture of the turned size.
+Case RotateRGB565(const Turn& turn) {
+  Case c{std::string("RotateRGB565By") + turn.degrees,
          "gRotateRGB16",
          false,
          [](int w, int h) { return 2 * Px(w, h); },
          [](int w, int h) { return 2 * Px(w, h); },
          {}};
 #if defined(YUV565_BENCH_HAVE_ROTATE)
-  c.impls.push_back({"yuv565", [](Scene& s) -> Run {
-                       return [&s] {
+  c.impls.push_back({"yuv565", [turn](Scene& s) -> Run {
+                       const int dw = turn.quarter ? s.h : s.w;
+                       const int dh = turn.quarter ? s.w : s.h;
+                       return [&s, dw, dh, turn] {
                          gRotateRGB16(s.rgb565.words(), s.dst.words(), s.w, s.h, 0, 0, s.w, s.h, 0,
-                                      0, s.h, s.w, ROTATE_90);
+                                      0, dw, dh, turn.code);
                        };
                      }});
 #endif
-  c.impls.push_back({"libyuv_RotatePlane_16", [](Scene& s) -> Run {
-                       return [&s] {
-                         libyuv::RotatePlane_16(s.rgb565.words(), s.w, s.dst.words(), s.h, s.w, s.h,
-                                                libyuv::kRotate90);
+  c.impls.push_back({"libyuv_RotatePlane_16", [turn](Scene& s) -> Run {
+                       const int dw = turn.quarter ? s.h : s.w;
+                       return [&s, dw, turn] {
+                         libyuv::RotatePlane_16(s.rgb565.words(), s.w, s.dst.words(), dw, s.w, s.h,
+                                                turn.mode);
                        };
                      }});
   return c;
@@ -449,9 +469,13 @@ Impl MemcpyImpl(const Case& c) {
 }
 
 std::vector<Case> ExportCases() {
-  return {I420toRGB565(),         I420toRGB24(),      I422toRGB565(),   YUYVtoRGB565(),
-          I420toRGB565Rotate90(), RotateRGB565By90(), ScaleI420(false), ScaleI420(true),
-          ScaleRGB565(false),     ScaleRGB565(true),  RGB565toI420()};
+  std::vector<Case> cases = {I420toRGB565(), I420toRGB24(), I422toRGB565(), YUYVtoRGB565()};
+  for (const Turn& turn : kTurns) cases.push_back(I420toRGB565Rotate(turn));
+  for (const Turn& turn : kTurns) cases.push_back(RotateRGB565(turn));
+  for (const bool cropped : {false, true}) cases.push_back(ScaleI420(cropped));
+  for (const bool cropped : {false, true}) cases.push_back(ScaleRGB565(cropped));
+  cases.push_back(RGB565toI420());
+  return cases;
 }
 
 }  // namespace yuv565::bench

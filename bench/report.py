@@ -2,7 +2,8 @@
 """Writes docs/benchmarks.md from one run of yuv565_bench (JSON) and the scalar instruction counts.
 
 Usage: report.py RESULTS.json ICOUNTS.txt BUILD_DIR OUT.md
-ICOUNTS.txt holds lines "case export pixels instructions" (may be empty).
+ICOUNTS.txt holds lines "case export pixels instructions instructions-without-auto-vectorisation"
+(may be empty).
 """
 import glob
 import json
@@ -29,8 +30,12 @@ CASES = {
     "I420toRGB565Rotate90": ("gYUV420toRGB16Rotate, whole frame, ROTATE_90",
                              "No peer converts and turns in one pass: libyuv I420Rotate then "
                              "I420ToRGB565 (or I420ToRGB565 then RotatePlane_16)."),
+    "I420toRGB565Rotate180": ("gYUV420toRGB16Rotate, whole frame, ROTATE_180", "As for 90."),
+    "I420toRGB565Rotate270": ("gYUV420toRGB16Rotate, whole frame, ROTATE_270", "As for 90."),
     "RotateRGB565By90": ("gRotateRGB16, whole image, ROTATE_90",
                          "libyuv_RotatePlane_16: turns a plane of 16-bit words, exactly our job."),
+    "RotateRGB565By180": ("gRotateRGB16, whole image, ROTATE_180", "libyuv_RotatePlane_16."),
+    "RotateRGB565By270": ("gRotateRGB16, whole image, ROTATE_270", "libyuv_RotatePlane_16."),
     "ScaleI420": ("gScaleFrame to 1280x720",
                   "libyuv_I420Scale with kFilterBilinear, and swscale YUV420P to YUV420P "
                   "(SWS_FAST_BILINEAR is the nearest to our eighth-sample bilinear)."),
@@ -101,6 +106,7 @@ def main():
         f"(single thread used)")
     add(f"- Date: {time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime())}")
     add(f"- Compiler: {compiler(build_dir)}, Release (-O3)")
+    add(f"- Tree: {os.environ.get('YUV565_BENCH_REVISION', 'unknown')}")
     peers = os.environ.get("YUV565_BENCH_PEERS", "libyuv, libswscale")
     add(f"- Peers: Debian's {peers}, called in the same binary")
     add("- Speed is Mpixel/s of the output (for the scalers: of the 1280x720 destination), the "
@@ -174,20 +180,24 @@ def main():
         with open(icounts) as f:
             for line in f:
                 parts = line.split()
-                if len(parts) == 4:
-                    counts.append((parts[0], parts[1], int(parts[2]), int(parts[3])))
+                if len(parts) == 5 and all(p.isdigit() for p in parts[2:]):
+                    counts.append((parts[0], parts[1], int(parts[2]), int(parts[3]),
+                                   int(parts[4])))
     add("## Instructions per pixel of the scalar path")
     add("")
     if counts:
         add("Scalar build (`-DYUV565_SIMD=OFF`, Release), one call at 640x480, counted by "
-            "`valgrind --tool=callgrind` (Ir) inside the export only. x86-64 instructions: the "
-            "compiler may still vectorise plain loops, so read these as a measure of the work per "
-            "pixel, not as ARM counts. Pixels as above (scalers: 1280x720 destination).")
+            "`valgrind --tool=callgrind` (Ir) inside the export only. These are x86-64 "
+            "instructions, and at -O3 the compiler vectorises some plain loops by itself; the "
+            "last column is the same build with `-fno-tree-vectorize`, closer to what a "
+            "processor without SIMD runs. Pixels as above (scalers: 1280x720 destination).")
         add("")
-        add("| case | export | pixels | instructions | per pixel |")
-        add("|---|---|---:|---:|---:|")
-        for case, symbol, pixels, ir in counts:
-            add(f"| {case} | {symbol} | {pixels} | {ir} | {ir / pixels:.2f} |")
+        add("| case | export | pixels | instructions | per pixel "
+            "| per pixel, no auto-vectorising |")
+        add("|---|---|---:|---:|---:|---:|")
+        for case, symbol, pixels, ir, novec in counts:
+            add(f"| {case} | {symbol} | {pixels} | {ir} | {ir / pixels:.2f} | "
+                f"{novec / pixels:.2f} |")
     else:
         add("Not counted in this run.")
     add("")
