@@ -438,6 +438,10 @@ void RunInfo(const Command& c, const Args& args, std::ostream& out, bool) {
   if (w % 2 != 0 || h % 2 != 0) {
     out << "  odd size: the tool repacks rows for the library (see yuv565 convert --help)\n";
   }
+  if (in.isY4m() && in.header().range == "LIMITED") {
+    out << "  studio range: the factor presets are full range and take luma as it is, so black\n"
+           "  stays at 16 and white at 235 (see docs/formats.md)\n";
+  }
 }
 
 void RunDemoCommand(const Command&, const Args& args, std::ostream& out, bool) {
