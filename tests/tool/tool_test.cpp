@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -269,6 +270,43 @@ TEST_F(ToolRun, EncodesKnownColoursAndConvertsBack) {
   ASSERT_EQ(Run({"convert", Path("out.y4m"), Path("back.rgb565"), "--coeffs", "bt709"}), 0)
       << err_;
   EXPECT_EQ(ReadAll(Path("back.rgb565")).size(), 16u);
+}
+
+// The rotating converter turns the dither with the picture, so for a window at the origin it
+// matches converting with the same factors and then turning the RGB565 picture.
+TEST_F(ToolRun, RotateConvertMatchesConvertThenRotate) {
+  MakeY4m("in.y4m", 10, 6, 1);
+  ASSERT_EQ(Run({"convert", Path("in.y4m"), Path("flat.rgb565"), "--coeffs", "bt709"}), 0)
+      << err_;
+  for (const char* turn : {"0", "90", "180", "270"}) {
+    ASSERT_EQ(Run({"rotate-convert", Path("in.y4m"), Path("a.rgb565"), "--rotate", turn}), 0)
+        << err_;
+    ASSERT_EQ(Run({"rotate", Path("flat.rgb565"), Path("b.rgb565"), "--size", "10x6",
+                   "--rotate", turn}),
+              0)
+        << err_;
+    EXPECT_EQ(ReadAll(Path("a.rgb565")), ReadAll(Path("b.rgb565"))) << turn;
+  }
+}
+
+// A 3x2 picture turned a quarter clockwise onto a 4x5 canvas at (1, 2): known places.
+TEST_F(ToolRun, RotatePlacesTheTurnedWindowOnTheCanvas) {
+  const uint16_t words[6] = {1, 2, 3, 4, 5, 6};  // rows (1 2 3) and (4 5 6)
+  WriteAll(Path("in.rgb565"), std::string(reinterpret_cast<const char*>(words), sizeof words));
+  ASSERT_EQ(Run({"rotate", Path("in.rgb565"), Path("out.rgb565"), "--size", "3x2", "--rotate",
+                 "90", "--canvas", "4x5", "--at", "1,2", "--background", "0xffff"}),
+            0)
+      << err_;
+  const std::string out = ReadAll(Path("out.rgb565"));
+  ASSERT_EQ(out.size(), 40u);
+  std::vector<uint16_t> got(20);
+  std::memcpy(got.data(), out.data(), 40);
+  const uint16_t x = 0xFFFF;
+  EXPECT_EQ(got, (std::vector<uint16_t>{x, x, x, x,  //
+                                        x, x, x, x,  //
+                                        x, 4, 1, x,  //
+                                        x, 5, 2, x,  //
+                                        x, 6, 3, x}));
 }
 
 TEST_F(ToolRun, ScaleKeepsTheStreamTagsAndRoundsChromaUp) {
