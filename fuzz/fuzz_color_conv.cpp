@@ -146,6 +146,8 @@ void FuzzWindowKernel(FuzzedDataProvider& fdp, bool atEnd) {
   Guarded ref(dstBytes, atEnd), out(dstBytes, atEnd);
   ref.Fill(fdp);
   out.CopyFrom(ref);
+  yuv565_fuzz::Trace("window kernel", {code, to565, fw, fh, src.x, src.y, src.width, src.height,
+                                       dstWin.x, dstWin.y, dstWin.width, dstWin.height});
   RunKernel(code, to565, &frame, ref.data(), src, dstWin, c,
             yuv565::ConvertRowsFor(Isa::kScalar, c));
   if (!ref.SlackIntact()) Fail("window kernel wrote beside its destination");
@@ -212,6 +214,8 @@ void FuzzEntry(FuzzedDataProvider& fdp, bool atEnd) {
   Guarded dst(dstBytes, atEnd), ref(dstBytes, atEnd);
   dst.Fill(fdp);
   ref.CopyFrom(dst);
+  yuv565_fuzz::Trace("gColorConv_YUVtoRGB", {nulls, width, height, layout, output, useCoeffs,
+                                             picked.vToR, picked.uToG, picked.vToG, picked.uToB});
   const int32_t result = gColorConv_YUVtoRGB(nullFrame ? nullptr : frame,
                                              nullDst ? nullptr : dst.data(), layout, output,
                                              useCoeffs ? coeffs : nullptr);

@@ -1,0 +1,178 @@
+// gYUV420toRGB16Rotate on frames of any size and on positions, windows, destination sizes and
+// codes anywhere in 32 bits: planes exactly the frame's (Y width x height, U and V width / 2 x
+// height / 2) and the destination exactly dstWidth x dstHeight words, against PROT_NONE
+// pages, the descriptor and planes read-only. Checks the result code, that only the clipped,
+// even output rectangle changes, and that a turned picture is the unturned one turned: the
+// dither belongs to the source pixel.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "rotate/rotate.h"
+#include "rotate/rotate_rows.h"
+#include "yuv565.h"
+
+namespace {
+
+using yuv565_fuzz::Fail;
+using yuv565_fuzz::Guarded;
+
+struct Call {
+  int32_t dstWidth, dstHeight, dstX, dstY, srcX, srcY, winWidth, winHeight;
+  uint32_t rotation;
+};
+
+using Kernel = int32_t (*)(const FrameDesc*, uint16_t*, int32_t, int32_t, int32_t, int32_t,
+                          int32_t, int32_t, int32_t, int32_t, const yuv565::RotateRows&);
+
+Kernel KernelFor(uint32_t rotation) {
+  switch (rotation) {
+    case ROTATE_90:
+      return yuv565::YUV420toRGB16Rotate90;
+    case ROTATE_180:
+      return yuv565::YUV420toRGB16Rotate180;
+    case ROTATE_270:
+      return yuv565::YUV420toRGB16Rotate270;
+    default:
+      return yuv565::YUV420toRGB16Rotate0;
+  }
+}
+
+// Where window pixel (x, y) of a w x h window lands, relative to the output's corner.
+void Turn(uint32_t rotation, int64_t w, int64_t h, int64_t x, int64_t y, int64_t* ox,
+          int64_t* oy) {
+  switch (rotation) {
+    case ROTATE_90:
+      *ox = h - 1 - y;
+      *oy = x;
+      break;
+    case ROTATE_180:
+      *ox = w - 1 - x;
+      *oy = h - 1 - y;
+      break;
+    case ROTATE_270:
+      *ox = y;
+      *oy = w - 1 - x;
+      break;
+    default:
+      *ox = x;
+      *oy = y;
+      break;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzedDataProvider fdp(data, size);
+  const bool atEnd = fdp.ConsumeBool();
+  Call c{};
+  c.rotation = fdp.ConsumeIntegralInRange<int>(0, 7) == 0
+                   ? fdp.ConsumeIntegral<uint32_t>()
+                   : fdp.ConsumeIntegralInRange<uint32_t>(0, 4);
+  const uint16_t fw = yuv565_fuzz::DrawFrameSize(fdp);
+  const auto fh = static_cast<uint16_t>(yuv565_fuzz::CapOther(fw, yuv565_fuzz::DrawFrameSize(fdp)));
+  c.dstWidth = yuv565_fuzz::DrawNear(fdp, fh);
+  c.dstHeight = yuv565_fuzz::DrawNear(fdp, fw);
+  if (c.dstWidth > 0 && c.dstHeight > 0) {
+    c.dstHeight = static_cast<int32_t>(yuv565_fuzz::CapOther(c.dstWidth, c.dstHeight));
+  }
+  c.dstX = yuv565_fuzz::DrawNear(fdp, c.dstWidth / 2);
+  c.dstY = yuv565_fuzz::DrawNear(fdp, c.dstHeight / 2);
+  c.srcX = yuv565_fuzz::DrawNear(fdp, fw / 2);
+  c.srcY = yuv565_fuzz::DrawNear(fdp, fh / 2);
+  c.winWidth = yuv565_fuzz::DrawNear(fdp, fw);
+  c.winHeight = yuv565_fuzz::DrawNear(fdp, fh);
+  const uint8_t nulls =
+      fdp.ConsumeIntegralInRange<uint8_t>(0, 15) < 14 ? 0 : fdp.ConsumeIntegral<uint8_t>();
+  const bool nullFrame = nulls & 1, nullY = nulls & 2, nullU = nulls & 4, nullV = nulls & 8,
+             nullDst = nulls & 16;
+
+  Guarded y(size_t{fw} * fh, atEnd), u(size_t{fw / 2u} * (fh / 2u), atEnd),
+      v(size_t{fw / 2u} * (fh / 2u), atEnd);
+  y.Fill(fdp);
+  u.Fill(fdp);
+  v.Fill(fdp);
+  y.MakeReadOnly();
+  u.MakeReadOnly();
+  v.MakeReadOnly();
+  Guarded frameMem(sizeof(FrameDesc), atEnd);
+  const FrameDesc desc{nullY ? nullptr : y.data(), nullU ? nullptr : u.data(),
+                       nullV ? nullptr : v.data(), fw, fh};
+  std::memcpy(frameMem.data(), &desc, sizeof desc);
+  frameMem.MakeReadOnly();
+  const auto* frame = reinterpret_cast<const FrameDesc*>(frameMem.data());
+  const size_t dstPixels = yuv565_fuzz::Pixels(c.dstWidth, c.dstHeight);
+  Guarded dst(dstPixels * 2, atEnd);
+  dst.Fill(fdp);
+  const std::vector<uint16_t> before(dst.words(), dst.words() + dstPixels);
+
+  const bool refused = nullFrame || nullY || nullU || nullV || nullDst || c.rotation > 3 ||
+                       c.srcX < 0 || c.srcY < 0 || c.dstX < 0 || c.dstY < 0;
+  yuv565_fuzz::Trace("gYUV420toRGB16Rotate",
+                     {fw, fh, nulls, c.dstWidth, c.dstHeight, c.dstX, c.dstY, c.srcX, c.srcY,
+                      c.winWidth, c.winHeight, c.rotation});
+  const int32_t got = gYUV420toRGB16Rotate(
+      nullFrame ? nullptr : frame, nullDst ? nullptr : dst.words(), c.dstWidth, c.dstHeight,
+      c.dstX, c.dstY, c.srcX, c.srcY, c.winWidth, c.winHeight, c.rotation);
+  if (got != (refused ? -1 : 1)) Fail("unexpected result code");
+  if (!dst.SlackIntact()) Fail("wrote beside the destination");
+
+  // The output rectangle: the window clipped to the frame, then to the destination (extents
+  // swapped for a quarter turn), rounded down to even.
+  int64_t w = 0, h = 0;
+  if (!refused) {
+    const bool quarter = (c.rotation & 1) != 0;
+    const int64_t roomAcross =
+        quarter ? int64_t{c.dstHeight} - c.dstY : int64_t{c.dstWidth} - c.dstX;
+    const int64_t roomDown = quarter ? int64_t{c.dstWidth} - c.dstX : int64_t{c.dstHeight} - c.dstY;
+    w = std::min({int64_t{c.winWidth}, int64_t{fw} - c.srcX, roomAcross});
+    h = std::min({int64_t{c.winHeight}, int64_t{fh} - c.srcY, roomDown});
+    if (w < 2 || h < 2) {
+      w = h = 0;
+    } else {
+      w &= ~int64_t{1};
+      h &= ~int64_t{1};
+    }
+  }
+  // Outside the rectangle nothing changes; inside it is the unturned picture turned.
+  std::vector<bool> inside(dstPixels, false);
+  std::vector<uint16_t> upright(static_cast<size_t>(w * h));
+  if (w != 0) {
+    Guarded scratch(upright.size() * 2, atEnd);
+    if (gYUV420toRGB16Rotate(frame, scratch.words(), static_cast<int32_t>(w),
+                             static_cast<int32_t>(h), 0, 0, c.srcX, c.srcY,
+                             static_cast<int32_t>(w), static_cast<int32_t>(h), ROTATE_0) != 1) {
+      Fail("unturned call refused");
+    }
+    std::memcpy(upright.data(), scratch.data(), scratch.size());
+  }
+  for (int64_t yy = 0; yy < h; ++yy) {
+    for (int64_t xx = 0; xx < w; ++xx) {
+      int64_t ox = 0, oy = 0;
+      Turn(c.rotation, w, h, xx, yy, &ox, &oy);
+      const auto at = static_cast<size_t>((c.dstY + oy) * c.dstWidth + c.dstX + ox);
+      inside[at] = true;
+      if (dst.words()[at] != upright[static_cast<size_t>(yy * w + xx)]) {
+        Fail("turned picture is not the unturned one turned");
+      }
+    }
+  }
+  for (size_t i = 0; i < dstPixels; ++i) {
+    if (!inside[i] && dst.words()[i] != before[i]) Fail("wrote outside the output rectangle");
+  }
+  if (refused) return 0;
+  // The kernel with the scalar rows and with every SIMD level gives the export's picture.
+  Guarded ref(dstPixels * 2, atEnd);
+  std::vector<yuv565::Isa> levels = yuv565_fuzz::SimdLevels();
+  levels.insert(levels.begin(), yuv565::Isa::kScalar);
+  for (yuv565::Isa level : levels) {
+    if (dstPixels != 0) std::memcpy(ref.data(), before.data(), dstPixels * 2);
+    KernelFor(c.rotation)(frame, ref.words(), c.dstWidth, c.dstHeight, c.dstX, c.dstY, c.srcX,
+                          c.srcY, c.winWidth, c.winHeight, yuv565::RotateRowsFor(level));
+    if (!ref.SameAs(dst)) Fail("kernel rows of some level differ from the export");
+  }
+  return 0;
+}
