@@ -183,9 +183,8 @@ YUV565_API int32_t gYUV420toRGB16Rotate(const FrameDesc* frame, uint16_t* dst,
  * Returns 0 when done (also when nothing was left to copy) and -1, writing nothing, when src
  * or dst is null, rotation is above 3, or srcX, srcY, dstX or dstY is negative. Negative sizes
  * write nothing and return 0. Overlapping source and destination: ROTATE_0 copies as memmove
- * does, correct for any overlap when dstWidth >= srcWidth (as in a move within one image);
- * otherwise, and for the turned codes, only the output rectangle is written, but where it
- * overlaps the window its pixels are unspecified.
+ * does, correct for any overlap; for the turned codes only the output rectangle is written,
+ * but where it overlaps the window its pixels are unspecified.
  */
 YUV565_API int32_t gRotateRGB16(const uint16_t* src, uint16_t* dst, int32_t srcWidth,
                                 int32_t srcHeight, int32_t srcX, int32_t srcY,

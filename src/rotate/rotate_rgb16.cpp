@@ -95,25 +95,28 @@ int32_t RotateRGB16By0(const uint16_t* src, uint16_t* dst, int32_t srcWidth, int
                    dstHeight, &p)) {
     return 0;
   }
-  // Each row is moved as memmove moves it. Between rows: a destination row that starts at or
-  // before its source row can only overwrite source rows above it, one that starts after can
-  // only overwrite rows below it (rows are at least a window wide apart). So the first kind go
-  // top to bottom, then the second kind bottom to top; with destination rows at least as far
-  // apart as source rows this reads every source row before anything lands on it.
+  // Each row is moved as memmove moves it. Between rows: a destination row that starts after
+  // its source row ("forward") can only overwrite source rows below it, one that starts at or
+  // before ("backward") only rows above it, since source rows lie at least a window wide apart.
+  // Nor can a row of one kind overwrite the source of a row of the other kind: with rows a and
+  // b pixels apart in source and destination, the forward rows are the bottom ones when b > a,
+  // and when b < a the two kinds would need destination rows less than a window apart. So
+  // forward rows go bottom to top and backward rows top to bottom, and every source row is
+  // read before anything lands on it.
   const uint16_t* s = src + p.srcStart;
   uint16_t* d = dst + p.dstStart;
   const size_t bytes = static_cast<size_t>(p.w) * sizeof(uint16_t);
   const ptrdiff_t h = static_cast<ptrdiff_t>(p.h);
   auto srcRow = [&](ptrdiff_t y) { return s + y * srcWidth; };
   auto dstRow = [&](ptrdiff_t y) { return d + y * dstWidth; };
-  auto after = [](const uint16_t* a, const uint16_t* b) {
-    return reinterpret_cast<uintptr_t>(a) > reinterpret_cast<uintptr_t>(b);
+  auto forward = [&](ptrdiff_t y) {
+    return reinterpret_cast<uintptr_t>(dstRow(y)) > reinterpret_cast<uintptr_t>(srcRow(y));
   };
-  for (ptrdiff_t y = 0; y < h; ++y) {
-    if (!after(dstRow(y), srcRow(y))) std::memmove(dstRow(y), srcRow(y), bytes);
-  }
   for (ptrdiff_t y = h - 1; y >= 0; --y) {
-    if (after(dstRow(y), srcRow(y))) std::memmove(dstRow(y), srcRow(y), bytes);
+    if (forward(y)) std::memmove(dstRow(y), srcRow(y), bytes);
+  }
+  for (ptrdiff_t y = 0; y < h; ++y) {
+    if (!forward(y)) std::memmove(dstRow(y), srcRow(y), bytes);
   }
   return 0;
 }

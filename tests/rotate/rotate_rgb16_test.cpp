@@ -2,6 +2,7 @@
 // unrolled-row remainders, refusals, round trips, overlap as memmove, random windows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -194,6 +195,35 @@ TEST(RotateRGB16, OverlappingMoveWithinOneImageActsAsMemmove) {
         }
       }
     }
+  }
+}
+
+TEST(RotateRGB16, OverlappingViewsOfOneBufferActAsMemmove) {
+  // Source and destination anywhere in one buffer, each with its own width, so rows of both
+  // kinds (landing after and before their source) occur in one call.
+  std::mt19937 rng(TestSeed());
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  std::vector<uint16_t> img(4096);
+  for (int iter = 0; iter < 2000; ++iter) {
+    const int32_t sw = pick(1, 60), sh = pick(1, 12), dw = pick(1, 60), dh = pick(1, 12);
+    const size_t srcOff = static_cast<size_t>(pick(0, 1200));
+    const size_t dstOff = static_cast<size_t>(pick(0, 1200));
+    const int32_t sx = pick(0, sw), sy = pick(0, sh), dx = pick(0, dw), dy = pick(0, dh);
+    const int32_t ww = pick(0, 60), wh = pick(0, 12);
+    for (auto& p : img) p = static_cast<uint16_t>(rng());
+    const std::vector<uint16_t> srcCopy(img.begin() + static_cast<ptrdiff_t>(srcOff),
+                                        img.begin() + static_cast<ptrdiff_t>(srcOff) + sw * sh);
+    std::vector<uint16_t> dstWant(img.begin() + static_cast<ptrdiff_t>(dstOff),
+                                  img.begin() + static_cast<ptrdiff_t>(dstOff) + dw * dh);
+    ModelCopy(srcCopy, &dstWant, sw, sh, sx, sy, ww, wh, dx, dy, dw, dh, ROTATE_0);
+    ASSERT_EQ(gRotateRGB16(img.data() + srcOff, img.data() + dstOff, sw, sh, sx, sy, ww, wh, dx,
+                           dy, dw, dh, ROTATE_0),
+              0);
+    const auto dstBegin = img.begin() + static_cast<ptrdiff_t>(dstOff);
+    ASSERT_TRUE(std::equal(dstWant.begin(), dstWant.end(), dstBegin))
+        << "source " << sw << "x" << sh << " at +" << srcOff << " window " << sx << "," << sy
+        << " " << ww << "x" << wh << " to " << dx << "," << dy << " of " << dw << "x" << dh
+        << " at +" << dstOff;
   }
 }
 
