@@ -47,6 +47,28 @@ void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst, 
                     int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy);
 
 }  // namespace scalar
+
+// SIMD rows: the same contract and results. Each hands the outputs after its last whole
+// block, and steps beyond its reach, to the scalar row or a lower level's.
+namespace sse2 {
+void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, int32_t width,
+                    int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy);
+void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst, int32_t width,
+                    int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy);
+}  // namespace sse2
+namespace avx2 {
+void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, int32_t width,
+                    int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy);
+void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst, int32_t width,
+                    int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy);
+}  // namespace avx2
+namespace neon {
+void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, int32_t width,
+                    int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy);
+void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst, int32_t width,
+                    int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy);
+}  // namespace neon
+
 }  // namespace yuv565
 
 #endif  // YUV565_SRC_SCALE_SCALE_ROWS_H_

@@ -1,0 +1,225 @@
+// AVX2 scaling rows. Each block of 16 outputs interpolates across first and down after:
+//   across(row) = (8 - fx) * row[sx] + fx * row[sx + 1]          (at most 255 * 8 = 2040)
+//   out = ((8 - fy) * across(top) + fy * across(bottom)) >> 6     (at most 16320, 16 bits)
+// which is the four-weight sum regrouped, so the results are the scalar rows' exactly. The
+// eight outputs of a 128-bit lane span at most 16 source bytes when the step is at most two
+// columns: one 16-byte load per lane and row, a byte shuffle picks the pairs (row[sx],
+// row[sx + 1]) and one multiply-add of unsigned bytes by the weight pairs (8 - fx, fx) gives the
+// across sums. Larger steps take the SSE2 rows.
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "scale/scale_rows.h"
+
+namespace yuv565::avx2 {
+namespace {
+
+constexpr int64_t kOne = int64_t{1} << 18;        // one column in Q18
+constexpr int64_t kMaxStep = 2 * kOne;             // the largest step the shuffles cover
+constexpr int32_t kBlock = 16;                      // outputs per block
+constexpr int32_t kChunk = 128;                     // RGB565 outputs per field extraction
+constexpr int32_t kFieldBytes = 2 * kChunk + 3 + 29;  // a chunk's span, 16 readable bytes past
+
+__m256i Load2x128(const uint8_t* low, const uint8_t* high) {
+  return _mm256_inserti128_si256(
+      _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(low))),
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(high)), 1);
+}
+
+// Bytes picked within each 128-bit lane by the low four bits of each control byte.
+__m256i ShuffleBytesInLanes(__m256i v, __m256i control) { return _mm256_shuffle_epi8(v, control); }
+
+// Per 16-bit lane: unsigned byte 0 times signed byte 0 plus unsigned byte 1 times signed byte 1
+// (no saturation at these sizes: at most 255 * 8).
+__m256i MulAddPairsU8S8(__m256i u, __m256i s) { return _mm256_maddubs_epi16(u, s); }
+
+// Where the 16 outputs of a block read, relative to a base column, and how they weigh.
+struct BlockTaps {
+  int32_t laneLow;   // first column of the low lane's 16-byte load (outputs 0..7)
+  int32_t laneHigh;  // first column of the high lane's load (outputs 8..15)
+  __m256i control;   // per output the byte pair (sx - lane, sx + 1 - lane)
+  __m256i weights;   // per output the byte pair (8 - fx, fx)
+};
+
+// Offsets of outputs {0..3, 8..11} and {4..7, 12..15} from the block's first, in steps: the
+// order in which a lane-wise 32-to-16-bit pack puts outputs 0..7 low and 8..15 high.
+struct BlockOffsets {
+  __m256i first;
+  __m256i second;
+};
+
+BlockOffsets MakeBlockOffsets(int64_t stepX) {
+  const auto s = static_cast<int32_t>(stepX);
+  return {_mm256_setr_epi32(0, s, 2 * s, 3 * s, 8 * s, 9 * s, 10 * s, 11 * s),
+          _mm256_setr_epi32(4 * s, 5 * s, 6 * s, 7 * s, 12 * s, 13 * s, 14 * s, 15 * s)};
+}
+
+// frac: the block's first position minus the base column, in Q18, under 2^24; clampRel: the
+// crop's next-to-last column minus the base, >= 0 (a column past it steps back to it).
+BlockTaps MakeBlockTaps(const BlockOffsets& offsets, int32_t frac, int32_t stepX,
+                        int32_t clampRel) {
+  BlockTaps taps{};
+  taps.laneLow = std::min(frac >> 18, clampRel);
+  taps.laneHigh = std::min((frac + 8 * stepX) >> 18, clampRel);
+  const __m256i base = _mm256_set1_epi32(frac);
+  const __m256i pos0 = _mm256_add_epi32(base, offsets.first);
+  const __m256i pos1 = _mm256_add_epi32(base, offsets.second);
+  const __m256i clamp = _mm256_set1_epi32(clampRel);
+  const __m256i lanes = _mm256_setr_epi32(taps.laneLow, taps.laneLow, taps.laneLow, taps.laneLow,
+                                          taps.laneHigh, taps.laneHigh, taps.laneHigh,
+                                          taps.laneHigh);
+  const __m256i sx0 = _mm256_sub_epi32(_mm256_min_epi32(_mm256_srai_epi32(pos0, 18), clamp), lanes);
+  const __m256i sx1 = _mm256_sub_epi32(_mm256_min_epi32(_mm256_srai_epi32(pos1, 18), clamp), lanes);
+  const __m256i left = _mm256_packs_epi32(sx0, sx1);  // 0..14 per output
+  taps.control = _mm256_add_epi16(_mm256_or_si256(left, _mm256_slli_epi16(left, 8)),
+                                  _mm256_set1_epi16(0x0100));
+  const __m256i seven = _mm256_set1_epi32(7);
+  const __m256i fx = _mm256_packs_epi32(_mm256_and_si256(_mm256_srai_epi32(pos0, 15), seven),
+                                        _mm256_and_si256(_mm256_srai_epi32(pos1, 15), seven));
+  // (8 - fx) in the low byte, fx in the high one: fx * 255 + 8.
+  taps.weights = _mm256_add_epi16(_mm256_mullo_epi16(fx, _mm256_set1_epi16(255)),
+                                  _mm256_set1_epi16(8));
+  return taps;
+}
+
+// The across sums of one byte row at the block's taps, outputs 0..15 in order.
+__m256i Across(const uint8_t* row, const BlockTaps& taps) {
+  const __m256i bytes = Load2x128(row + taps.laneLow, row + taps.laneHigh);
+  return MulAddPairsU8S8(ShuffleBytesInLanes(bytes, taps.control), taps.weights);
+}
+
+// The block's sums (8 - fy) * across(top) + fy * across(bottom), in 64ths.
+__m256i Blend(const uint8_t* top, const uint8_t* bottom, const BlockTaps& taps, int32_t fy) {
+  const __m256i up = Across(top, taps);
+  if (fy == 0) return _mm256_slli_epi16(up, 3);
+  const __m256i down = Across(bottom, taps);
+  return _mm256_add_epi16(_mm256_mullo_epi16(up, _mm256_set1_epi16(static_cast<int16_t>(8 - fy))),
+                          _mm256_mullo_epi16(down, _mm256_set1_epi16(static_cast<int16_t>(fy))));
+}
+
+void StoreBlock8(uint8_t* dst, __m256i sums) {
+  const __m256i bytes = _mm256_packus_epi16(_mm256_srli_epi16(sums, 6), _mm256_setzero_si256());
+  const __m256i ordered = _mm256_permute4x64_epi64(bytes, 0x08);  // qwords 0 and 2 low
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm256_castsi256_si128(ordered));
+}
+
+int32_t ClampRel(int64_t lastColumn, int64_t base) {
+  return static_cast<int32_t>(std::min<int64_t>(lastColumn - 1 - base, int64_t{1} << 30));
+}
+
+// Splits RGB565 pixels into bytes of red (0..31), green (0..63) and blue (0..31), and zeroes
+// the 16 bytes after each. Weighted means of the raw fields equal those of the fields placed
+// in the top bits of a byte: (sum of w * 8 * red) >> 9 is (sum of w * red) >> 6.
+void SplitFields(const uint16_t* src, int32_t count, uint8_t* red, uint8_t* green,
+                 uint8_t* blue) {
+  int32_t k = 0;
+  const __m256i mask6 = _mm256_set1_epi16(0x3F);
+  const __m256i mask5 = _mm256_set1_epi16(0x1F);
+  for (; k + 32 <= count; k += 32) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + k));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + k + 16));
+    auto store = [k](uint8_t* out, __m256i lo, __m256i hi) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
+                          _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xD8));
+    };
+    store(red, _mm256_srli_epi16(a, 11), _mm256_srli_epi16(b, 11));
+    store(green, _mm256_and_si256(_mm256_srli_epi16(a, 5), mask6),
+          _mm256_and_si256(_mm256_srli_epi16(b, 5), mask6));
+    store(blue, _mm256_and_si256(a, mask5), _mm256_and_si256(b, mask5));
+  }
+  for (; k < count; ++k) {
+    red[k] = static_cast<uint8_t>(src[k] >> 11);
+    green[k] = static_cast<uint8_t>((src[k] >> 5) & 0x3F);
+    blue[k] = static_cast<uint8_t>(src[k] & 0x1F);
+  }
+  const __m128i zero = _mm_setzero_si128();
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(red + count), zero);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(green + count), zero);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(blue + count), zero);
+}
+
+}  // namespace
+
+// Blocks of 16 read the rows in place while both lanes' 16-byte loads stay within the crop;
+// the last columns (fewer than 32) are then copied to a padded buffer for the blocks that are
+// left, and the last width % 16 outputs are the scalar row's.
+void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, int32_t width,
+                    int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy) {
+  if (stepX > kMaxStep) {
+    sse2::ScalePlane8Row(top, bottom, dst, width, posX, stepX, lastColumn, fy);
+    return;
+  }
+  const BlockOffsets offsets = MakeBlockOffsets(stepX);
+  const auto step = static_cast<int32_t>(stepX);
+  int32_t i = 0;
+  int64_t pos = posX;
+  for (; width - i >= kBlock; i += kBlock, pos += kBlock * stepX) {
+    const int64_t column = pos >> 18;
+    const auto frac = static_cast<int32_t>(pos & (kOne - 1));
+    if (column + ((frac + 8 * step) >> 18) + 15 > lastColumn) break;
+    const BlockTaps taps = MakeBlockTaps(offsets, frac, step, ClampRel(lastColumn, column));
+    StoreBlock8(dst + i, Blend(top + column, bottom + column, taps, fy));
+  }
+  if (width - i >= kBlock) {
+    // Here lastColumn - (pos >> 18) < 31: at most 32 columns from start on.
+    const int64_t start = std::min(pos >> 18, lastColumn - 1);
+    const auto count = static_cast<size_t>(lastColumn - start + 1);
+    alignas(16) uint8_t up[64] = {};
+    alignas(16) uint8_t down[64] = {};
+    if (count <= 32) {
+      std::memcpy(up, top + start, count);
+      std::memcpy(down, bottom + start, count);
+      auto frac = static_cast<int32_t>(pos - start * kOne);
+      const auto clampRel = static_cast<int32_t>(count) - 2;
+      for (; width - i >= kBlock; i += kBlock, pos += kBlock * stepX, frac += kBlock * step) {
+        const BlockTaps taps = MakeBlockTaps(offsets, frac, step, clampRel);
+        StoreBlock8(dst + i, Blend(up, down, taps, fy));
+      }
+    }
+  }
+  scalar::ScalePlane8Row(top, bottom, dst + i, width - i, pos, stepX, lastColumn, fy);
+}
+
+// Chunks of up to 128 outputs: the chunk's source columns of both rows are split into byte
+// rows of red, green and blue, and each field goes through the 8-bit blocks.
+void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst, int32_t width,
+                    int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy) {
+  if (stepX > kMaxStep) {
+    sse2::ScaleRGB565Row(top, bottom, dst, width, posX, stepX, lastColumn, fy);
+    return;
+  }
+  const BlockOffsets offsets = MakeBlockOffsets(stepX);
+  const auto step = static_cast<int32_t>(stepX);
+  alignas(32) uint8_t fields[6][kFieldBytes];
+  int32_t i = 0;
+  int64_t pos = posX;
+  while (width - i >= kBlock) {
+    const int32_t n = std::min(width - i, kChunk) / kBlock * kBlock;
+    const int64_t start = std::min(pos >> 18, lastColumn - 1);
+    const int64_t lastPos = pos + static_cast<int64_t>(n - 1) * stepX;
+    const int64_t end = std::min(lastPos >> 18, lastColumn - 1) + 1;
+    const auto count = static_cast<int32_t>(end - start + 1);  // at most 2 * n + 1
+    SplitFields(top + start, count, fields[0], fields[1], fields[2]);
+    if (fy != 0) SplitFields(bottom + start, count, fields[3], fields[4], fields[5]);
+    auto frac = static_cast<int32_t>(pos - start * kOne);
+    const int32_t clampRel = ClampRel(lastColumn, start);
+    for (int32_t b = 0; b < n; b += kBlock, frac += kBlock * step) {
+      const BlockTaps taps = MakeBlockTaps(offsets, frac, step, clampRel);
+      const __m256i red = _mm256_srli_epi16(Blend(fields[0], fields[3], taps, fy), 6);
+      const __m256i green = _mm256_srli_epi16(Blend(fields[1], fields[4], taps, fy), 6);
+      const __m256i blue = _mm256_srli_epi16(Blend(fields[2], fields[5], taps, fy), 6);
+      const __m256i pixels = _mm256_or_si256(
+          _mm256_or_si256(_mm256_slli_epi16(red, 11), _mm256_slli_epi16(green, 5)), blue);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + b), pixels);
+    }
+    i += n;
+    pos += static_cast<int64_t>(n) * stepX;
+  }
+  scalar::ScaleRGB565Row(top, bottom, dst + i, width - i, pos, stepX, lastColumn, fy);
+}
+
+}  // namespace yuv565::avx2

@@ -1,0 +1,195 @@
+// SSE2 scaling rows. Chunks of up to 128 outputs blend down first and across after:
+//   down[c] = (8 - fy) * top[c] + fy * bottom[c]                 (at most 255 * 8 = 2040)
+//   out = ((8 - fx) * down[sx] + fx * down[sx + 1]) >> 6          (at most 16320)
+// which is the four-weight sum regrouped, so the results are the scalar rows' exactly. The
+// down blend of the chunk's source columns runs 16 at a time into a stack buffer; the pairs
+// (down[sx], down[sx + 1]) are gathered with one 32-bit load per output, and one multiply-add
+// of 16-bit pairs by (8 - fx, fx) per output finishes across. Steps over four columns (a
+// quarter of the blended columns used at most) take the scalar rows.
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "scale/scale_rows.h"
+
+namespace yuv565::sse2 {
+namespace {
+
+constexpr int64_t kOne = int64_t{1} << 18;  // one column in Q18
+constexpr int64_t kMaxStep = 4 * kOne;
+constexpr int32_t kBlock = 16;               // outputs per store
+constexpr int32_t kChunk = 128;              // outputs per blended span
+constexpr int32_t kSpan = 4 * kChunk;        // columns a chunk reads, at most 4 * 128 - 2
+
+// Per 32-bit lane: 16-bit lane 0 times lane 0 plus lane 1 times lane 1, signed.
+__m128i MulAddPairsS16(__m128i a, __m128i b) { return _mm_madd_epi16(a, b); }
+
+__m128i Load128(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+void Store128(void* p, __m128i v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
+
+// (8 - fy) * top + fy * bottom for `count` columns of 16-bit fields (at most 63) or bytes.
+__m128i Down16(__m128i up, __m128i down, __m128i wUp, __m128i wDown) {
+  return _mm_add_epi16(_mm_mullo_epi16(up, wUp), _mm_mullo_epi16(down, wDown));
+}
+
+void BlendDown8(const uint8_t* top, const uint8_t* bottom, int32_t count, int32_t fy,
+                uint16_t* out) {
+  const __m128i wUp = _mm_set1_epi16(static_cast<int16_t>(8 - fy));
+  const __m128i wDown = _mm_set1_epi16(static_cast<int16_t>(fy));
+  const __m128i zero = _mm_setzero_si128();
+  int32_t c = 0;
+  for (; c + 16 <= count; c += 16) {
+    const __m128i t = Load128(top + c);
+    const __m128i b = Load128(bottom + c);
+    Store128(out + c, Down16(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(b, zero), wUp, wDown));
+    Store128(out + c + 8,
+             Down16(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi8(b, zero), wUp, wDown));
+  }
+  for (; c < count; ++c) out[c] = static_cast<uint16_t>((8 - fy) * top[c] + fy * bottom[c]);
+}
+
+// The raw fields, red (0..31), green (0..63) and blue (0..31), blended down. Weighted means of
+// raw fields equal those of the fields placed in the top bits of a byte: (sum of w * 8 * red)
+// >> 9 is (sum of w * red) >> 6.
+void BlendDown565(const uint16_t* top, const uint16_t* bottom, int32_t count, int32_t fy,
+                  uint16_t* red, uint16_t* green, uint16_t* blue) {
+  const __m128i wUp = _mm_set1_epi16(static_cast<int16_t>(8 - fy));
+  const __m128i wDown = _mm_set1_epi16(static_cast<int16_t>(fy));
+  const __m128i mask6 = _mm_set1_epi16(0x3F);
+  const __m128i mask5 = _mm_set1_epi16(0x1F);
+  int32_t c = 0;
+  for (; c + 8 <= count; c += 8) {
+    const __m128i t = Load128(top + c);
+    const __m128i b = Load128(bottom + c);
+    Store128(red + c, Down16(_mm_srli_epi16(t, 11), _mm_srli_epi16(b, 11), wUp, wDown));
+    Store128(green + c, Down16(_mm_and_si128(_mm_srli_epi16(t, 5), mask6),
+                               _mm_and_si128(_mm_srli_epi16(b, 5), mask6), wUp, wDown));
+    Store128(blue + c, Down16(_mm_and_si128(t, mask5), _mm_and_si128(b, mask5), wUp, wDown));
+  }
+  for (; c < count; ++c) {
+    const int32_t t = top[c], b = bottom[c];
+    red[c] = static_cast<uint16_t>((8 - fy) * (t >> 11) + fy * (b >> 11));
+    green[c] = static_cast<uint16_t>((8 - fy) * ((t >> 5) & 0x3F) + fy * ((b >> 5) & 0x3F));
+    blue[c] = static_cast<uint16_t>((8 - fy) * (t & 0x1F) + fy * (b & 0x1F));
+  }
+}
+
+// Per output k of the chunk the 32-bit pair (down[sx], down[sx + 1]), sx = min((frac + k *
+// step) >> 18, clampRel).
+void GatherPairs(const uint16_t* down, int32_t n, int32_t frac, int32_t step, int32_t clampRel,
+                 uint32_t* pairs) {
+  int32_t r = frac;
+  for (int32_t k = 0; k < n; ++k, r += step) {
+    std::memcpy(pairs + k, down + std::min(r >> 18, clampRel), sizeof(uint32_t));
+  }
+}
+
+// The weight pairs (8 - fx, fx) of four outputs at positions r, as fx * 65535 + 8.
+__m128i WeightPairs(__m128i r) {
+  const __m128i fx = _mm_and_si128(_mm_srai_epi32(r, 15), _mm_set1_epi32(7));
+  return _mm_add_epi32(_mm_sub_epi32(_mm_slli_epi32(fx, 16), fx), _mm_set1_epi32(8));
+}
+
+// Sixteen outputs of one field: (8 - fx) * down[sx] + fx * down[sx + 1], shifted back by 6,
+// as 16-bit lanes in two registers; r holds the positions of outputs 0..3 and advances by 16.
+struct Sixteen {
+  __m128i low;
+  __m128i high;
+};
+
+Sixteen Across(const uint32_t* pairs, __m128i r, __m128i step4) {
+  __m128i sums[4];
+  for (int q = 0; q < 4; ++q) {
+    sums[q] = _mm_srli_epi32(MulAddPairsS16(Load128(pairs + 4 * q), WeightPairs(r)), 6);
+    r = _mm_add_epi32(r, step4);
+  }
+  return {_mm_packs_epi32(sums[0], sums[1]), _mm_packs_epi32(sums[2], sums[3])};
+}
+
+int32_t ClampRel(int64_t lastColumn, int64_t base) {
+  return static_cast<int32_t>(std::min<int64_t>(lastColumn - 1 - base, int64_t{1} << 30));
+}
+
+// The chunk of n outputs from pos: its first column read, its column count and frac.
+struct Chunk {
+  int64_t start;
+  int32_t count;
+  int32_t frac;
+};
+
+Chunk MakeChunk(int64_t pos, int32_t n, int64_t stepX, int64_t lastColumn) {
+  const int64_t start = std::min(pos >> 18, lastColumn - 1);
+  const int64_t lastPos = pos + static_cast<int64_t>(n - 1) * stepX;
+  const int64_t end = std::min(lastPos >> 18, lastColumn - 1) + 1;
+  return {start, static_cast<int32_t>(end - start + 1), static_cast<int32_t>(pos - start * kOne)};
+}
+
+}  // namespace
+
+void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, int32_t width,
+                    int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy) {
+  int32_t i = 0;
+  int64_t pos = posX;
+  if (stepX <= kMaxStep) {
+    const auto step = static_cast<int32_t>(stepX);
+    const __m128i lanes = _mm_setr_epi32(0, step, 2 * step, 3 * step);
+    const __m128i step4 = _mm_set1_epi32(4 * step);
+    alignas(16) uint16_t down[kSpan];
+    alignas(16) uint32_t pairs[kChunk];
+    while (width - i >= kBlock) {
+      const int32_t n = std::min(width - i, kChunk) / kBlock * kBlock;
+      const Chunk c = MakeChunk(pos, n, stepX, lastColumn);
+      BlendDown8(top + c.start, bottom + c.start, c.count, fy, down);
+      GatherPairs(down, n, c.frac, step, ClampRel(lastColumn, c.start), pairs);
+      __m128i r = _mm_add_epi32(_mm_set1_epi32(c.frac), lanes);
+      for (int32_t b = 0; b < n; b += kBlock) {
+        const Sixteen s = Across(pairs + b, r, step4);
+        Store128(dst + i + b, _mm_packus_epi16(s.low, s.high));
+        r = _mm_add_epi32(r, _mm_set1_epi32(kBlock * step));
+      }
+      i += n;
+      pos += static_cast<int64_t>(n) * stepX;
+    }
+  }
+  scalar::ScalePlane8Row(top, bottom, dst + i, width - i, pos, stepX, lastColumn, fy);
+}
+
+void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst, int32_t width,
+                    int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy) {
+  int32_t i = 0;
+  int64_t pos = posX;
+  if (stepX <= kMaxStep) {
+    const auto step = static_cast<int32_t>(stepX);
+    const __m128i lanes = _mm_setr_epi32(0, step, 2 * step, 3 * step);
+    const __m128i step4 = _mm_set1_epi32(4 * step);
+    alignas(16) uint16_t down[3][kSpan];
+    alignas(16) uint32_t pairs[3][kChunk];
+    while (width - i >= kBlock) {
+      const int32_t n = std::min(width - i, kChunk) / kBlock * kBlock;
+      const Chunk c = MakeChunk(pos, n, stepX, lastColumn);
+      BlendDown565(top + c.start, bottom + c.start, c.count, fy, down[0], down[1], down[2]);
+      const int32_t clampRel = ClampRel(lastColumn, c.start);
+      for (int f = 0; f < 3; ++f) GatherPairs(down[f], n, c.frac, step, clampRel, pairs[f]);
+      __m128i r = _mm_add_epi32(_mm_set1_epi32(c.frac), lanes);
+      for (int32_t b = 0; b < n; b += kBlock) {
+        const Sixteen red = Across(pairs[0] + b, r, step4);
+        const Sixteen green = Across(pairs[1] + b, r, step4);
+        const Sixteen blue = Across(pairs[2] + b, r, step4);
+        auto pack = [](__m128i rr, __m128i gg, __m128i bb) {
+          return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(rr, 11), _mm_slli_epi16(gg, 5)), bb);
+        };
+        Store128(dst + i + b, pack(red.low, green.low, blue.low));
+        Store128(dst + i + b + 8, pack(red.high, green.high, blue.high));
+        r = _mm_add_epi32(r, _mm_set1_epi32(kBlock * step));
+      }
+      i += n;
+      pos += static_cast<int64_t>(n) * stepX;
+    }
+  }
+  scalar::ScaleRGB565Row(top, bottom, dst + i, width - i, pos, stepX, lastColumn, fy);
+}
+
+}  // namespace yuv565::sse2
