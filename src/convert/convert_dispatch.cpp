@@ -39,9 +39,13 @@ ConvertRows ConvertRowsFor(Isa level, const ConvCoeffs& coeffs) {
     case Isa::kScalar:
       break;
     case Isa::kSse2:
-    case Isa::kAvx2:
 #if defined(YUV565_HAVE_SSE2)
       YUV565_SET_CONVERT_ROWS(rows, sse2);
+#endif
+      break;
+    case Isa::kAvx2:
+#if defined(YUV565_HAVE_AVX2)
+      YUV565_SET_CONVERT_ROWS(rows, avx2);
 #endif
       break;
     case Isa::kNeon:

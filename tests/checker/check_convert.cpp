@@ -53,10 +53,14 @@ const RowCase kRowCases[] = {
         const ConvCoeffs& c) { r.YUV422toRGB24Row(s[0], s[1], s[2], d[0], w, c); }},
     {"YUYVtoRGB565RowPair", 2, {4, 4, 0, 0}, 2, 2,
      [](const ConvertRows& r, const uint8_t* const* s, uint8_t* const* d, int32_t w,
-        const ConvCoeffs& c) { r.YUYVtoRGB565RowPair(s[0], s[1], Words(d[0]), Words(d[1]), w, c); }},
+        const ConvCoeffs& c) {
+       r.YUYVtoRGB565RowPair(s[0], s[1], Words(d[0]), Words(d[1]), w, c);
+     }},
     {"UYVYtoRGB565RowPair", 2, {4, 4, 0, 0}, 2, 2,
      [](const ConvertRows& r, const uint8_t* const* s, uint8_t* const* d, int32_t w,
-        const ConvCoeffs& c) { r.UYVYtoRGB565RowPair(s[0], s[1], Words(d[0]), Words(d[1]), w, c); }},
+        const ConvCoeffs& c) {
+       r.UYVYtoRGB565RowPair(s[0], s[1], Words(d[0]), Words(d[1]), w, c);
+     }},
     {"VY1UY0toRGB565RowPair", 2, {4, 4, 0, 0}, 2, 2,
      [](const ConvertRows& r, const uint8_t* const* s, uint8_t* const* d, int32_t w,
         const ConvCoeffs& c) {

@@ -129,8 +129,8 @@ struct To565 {
   using Pixel = uint16_t;
   static constexpr int kUnits = 1;
   YUV565_COLOR_INLINE static void Store(uint16_t* d, const Rgb8& p) {
-    const __m128i hi =
-        _mm_or_si128(_mm_and_si128(p.r, Set8(0xF8)), _mm_and_si128(_mm_srli_epi16(p.g, 5), Set8(7)));
+    const __m128i hi = _mm_or_si128(_mm_and_si128(p.r, Set8(0xF8)),
+                                    _mm_and_si128(_mm_srli_epi16(p.g, 5), Set8(7)));
     const __m128i lo = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(p.g, 3), Set8(0xE0)),
                                     _mm_and_si128(_mm_srli_epi16(p.b, 3), Set8(0x1F)));
     Store128(d, _mm_unpacklo_epi8(lo, hi));
@@ -213,7 +213,8 @@ template <typename Order>
 YUV565_COLOR_INLINE __m128i PackedLuma(__m128i s) {
   __m128i y = Order::kLumaHigh ? _mm_srli_epi16(s, 8) : _mm_and_si128(s, Set16(0xFF));
   if (Order::kLumaSwapped) {
-    y = _mm_shufflehi_epi16(_mm_shufflelo_epi16(y, _MM_SHUFFLE(2, 3, 0, 1)), _MM_SHUFFLE(2, 3, 0, 1));
+    constexpr int kSwap = _MM_SHUFFLE(2, 3, 0, 1);
+    y = _mm_shufflehi_epi16(_mm_shufflelo_epi16(y, kSwap), kSwap);
   }
   return y;
 }
@@ -236,14 +237,12 @@ YUV565_COLOR_INLINE void PackedTerms(__m128i s, const ConvCoeffs& c, const Dithe
   const __m128i g32 = _mm_srai_epi32(MulAddPairsS16(dc, gFactors), 14);
   constexpr int kEven = _MM_SHUFFLE(2, 2, 0, 0);
   constexpr int kOdd = _MM_SHUFFLE(3, 3, 1, 1);
-  const __m128i rTerm = vFirst ? _mm_shufflehi_epi16(_mm_shufflelo_epi16(rb, kEven), kEven)
-                               : _mm_shufflehi_epi16(_mm_shufflelo_epi16(rb, kOdd), kOdd);
-  const __m128i bTerm = vFirst ? _mm_shufflehi_epi16(_mm_shufflelo_epi16(rb, kOdd), kOdd)
-                               : _mm_shufflehi_epi16(_mm_shufflelo_epi16(rb, kEven), kEven);
+  const __m128i even = _mm_shufflehi_epi16(_mm_shufflelo_epi16(rb, kEven), kEven);
+  const __m128i odd = _mm_shufflehi_epi16(_mm_shufflelo_epi16(rb, kOdd), kOdd);
   const __m128i gTerm = _mm_shufflehi_epi16(_mm_shufflelo_epi16(g32, kEven), kEven);
-  *r = _mm_add_epi16(rTerm, d.r);
+  *r = _mm_add_epi16(vFirst ? even : odd, d.r);
   *g = _mm_sub_epi16(d.g, gTerm);
-  *b = _mm_add_epi16(bTerm, d.b);
+  *b = _mm_add_epi16(vFirst ? odd : even, d.b);
 }
 
 // 16 pixels of one packed row, 32 bytes at s.
