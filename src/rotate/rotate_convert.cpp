@@ -57,16 +57,17 @@ YUV565_ROTATE_INLINE void RotateConvert(const FrameDesc* frame, uint16_t* dst, i
   // chroma rows and takes the upper one's colour for both. The chroma of each block is that of
   // its left pixel's column, (srcX + x) / 2; the last block's stays inside the row because
   // srcX + w <= width.
-  const ptrdiff_t chromaStride = static_cast<ptrdiff_t>(width >> 1);
-  const uint8_t* y0 = frame->plane0 + static_cast<ptrdiff_t>(srcY) * width + srcX;
+  const ptrdiff_t lumaStride = frame->width;
+  const ptrdiff_t chromaStride = frame->width >> 1;
+  const uint8_t* y0 = frame->plane0 + static_cast<ptrdiff_t>(srcY) * lumaStride + srcX;
   const ptrdiff_t chromaStart = static_cast<ptrdiff_t>(srcY >> 1) * chromaStride + (srcX >> 1);
   const uint8_t* u = frame->plane1 + chromaStart;
   const uint8_t* v = frame->plane2 + chromaStart;
   const int32_t run = static_cast<int32_t>(w);
   for (int64_t y = 0;; y += 2) {
-    rows.YUV420toRGB16RotateRowPair(y0, y0 + width, u, v, out, colStep, rowStep, run);
+    rows.YUV420toRGB16RotateRowPair(y0, y0 + lumaStride, u, v, out, colStep, rowStep, run);
     if (y + 2 >= h) break;  // move on only while another row pair follows
-    y0 += 2 * width;
+    y0 += 2 * lumaStride;
     u += chromaStride;
     v += chromaStride;
     out += 2 * rowStep;
