@@ -1,14 +1,17 @@
-# ARMv7-A with NEON, hard-float EABI, with Debian's arm-linux-gnueabihf cross compiler. The
-# NEON rows are built and picked at run time from the auxiliary vector. ctest runs the tests
-# under qemu-arm.
+# ARMv7-A, hard-float EABI, with Debian's arm-linux-gnueabihf cross compiler. The library is
+# built for the VFPv3-D16 baseline that every ARMv7-A hard-float system has; only the NEON
+# rows are compiled with -mfpu=neon (YUV565_ARM_NEON), and the entries pick them at run time
+# from the auxiliary vector. So the scalar rows stay free of NEON code (a -mfpu=neon baseline
+# would let the compiler vectorise them) and the library runs on ARMv7 cores without NEON.
+# ctest runs the tests under qemu-arm, whose CPU has NEON.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR armv7-a)
 
 set(YUV565_TARGET_TRIPLE arm-linux-gnueabihf)
 set(CMAKE_C_COMPILER ${YUV565_TARGET_TRIPLE}-gcc)
 set(CMAKE_CXX_COMPILER ${YUV565_TARGET_TRIPLE}-g++)
-set(CMAKE_C_FLAGS_INIT "-march=armv7-a -mfpu=neon -mfloat-abi=hard")
-set(CMAKE_CXX_FLAGS_INIT "-march=armv7-a -mfpu=neon -mfloat-abi=hard")
+set(CMAKE_C_FLAGS_INIT "-march=armv7-a -mfpu=vfpv3-d16 -mfloat-abi=hard")
+set(CMAKE_CXX_FLAGS_INIT "-march=armv7-a -mfpu=vfpv3-d16 -mfloat-abi=hard")
 
 set(CMAKE_FIND_ROOT_PATH /usr/${YUV565_TARGET_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
