@@ -11,7 +11,7 @@ YUV565_COLOR void YUV420toRGB16RotateRowPair(const uint8_t* y0, const uint8_t* y
                                              const uint8_t* u, const uint8_t* v, uint16_t* dst,
                                              ptrdiff_t colStep, ptrdiff_t rowStep,
                                              int32_t width) {
-  const ConvCoeffs& c = RotateConvCoeffs;
+  constexpr ConvCoeffs c = RotateConvCoeffs;
   for (int32_t x = 0; x < width; x += 2) {
     const ChromaTerms t = ComputeChromaTerms(u[x >> 1], v[x >> 1], c);
     uint16_t* d0 = dst + static_cast<ptrdiff_t>(x) * colStep;  // pixel (x, 0)

@@ -1,5 +1,5 @@
-// Plain per-pixel models of the two rotating exports, written from their documented behaviour
-// with no shared code, and a small frame holder in guarded buffers of the documented sizes.
+// Plain per-pixel models of the two rotating exports, written from the header's description
+// with no shared code, and a small frame holder in guarded buffers of the sizes the header gives.
 #ifndef YUV565_TESTS_ROTATE_ROTATE_MODEL_H_
 #define YUV565_TESTS_ROTATE_ROTATE_MODEL_H_
 
@@ -89,7 +89,7 @@ inline void ModelCopy(const std::vector<uint16_t>& src, std::vector<uint16_t>* d
   }
 }
 
-// A planar 4:2:0 frame whose planes are guarded buffers of exactly the documented sizes.
+// A planar 4:2:0 frame whose planes are guarded buffers of exactly the sizes the header gives.
 struct GuardedFrame {
   GuardedFrame(int width, int height, GuardedBuffer::Side side = GuardedBuffer::kAfter)
       : y(static_cast<size_t>(width) * height, side),

@@ -20,7 +20,7 @@ namespace {
 constexpr uint16_t kCanary = 0xA5A5;
 enum : uint16_t { A = 0xA, B, C, D, E, F };
 
-// Runs the export on a guarded source and destination of exactly the documented sizes and
+// Runs the export on a guarded source and destination of exactly the sizes the header gives and
 // compares the whole destination with the model.
 void ExpectLikeModel(int32_t srcWidth, int32_t srcHeight, int32_t srcX, int32_t srcY,
                      int32_t winWidth, int32_t winHeight, int32_t dstX, int32_t dstY,
