@@ -229,6 +229,85 @@ Case YUYVtoRGB565() {
   return c;
 }
 
+Case UYVYtoRGB565() {
+  Case c{"UYVYtoRGB565",
+         "gColorConv_YUVtoRGB",
+         false,
+         [](int w, int h) { return 2 * Px(w, h); },
+         [](int w, int h) { return 2 * Px(w, h); },
+         {}};
+  c.impls.push_back({"yuv565", [](Scene& s) -> Run {
+                       FrameDesc f = Frame(s.packed.data(), nullptr, nullptr, s.w, s.h);
+                       return [f, &s] { gColorConv_YUVtoRGB(&f, s.dst.data(), 10, 6, nullptr); };
+                     }});
+  c.impls.push_back({"libyuv_UYVYToARGB+ARGBToRGB565Dither", [](Scene& s) -> Run {
+                       return [&s] {
+                         libyuv::UYVYToARGB(s.packed.data(), 2 * s.w, s.dst2.data(), 4 * s.w, s.w,
+                                            s.h);
+                         libyuv::ARGBToRGB565Dither(s.dst2.data(), 4 * s.w, s.dst.data(), 2 * s.w,
+                                                    nullptr, s.w, s.h);
+                       };
+                     }});
+  c.impls.push_back({"swscale_point", [](Scene& s) {
+                       return Sws(s, AV_PIX_FMT_UYVY422, s.w, s.h, Planes(s.packed.data(), 2 * s.w),
+                                  AV_PIX_FMT_RGB565LE, s.w, s.h, Planes(s.dst.data(), 2 * s.w),
+                                  SWS_POINT);
+                     }});
+  return c;
+}
+
+Case I422toRGB24() {
+  Case c{"I422toRGB24",
+         "gColorConv_YUVtoRGB",
+         false,
+         [](int w, int h) { return 2 * Px(w, h); },
+         [](int w, int h) { return 3 * Px(w, h); },
+         {}};
+  c.impls.push_back({"yuv565", [](Scene& s) -> Run {
+                       FrameDesc f = Frame(s.y.data(), s.u.data(), s.v.data(), s.w, s.h);
+                       return [f, &s] { gColorConv_YUVtoRGB(&f, s.dst.data(), 2, 7, nullptr); };
+                     }});
+  c.impls.push_back({"libyuv_I422ToRAW", [](Scene& s) -> Run {
+                       return [&s] {
+                         libyuv::I422ToRAW(s.y.data(), s.w, s.u.data(), s.w / 2, s.v.data(),
+                                           s.w / 2, s.dst.data(), 3 * s.w, s.w, s.h);
+                       };
+                     }});
+  c.impls.push_back({"swscale_point", [](Scene& s) {
+                       return Sws(s, AV_PIX_FMT_YUV422P, s.w, s.h,
+                                  Planes(s.y.data(), s.w, s.u.data(), s.w / 2, s.v.data(), s.w / 2),
+                                  AV_PIX_FMT_RGB24, s.w, s.h, Planes(s.dst.data(), 3 * s.w),
+                                  SWS_POINT);
+                     }});
+  return c;
+}
+
+Case YUYVtoRGB24() {
+  Case c{"YUYVtoRGB24",
+         "gColorConv_YUVtoRGB",
+         false,
+         [](int w, int h) { return 2 * Px(w, h); },
+         [](int w, int h) { return 3 * Px(w, h); },
+         {}};
+  c.impls.push_back({"yuv565", [](Scene& s) -> Run {
+                       FrameDesc f = Frame(s.packed.data(), nullptr, nullptr, s.w, s.h);
+                       return [f, &s] { gColorConv_YUVtoRGB(&f, s.dst.data(), 9, 7, nullptr); };
+                     }});
+  c.impls.push_back({"libyuv_YUY2ToARGB+ARGBToRAW", [](Scene& s) -> Run {
+                       return [&s] {
+                         libyuv::YUY2ToARGB(s.packed.data(), 2 * s.w, s.dst2.data(), 4 * s.w, s.w,
+                                            s.h);
+                         libyuv::ARGBToRAW(s.dst2.data(), 4 * s.w, s.dst.data(), 3 * s.w, s.w, s.h);
+                       };
+                     }});
+  c.impls.push_back({"swscale_point", [](Scene& s) {
+                       return Sws(s, AV_PIX_FMT_YUYV422, s.w, s.h, Planes(s.packed.data(), 2 * s.w),
+                                  AV_PIX_FMT_RGB24, s.w, s.h, Planes(s.dst.data(), 3 * s.w),
+                                  SWS_POINT);
+                     }});
+  return c;
+}
+
 // A rotation code with its name and libyuv's mode; quarter turns swap the output's extents.
 struct Turn {
   uint32_t code;
@@ -469,7 +548,8 @@ Impl MemcpyImpl(const Case& c) {
 }
 
 std::vector<Case> ExportCases() {
-  std::vector<Case> cases = {I420toRGB565(), I420toRGB24(), I422toRGB565(), YUYVtoRGB565()};
+  std::vector<Case> cases = {I420toRGB565(), I420toRGB24(), I422toRGB565(), YUYVtoRGB565(),
+                             UYVYtoRGB565(), I422toRGB24(), YUYVtoRGB24()};
   for (const Turn& turn : kTurns) cases.push_back(I420toRGB565Rotate(turn));
   for (const Turn& turn : kTurns) cases.push_back(RotateRGB565(turn));
   for (const bool cropped : {false, true}) cases.push_back(ScaleI420(cropped));

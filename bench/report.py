@@ -27,6 +27,12 @@ CASES = {
     "YUYVtoRGB565": ("gColorConv_YUVtoRGB, YUYV_PACKED to RGB565_OUT",
                      "libyuv has no direct YUY2 to RGB565: YUY2ToARGB then ARGBToRGB565Dither, two "
                      "passes through an ARGB frame; swscale YUYV422 to RGB565LE."),
+    "UYVYtoRGB565": ("gColorConv_YUVtoRGB, UYVY_PACKED to RGB565_OUT",
+                     "As for YUYV: libyuv UYVYToARGB then ARGBToRGB565Dither; swscale UYVY422."),
+    "I422toRGB24": ("gColorConv_YUVtoRGB, YUV422_PLANAR to RGB24_OUT",
+                    "libyuv_I422ToRAW (R, G, B in memory) and swscale YUV422P to RGB24."),
+    "YUYVtoRGB24": ("gColorConv_YUVtoRGB, YUYV_PACKED to RGB24_OUT",
+                    "libyuv YUY2ToARGB then ARGBToRAW (two passes); swscale YUYV422 to RGB24."),
     "I420toRGB565Rotate90": ("gYUV420toRGB16Rotate, whole frame, ROTATE_90",
                              "No peer converts and turns in one pass: libyuv I420Rotate then "
                              "I420ToRGB565 (or I420ToRGB565 then RotatePlane_16)."),

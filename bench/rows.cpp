@@ -75,23 +75,41 @@ void ConvertRowBenchmarks(const Level& level) {
       benchmark::ClobberMemory();
     }
   });
-  Add("convert", "YUYVtoRGB565RowPair", level, 2 * kWidth, [c](benchmark::State& st, Isa isa) {
-    const ConvertRows rows = ConvertRowsFor(isa, c);
-    Buffer s(4 * kWidth, 1), d(4 * kWidth, 4);
-    for (auto _ : st) {
-      rows.YUYVtoRGB565RowPair(s.data(), s.data() + 2 * kWidth, d.words(), d.words() + kWidth,
-                               kWidth, c);
-      benchmark::ClobberMemory();
-    }
-  });
-  Add("convert", "YUYVtoRGB24Row", level, kWidth, [c](benchmark::State& st, Isa isa) {
-    const ConvertRows rows = ConvertRowsFor(isa, c);
-    Buffer s(2 * kWidth, 1), d(3 * kWidth, 4);
-    for (auto _ : st) {
-      rows.YUYVtoRGB24Row(s.data(), d.data(), kWidth, c);
-      benchmark::ClobberMemory();
-    }
-  });
+  // The three packed byte orders share one shape of row.
+  using PairRow = decltype(ConvertRows::YUYVtoRGB565RowPair);
+  using Row24 = decltype(ConvertRows::YUYVtoRGB24Row);
+  struct Packed {
+    const char* pair;
+    PairRow ConvertRows::*pairRow;
+    const char* row24;
+    Row24 ConvertRows::*rgb24Row;
+  };
+  const Packed packed[] = {{"YUYVtoRGB565RowPair", &ConvertRows::YUYVtoRGB565RowPair,
+                            "YUYVtoRGB24Row", &ConvertRows::YUYVtoRGB24Row},
+                           {"UYVYtoRGB565RowPair", &ConvertRows::UYVYtoRGB565RowPair,
+                            "UYVYtoRGB24Row", &ConvertRows::UYVYtoRGB24Row},
+                           {"VY1UY0toRGB565RowPair", &ConvertRows::VY1UY0toRGB565RowPair,
+                            "VY1UY0toRGB24Row", &ConvertRows::VY1UY0toRGB24Row}};
+  for (const Packed& p : packed) {
+    Add("convert", p.pair, level, 2 * kWidth, [c, p](benchmark::State& st, Isa isa) {
+      const ConvertRows rows = ConvertRowsFor(isa, c);
+      const PairRow row = rows.*p.pairRow;
+      Buffer s(4 * kWidth, 1), d(4 * kWidth, 4);
+      for (auto _ : st) {
+        row(s.data(), s.data() + 2 * kWidth, d.words(), d.words() + kWidth, kWidth, c);
+        benchmark::ClobberMemory();
+      }
+    });
+    Add("convert", p.row24, level, kWidth, [c, p](benchmark::State& st, Isa isa) {
+      const ConvertRows rows = ConvertRowsFor(isa, c);
+      const Row24 row = rows.*p.rgb24Row;
+      Buffer s(2 * kWidth, 1), d(3 * kWidth, 4);
+      for (auto _ : st) {
+        row(s.data(), d.data(), kWidth, c);
+        benchmark::ClobberMemory();
+      }
+    });
+  }
 }
 
 void ScaleRowBenchmarks(const Level& level) {
