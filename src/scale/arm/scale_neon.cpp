@@ -1,0 +1,204 @@
+// NEON scaling rows (ARMv7 and AArch64). Each block of 8 outputs interpolates across first and
+// down after:
+//   across(row) = (8 - fx) * row[sx] + fx * row[sx + 1]          (at most 255 * 8 = 2040)
+//   out = ((8 - fy) * across(top) + fy * across(bottom)) >> 6     (at most 16320, 16 bits)
+// which is the four-weight sum regrouped, so the results are the scalar rows' exactly. The 8
+// outputs of a block span at most 16 source bytes when the step is at most two columns: one
+// 16-byte load per row, two table lookups pick row[sx] and row[sx + 1], and a widening multiply
+// and multiply-accumulate give the across sums. Larger steps take the scalar rows.
+#include <arm_neon.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "scale/scale_rows.h"
+
+namespace yuv565::neon {
+namespace {
+
+constexpr int64_t kOne = int64_t{1} << 18;          // one column in Q18
+constexpr int64_t kMaxStep = 2 * kOne;               // the largest step one lookup covers
+constexpr int32_t kBlock = 8;                         // outputs per block
+constexpr int32_t kChunk = 128;                       // RGB565 outputs per field split
+constexpr int32_t kFieldBytes = 2 * kChunk + 1 + 31;  // a chunk's span, 16 readable bytes past
+
+// Bytes of a 16-byte table at the indices 0..15.
+uint8x8_t LookUp16(uint8x16_t table, uint8x8_t index) {
+#if defined(__aarch64__)
+  return vqtbl1_u8(table, index);
+#else
+  uint8x8x2_t halves;
+  halves.val[0] = vget_low_u8(table);
+  halves.val[1] = vget_high_u8(table);
+  return vtbl2_u8(halves, index);
+#endif
+}
+
+// Where the 8 outputs of a block read, relative to a base column, and how they weigh.
+struct BlockTaps {
+  int32_t lane;      // first column of the block's 16-byte load
+  uint8x8_t left;    // per output sx - lane (0..14)
+  uint8x8_t right;   // sx + 1 - lane
+  uint8x8_t fx;      // per output fx
+  uint8x8_t fxLeft;  // 8 - fx
+};
+
+// frac: the block's first position minus the base column, in Q18, under 2^27; clampRel: the
+// crop's next-to-last column minus the base, >= 0 (a column past it steps back to it).
+BlockTaps MakeBlockTaps(int32x4_t offsetsLow, int32x4_t offsetsHigh, int32_t frac,
+                        int32_t clampRel) {
+  BlockTaps taps{};
+  taps.lane = std::min(frac >> 18, clampRel);
+  const int32x4_t base = vdupq_n_s32(frac);
+  const int32x4_t pos0 = vaddq_s32(base, offsetsLow);
+  const int32x4_t pos1 = vaddq_s32(base, offsetsHigh);
+  const int32x4_t clamp = vdupq_n_s32(clampRel);
+  const int32x4_t lane = vdupq_n_s32(taps.lane);
+  const int32x4_t sx0 = vsubq_s32(vminq_s32(vshrq_n_s32(pos0, 18), clamp), lane);
+  const int32x4_t sx1 = vsubq_s32(vminq_s32(vshrq_n_s32(pos1, 18), clamp), lane);
+  const uint16x8_t sx = vreinterpretq_u16_s16(vcombine_s16(vmovn_s32(sx0), vmovn_s32(sx1)));
+  taps.left = vmovn_u16(sx);
+  taps.right = vadd_u8(taps.left, vdup_n_u8(1));
+  const int32x4_t seven = vdupq_n_s32(7);
+  const int32x4_t fx0 = vandq_s32(vshrq_n_s32(pos0, 15), seven);
+  const int32x4_t fx1 = vandq_s32(vshrq_n_s32(pos1, 15), seven);
+  taps.fx = vmovn_u16(vreinterpretq_u16_s16(vcombine_s16(vmovn_s32(fx0), vmovn_s32(fx1))));
+  taps.fxLeft = vsub_u8(vdup_n_u8(8), taps.fx);
+  return taps;
+}
+
+// The across sums of one byte row at the block's taps.
+uint16x8_t Across(const uint8_t* row, const BlockTaps& taps) {
+  const uint8x16_t table = vld1q_u8(row + taps.lane);
+  const uint16x8_t left = vmull_u8(LookUp16(table, taps.left), taps.fxLeft);
+  return vmlal_u8(left, LookUp16(table, taps.right), taps.fx);
+}
+
+// The block's sums (8 - fy) * across(top) + fy * across(bottom), in 64ths.
+uint16x8_t Blend(const uint8_t* top, const uint8_t* bottom, const BlockTaps& taps, int32_t fy) {
+  const uint16x8_t up = Across(top, taps);
+  if (fy == 0) return vshlq_n_u16(up, 3);
+  const uint16x8_t down = Across(bottom, taps);
+  return vmlaq_n_u16(vmulq_n_u16(up, static_cast<uint16_t>(8 - fy)), down,
+                     static_cast<uint16_t>(fy));
+}
+
+int32_t ClampRel(int64_t lastColumn, int64_t base) {
+  return static_cast<int32_t>(std::min<int64_t>(lastColumn - 1 - base, int64_t{1} << 30));
+}
+
+// Splits RGB565 pixels into bytes of red (0..31), green (0..63) and blue (0..31), and zeroes
+// the 16 bytes after each. Weighted means of the raw fields equal those of the fields placed
+// in the top bits of a byte: (sum of w * 8 * red) >> 9 is (sum of w * red) >> 6.
+void SplitFields(const uint16_t* src, int32_t count, uint8_t* red, uint8_t* green,
+                 uint8_t* blue) {
+  int32_t k = 0;
+  const uint8x8_t mask6 = vdup_n_u8(0x3F);
+  const uint8x8_t mask5 = vdup_n_u8(0x1F);
+  for (; k + 8 <= count; k += 8) {
+    const uint16x8_t p = vld1q_u16(src + k);
+    vst1_u8(red + k, vmovn_u16(vshrq_n_u16(p, 11)));
+    vst1_u8(green + k, vand_u8(vshrn_n_u16(p, 5), mask6));
+    vst1_u8(blue + k, vand_u8(vmovn_u16(p), mask5));
+  }
+  for (; k < count; ++k) {
+    red[k] = static_cast<uint8_t>(src[k] >> 11);
+    green[k] = static_cast<uint8_t>((src[k] >> 5) & 0x3F);
+    blue[k] = static_cast<uint8_t>(src[k] & 0x1F);
+  }
+  const uint8x16_t zero = vdupq_n_u8(0);
+  vst1q_u8(red + count, zero);
+  vst1q_u8(green + count, zero);
+  vst1q_u8(blue + count, zero);
+}
+
+struct Offsets {
+  int32x4_t low;   // outputs 0..3 from the block's first, in Q18
+  int32x4_t high;  // outputs 4..7
+};
+
+Offsets MakeOffsets(int32_t step) {
+  const int32_t low[4] = {0, step, 2 * step, 3 * step};
+  const int32_t high[4] = {4 * step, 5 * step, 6 * step, 7 * step};
+  return {vld1q_s32(low), vld1q_s32(high)};
+}
+
+}  // namespace
+
+// Blocks of 8 read the rows in place while the 16-byte load stays within the crop; the last
+// columns (at most 16) are then copied to a padded buffer for the blocks that are left, and the
+// last width % 8 outputs are the scalar row's.
+void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, int32_t width,
+                    int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy) {
+  int32_t i = 0;
+  int64_t pos = posX;
+  if (stepX <= kMaxStep) {
+    const auto step = static_cast<int32_t>(stepX);
+    const Offsets offsets = MakeOffsets(step);
+    for (; width - i >= kBlock; i += kBlock, pos += kBlock * stepX) {
+      const int64_t column = pos >> 18;
+      if (column + 15 > lastColumn) break;
+      const auto frac = static_cast<int32_t>(pos & (kOne - 1));
+      const BlockTaps taps =
+          MakeBlockTaps(offsets.low, offsets.high, frac, ClampRel(lastColumn, column));
+      vst1_u8(dst + i, vshrn_n_u16(Blend(top + column, bottom + column, taps, fy), 6));
+    }
+    if (width - i >= kBlock) {
+      // Here lastColumn - (pos >> 18) < 15: at most 16 columns from start on.
+      const int64_t start = std::min(pos >> 18, lastColumn - 1);
+      const auto count = static_cast<size_t>(lastColumn - start + 1);
+      uint8_t up[48] = {};
+      uint8_t down[48] = {};
+      if (count <= 32) {
+        std::memcpy(up, top + start, count);
+        std::memcpy(down, bottom + start, count);
+        auto frac = static_cast<int32_t>(pos - start * kOne);
+        const auto clampRel = static_cast<int32_t>(count) - 2;
+        for (; width - i >= kBlock; i += kBlock, pos += kBlock * stepX, frac += kBlock * step) {
+          const BlockTaps taps = MakeBlockTaps(offsets.low, offsets.high, frac, clampRel);
+          vst1_u8(dst + i, vshrn_n_u16(Blend(up, down, taps, fy), 6));
+        }
+      }
+    }
+  }
+  scalar::ScalePlane8Row(top, bottom, dst + i, width - i, pos, stepX, lastColumn, fy);
+}
+
+// Chunks of up to 128 outputs: the chunk's source columns of both rows are split into byte
+// rows of red, green and blue, and each field goes through the 8-bit blocks.
+void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst, int32_t width,
+                    int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy) {
+  int32_t i = 0;
+  int64_t pos = posX;
+  if (stepX <= kMaxStep) {
+    const auto step = static_cast<int32_t>(stepX);
+    const Offsets offsets = MakeOffsets(step);
+    uint8_t fields[6][kFieldBytes];
+    while (width - i >= kBlock) {
+      const int32_t n = std::min(width - i, kChunk) / kBlock * kBlock;
+      const int64_t start = std::min(pos >> 18, lastColumn - 1);
+      const int64_t lastPos = pos + static_cast<int64_t>(n - 1) * stepX;
+      const int64_t end = std::min(lastPos >> 18, lastColumn - 1) + 1;
+      const auto count = static_cast<int32_t>(end - start + 1);  // at most 2 * n + 1
+      SplitFields(top + start, count, fields[0], fields[1], fields[2]);
+      if (fy != 0) SplitFields(bottom + start, count, fields[3], fields[4], fields[5]);
+      auto frac = static_cast<int32_t>(pos - start * kOne);
+      const int32_t clampRel = ClampRel(lastColumn, start);
+      for (int32_t b = 0; b < n; b += kBlock, frac += kBlock * step) {
+        const BlockTaps taps = MakeBlockTaps(offsets.low, offsets.high, frac, clampRel);
+        const uint16x8_t red = vshrq_n_u16(Blend(fields[0], fields[3], taps, fy), 6);
+        const uint16x8_t green = vshrq_n_u16(Blend(fields[1], fields[4], taps, fy), 6);
+        const uint16x8_t blue = vshrq_n_u16(Blend(fields[2], fields[5], taps, fy), 6);
+        vst1q_u16(dst + i + b,
+                  vorrq_u16(vorrq_u16(vshlq_n_u16(red, 11), vshlq_n_u16(green, 5)), blue));
+      }
+      i += n;
+      pos += static_cast<int64_t>(n) * stepX;
+    }
+  }
+  scalar::ScaleRGB565Row(top, bottom, dst + i, width - i, pos, stepX, lastColumn, fy);
+}
+
+}  // namespace yuv565::neon
