@@ -73,14 +73,29 @@ void CopyTurned(const uint16_t* src, uint16_t* dst, int32_t srcWidth, int32_t sr
   // Next pixel of a source row, next source row, as destination offsets.
   const ptrdiff_t pixelStep = kTurn == 1 ? stride : kTurn == 2 ? -1 : -stride;
   const ptrdiff_t rowStep = kTurn == 1 ? -1 : kTurn == 2 ? -stride : 1;
+  // Bands of kBand source rows go out a stretch of kStretch columns at a time, so that under a
+  // quarter turn each destination row receives kBand neighbouring pixels in a row instead of
+  // one; the pixels and their places are the same as a plain walk row by row.
+  constexpr int64_t kBand = kTurn == 2 ? 1 : 8;
+  constexpr int64_t kStretch = kTurn == 2 ? INT64_MAX : 64;
   const uint16_t* s = src + p.srcStart;
   uint16_t* d = dst + p.dstStart;
-  const int32_t run = static_cast<int32_t>(p.w);
-  for (int64_t y = 0;; ++y) {
-    rows.RotateRGB16Row(s, d, pixelStep, run);
-    if (y + 1 >= p.h) break;  // move on only while another row follows
-    s += srcWidth;
-    d += rowStep;
+  for (int64_t y = 0; y < p.h; y += kBand) {
+    const int64_t band = std::min(kBand, p.h - y);
+    for (int64_t x = 0; x < p.w; x += kStretch) {
+      const int32_t run = static_cast<int32_t>(std::min(kStretch, p.w - x));
+      const uint16_t* rs = s + static_cast<ptrdiff_t>(x);
+      uint16_t* rd = d + static_cast<ptrdiff_t>(x) * pixelStep;
+      for (int64_t r = 0;; ++r) {
+        rows.RotateRGB16Row(rs, rd, pixelStep, run);
+        if (r + 1 >= band) break;  // move on only while another row of the band follows
+        rs += srcWidth;
+        rd += rowStep;
+      }
+    }
+    if (y + kBand >= p.h) break;  // move on only while another band follows
+    s += static_cast<ptrdiff_t>(kBand) * srcWidth;
+    d += static_cast<ptrdiff_t>(kBand) * rowStep;
   }
 }
 
