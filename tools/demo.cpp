@@ -176,10 +176,10 @@ std::vector<uint8_t> MakeFrame(const Yuv444& s, const LayoutInfo& layout) {
   if (!layout.packed) {
     std::copy(s.y.begin(), s.y.end(), f.begin());
     const bool swapped = layout.code == YVU422_PLANAR;
-    std::copy(u.begin(), u.end(), f.begin() + static_cast<std::ptrdiff_t>(
-                                                  s.y.size() + (swapped ? u.size() : 0)));
-    std::copy(v.begin(), v.end(), f.begin() + static_cast<std::ptrdiff_t>(
-                                                  s.y.size() + (swapped ? 0 : u.size())));
+    std::copy(u.begin(), u.end(),
+              f.begin() + static_cast<std::ptrdiff_t>(s.y.size() + (swapped ? u.size() : 0)));
+    std::copy(v.begin(), v.end(),
+              f.begin() + static_cast<std::ptrdiff_t>(s.y.size() + (swapped ? 0 : u.size())));
     return f;
   }
   for (uint32_t y = 0; y < s.h; ++y) {
@@ -189,7 +189,7 @@ std::vector<uint8_t> MakeFrame(const Yuv444& s, const LayoutInfo& layout) {
       uint8_t* g = &f[(size_t{y} * cw + k) * 4];
       const uint8_t yuyv[4] = {y0, cu, y1, cv}, uyvy[4] = {cu, y0, cv, y1},
                     vyuy[4] = {cv, y1, cu, y0};
-      const uint8_t* bytes = layout.code == YUYV_PACKED ? yuyv
+      const uint8_t* bytes = layout.code == YUYV_PACKED   ? yuyv
                              : layout.code == UYVY_PACKED ? uyvy
                                                           : vyuy;
       std::memcpy(g, bytes, 4);
@@ -237,7 +237,8 @@ class Sheet {
   void WriteIndex() const {
     std::string html =
         "<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
-        "<title>yuv565 " YUV565_VERSION_STRING " demo</title>\n<style>\n"
+        "<title>yuv565 " YUV565_VERSION_STRING
+        " demo</title>\n<style>\n"
         "body{font-family:sans-serif;margin:2em;background:#f4f4f4;color:#222}\n"
         "section{margin-bottom:2.5em}\n"
         ".grid{display:flex;flex-wrap:wrap;gap:1.2em;align-items:flex-start}\n"
@@ -245,15 +246,16 @@ class Sheet {
         "figcaption{font-size:.85em;margin-top:.4em}\n"
         "img.zoom{image-rendering:pixelated}\n"
         "code{background:#e8e8e8;padding:0 .2em}\n</style></head><body>\n"
-        "<h1>yuv565 " YUV565_VERSION_STRING " demo</h1>\n"
+        "<h1>yuv565 " YUV565_VERSION_STRING
+        " demo</h1>\n"
         "<p>Every picture was made in code by <code>yuv565 demo</code> and passed through the "
         "library's functions; RGB565 results are shown widened to 8 bits a channel.</p>\n";
     for (const Section& s : sections_) {
       html += "<section><h2>" + s.title + "</h2>\n<p>" + s.text + "</p>\n<div class=\"grid\">\n";
       for (const Entry& e : s.entries) {
-        html += "<figure><a href=\"" + e.file + "\"><img src=\"" + e.file + "\" alt=\"" +
-                e.file + "\"" + (e.magnified ? " class=\"zoom\"" : "") +
-                "></a><figcaption>" + e.caption + "</figcaption></figure>\n";
+        html += "<figure><a href=\"" + e.file + "\"><img src=\"" + e.file + "\" alt=\"" + e.file +
+                "\"" + (e.magnified ? " class=\"zoom\"" : "") + "></a><figcaption>" + e.caption +
+                "</figcaption></figure>\n";
       }
       html += "</div></section>\n";
     }
@@ -316,7 +318,9 @@ std::vector<uint8_t> Show420(std::vector<uint8_t>& frame, uint32_t w, uint32_t h
   return rgb;
 }
 
-std::string Dim(uint32_t w, uint32_t h) { return std::to_string(w) + "&times;" + std::to_string(h); }
+std::string Dim(uint32_t w, uint32_t h) {
+  return std::to_string(w) + "&times;" + std::to_string(h);
+}
 
 void MakeFolder(const std::string& folder) {
   if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
@@ -337,15 +341,16 @@ void RunDemo(const std::string& folder, std::ostream& out) {
 
   const Picture bars = ColourBars(), gradient = Gradient(), detail = Detail(),
                 orient = Orientation();
-  sheet.Begin("The pictures", "Made in code as 8-bit RGB, then turned into full-range YUV by the "
-                              "demo itself (BT.601 weights, BT.709 for the rotating converter).");
-  sheet.AddPicture("source-bars.png", bars, "Colour bars, grey steps and ramps, " +
-                                                Dim(bars.w, bars.h));
+  sheet.Begin("The pictures",
+              "Made in code as 8-bit RGB, then turned into full-range YUV by the "
+              "demo itself (BT.601 weights, BT.709 for the rotating converter).");
+  sheet.AddPicture("source-bars.png", bars,
+                   "Colour bars, grey steps and ramps, " + Dim(bars.w, bars.h));
   sheet.AddPicture("source-gradient.png", gradient, "Smooth ramps, " + Dim(gradient.w, gradient.h));
-  sheet.AddPicture("source-detail.png", detail, "Zone plate, lines and checks, " +
-                                                    Dim(detail.w, detail.h));
-  sheet.AddPicture("source-orientation.png", orient, "Up and left: sky, red corner, arrow, F, " +
-                                                         Dim(orient.w, orient.h));
+  sheet.AddPicture("source-detail.png", detail,
+                   "Zone plate, lines and checks, " + Dim(detail.w, detail.h));
+  sheet.AddPicture("source-orientation.png", orient,
+                   "Up and left: sky, red corner, arrow, F, " + Dim(orient.w, orient.h));
 
   // gColorConv_YUVtoRGB: every layout, both outputs.
   const Yuv444 barsYuv = ToYuv(bars, false);
@@ -369,9 +374,10 @@ void RunDemo(const std::string& folder, std::ostream& out) {
   const std::vector<uint8_t> grad24 = Convert24(gradYuv, Layouts()[0], nullptr);
   std::vector<uint16_t> grad565Plain(grad24.size() / 3);
   Rgb24ToRgb565(grad24.data(), grad565Plain.size(), grad565Plain.data());
-  sheet.Begin("Dither", "The ramps in RGB565: with the library's dither the 32 red and blue and "
-                        "64 green levels blend; cut without dither they band. The enlargements "
-                        "show 24&times;16 pixels of the colour ramp at 8&times;.");
+  sheet.Begin("Dither",
+              "The ramps in RGB565: with the library's dither the 32 red and blue and "
+              "64 green levels blend; cut without dither they band. The enlargements "
+              "show 24&times;16 pixels of the colour ramp at 8&times;.");
   sheet.Add565("dither-rgb565.png", gradient.w, gradient.h, grad565, "RGB565, dithered");
   sheet.Add565("dither-none.png", gradient.w, gradient.h, grad565Plain,
                "RGB565 cut from RGB24 without dither (made by the demo, for comparison)");
@@ -385,8 +391,8 @@ void RunDemo(const std::string& folder, std::ostream& out) {
   // gYUV420toRGB16Rotate: the four turns of a window, placed on a canvas.
   const Yuv444 orientYuv = ToYuv(orient, true);
   std::vector<uint8_t> orient420 = Frame420(orientYuv);
-  const FrameDesc orientDesc = DescOf(orient420, LibraryShape420(orient.w, orient.h), orient.w,
-                                    orient.h);
+  const FrameDesc orientDesc =
+      DescOf(orient420, LibraryShape420(orient.w, orient.h), orient.w, orient.h);
   sheet.Begin("gYUV420toRGB16Rotate: convert and turn in one pass",
               "The whole 4:2:0 frame turned clockwise by 0, 90, 180 and 270 degrees and placed "
               "at (8, 8) on a grey canvas; the last picture converts only the window (24, 16, "
@@ -394,7 +400,8 @@ void RunDemo(const std::string& folder, std::ostream& out) {
   const char* const turns[4] = {"0", "90", "180", "270"};
   for (uint32_t r = 0; r < 4; ++r) {
     const bool quarter = r % 2 == 1;
-    const uint32_t cw = (quarter ? orient.h : orient.w) + 16, ch = (quarter ? orient.w : orient.h) + 16;
+    const uint32_t cw = (quarter ? orient.h : orient.w) + 16,
+                   ch = (quarter ? orient.w : orient.h) + 16;
     std::vector<uint16_t> canvas(size_t{cw} * ch, 0x8410);
     gYUV420toRGB16Rotate(&orientDesc, canvas.data(), static_cast<int32_t>(cw),
                          static_cast<int32_t>(ch), 8, 8, 0, 0, orient.w, orient.h, r);
@@ -416,7 +423,8 @@ void RunDemo(const std::string& folder, std::ostream& out) {
               "canvas keeps what fits.");
   for (uint32_t r = 0; r < 4; ++r) {
     const bool quarter = r % 2 == 1;
-    const uint32_t cw = (quarter ? orient.h : orient.w) + 8, ch = (quarter ? orient.w : orient.h) + 8;
+    const uint32_t cw = (quarter ? orient.h : orient.w) + 8,
+                   ch = (quarter ? orient.w : orient.h) + 8;
     std::vector<uint16_t> canvas(size_t{cw} * ch, 0xFFFF);
     gRotateRGB16(orient565.data(), canvas.data(), orient.w, orient.h, 0, 0, orient.w, orient.h, 4,
                  4, static_cast<int32_t>(cw), static_cast<int32_t>(ch), r);
@@ -425,16 +433,16 @@ void RunDemo(const std::string& folder, std::ostream& out) {
   }
   {
     std::vector<uint16_t> canvas(size_t{160} * 160, 0xFFFF);
-    gRotateRGB16(orient565.data(), canvas.data(), orient.w, orient.h, 0, 0, orient.w, orient.h,
-                 100, 40, 160, 160, ROTATE_90);
+    gRotateRGB16(orient565.data(), canvas.data(), orient.w, orient.h, 0, 0, orient.w, orient.h, 100,
+                 40, 160, 160, ROTATE_90);
     sheet.Add565("rotate-clipped.png", 160, 160, canvas, "90&deg; at (100, 40), clipped");
   }
 
   // gScaleFrame and gScaleCroppedFrame on the detail picture.
   const Yuv444 detailYuv = ToYuv(detail, false);
   std::vector<uint8_t> detail420 = Frame420(detailYuv);
-  const FrameDesc detailDesc = DescOf(detail420, LibraryShape420(detail.w, detail.h), detail.w,
-                                    detail.h);
+  const FrameDesc detailDesc =
+      DescOf(detail420, LibraryShape420(detail.w, detail.h), detail.w, detail.h);
   sheet.Begin("gScaleFrame and gScaleCroppedFrame: bilinear 4:2:0 scaling",
               "The detail picture as 4:2:0, scaled plane by plane and shown through "
               "gColorConv_YUVtoRGB: down, where the fine rings alias, up, where they blur, and "
@@ -479,11 +487,11 @@ void RunDemo(const std::string& folder, std::ostream& out) {
     std::vector<uint16_t> dst(size_t{s.w} * s.h);
     if (s.crop) {
       gScaleRGB565CroppedFrame(orient565b.data(), dst.data(), orient.w, orient.h,
-                               static_cast<int32_t>(s.w), static_cast<int32_t>(s.h), -16, -16,
-                               64, 64);
+                               static_cast<int32_t>(s.w), static_cast<int32_t>(s.h), -16, -16, 64,
+                               64);
     } else {
-      gScaleRGB565Frame(detail565.data(), dst.data(), detail.w, detail.h,
-                        static_cast<int32_t>(s.w), static_cast<int32_t>(s.h));
+      gScaleRGB565Frame(detail565.data(), dst.data(), detail.w, detail.h, static_cast<int32_t>(s.w),
+                        static_cast<int32_t>(s.h));
     }
     sheet.Add565(s.file, s.w, s.h, dst, s.caption);
   }

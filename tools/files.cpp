@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -114,12 +115,17 @@ void OutputFile::Commit() {
   committed_ = true;
 }
 
-size_t CheckedBytes(const std::string& path, uint64_t count, uint64_t itemBytes) {
-  constexpr uint64_t kLimit = static_cast<uint64_t>(std::numeric_limits<ptrdiff_t>::max()) / 2;
-  if (itemBytes != 0 && count > kLimit / itemBytes) {
-    throw ToolError(path, "the picture is too large for this machine's memory");
+uint64_t MaxBufferBytes() {
+  return std::min<uint64_t>(uint64_t{1} << 32, std::numeric_limits<size_t>::max() / 4);
+}
+
+size_t CheckedCount(const std::string& path, uint64_t count, uint64_t itemBytes) {
+  if (itemBytes != 0 && count > MaxBufferBytes() / itemBytes) {
+    throw ToolError(path, "a picture buffer of " + std::to_string(count) + " x " +
+                              std::to_string(itemBytes) + " bytes is over the tool's limit of " +
+                              std::to_string(MaxBufferBytes()) + " bytes");
   }
-  return static_cast<size_t>(count * itemBytes);
+  return static_cast<size_t>(count);
 }
 
 }  // namespace yuv565::tool

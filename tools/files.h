@@ -73,9 +73,13 @@ class OutputFile {
   bool committed_ = false;
 };
 
-// Bytes of `count` items of `itemBytes`, refused (naming `path`) when the product would not fit
-// a size_t with room to spare.
-size_t CheckedBytes(const std::string& path, uint64_t count, uint64_t itemBytes);
+// The most bytes one picture buffer may take: 4 GiB, and a quarter of the address space on a
+// 32-bit machine, so that sizes computed in size_t from checked counts cannot wrap.
+uint64_t MaxBufferBytes();
+
+// `count` as a size_t, after checking that `count` items of `itemBytes` fit MaxBufferBytes();
+// otherwise throws naming `path`. Call it before allocating.
+size_t CheckedCount(const std::string& path, uint64_t count, uint64_t itemBytes);
 
 }  // namespace yuv565::tool
 

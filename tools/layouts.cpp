@@ -63,6 +63,13 @@ FrameShape FileShape(const LayoutInfo& layout, uint32_t width, uint32_t height) 
   return Shape(layout, width, cw, height, ch);
 }
 
+uint64_t FileFrameBytes(const LayoutInfo& layout, uint32_t width, uint32_t height) {
+  const uint64_t cw = (uint64_t{width} + 1) / 2;
+  if (layout.packed) return 4 * cw * height;
+  const uint64_t ch = layout.chroma420 ? (uint64_t{height} + 1) / 2 : height;
+  return uint64_t{width} * height + 2 * cw * ch;
+}
+
 FrameShape ConvertShape(const LayoutInfo& layout, uint32_t width, uint32_t height) {
   const size_t wh = width / 2;
   const size_t ch = layout.chroma420 ? height / 2 : height;

@@ -20,8 +20,8 @@
 namespace yuv565::tool {
 
 struct LayoutInfo {
-  const char* name;         // FFmpeg pixel-format name, or ours where FFmpeg has none
-  const char* alias;        // another accepted name, or nullptr
+  const char* name;   // FFmpeg pixel-format name, or ours where FFmpeg has none
+  const char* alias;  // another accepted name, or nullptr
   YUVLayout code;
   bool packed;
   bool chroma420;           // chroma halved down as well as across
@@ -44,6 +44,8 @@ struct FrameShape {
 
 // A frame as files hold it (raw frames as FFmpeg writes them, Y4M frames).
 FrameShape FileShape(const LayoutInfo& layout, uint32_t width, uint32_t height);
+// Bytes of FileShape(...) computed in 64 bits, to check before any size_t arithmetic.
+uint64_t FileFrameBytes(const LayoutInfo& layout, uint32_t width, uint32_t height);
 // The planes gColorConv_YUVtoRGB reads: luma rows of the width rounded down to even.
 FrameShape ConvertShape(const LayoutInfo& layout, uint32_t width, uint32_t height);
 // Planar 4:2:0 with full-width luma rows and chroma rounded down, the frame of

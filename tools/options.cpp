@@ -103,8 +103,8 @@ std::vector<int64_t> ParseList(const std::string& where, const std::string& opti
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
-  if (values.size() != count || std::count(text.begin(), text.end(), ',') + 1 !=
-                                    static_cast<std::ptrdiff_t>(count)) {
+  if (values.size() != count ||
+      std::count(text.begin(), text.end(), ',') + 1 != static_cast<std::ptrdiff_t>(count)) {
     throw UsageError(where, "--" + option + " " + text + " is not " + shape + " (each " +
                                 std::to_string(lo) + " to " + std::to_string(hi) + ")");
   }
@@ -114,8 +114,8 @@ std::vector<int64_t> ParseList(const std::string& where, const std::string& opti
 void ParseSizeOption(const std::string& where, const Args& args, const std::string& option,
                      uint32_t* width, uint32_t* height) {
   if (!ParseSize(args.Get(option), width, height)) {
-    throw UsageError(where, "--" + option + " " + args.Get(option) +
-                                " is not WxH with each 1 to 65535");
+    throw UsageError(where,
+                     "--" + option + " " + args.Get(option) + " is not WxH with each 1 to 65535");
   }
 }
 

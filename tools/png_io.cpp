@@ -32,7 +32,7 @@ RgbPicture ReadPng(const std::string& path) {
                               " pixels, more than the file can hold");
   }
   image.format = PNG_FORMAT_RGB;
-  picture.rgb.resize(CheckedBytes(path, pixelBytes, 1));
+  picture.rgb.resize(CheckedCount(path, pixelBytes, 1));
   const png_color black = {0, 0, 0};
   if (png_image_finish_read(&image, &black, picture.rgb.data(), 0, nullptr) == 0) {
     throw ToolError(path, std::string("corrupt PNG: ") + image.message);

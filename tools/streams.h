@@ -42,8 +42,11 @@ inline FrameDesc DescOf(std::vector<uint8_t>& buffer, const FrameShape& shape, u
 class Progress {
  public:
   Progress(bool enabled, const char* label, uint64_t total)
-      : enabled_(enabled), label_(label), total_(total),
-        start_(std::chrono::steady_clock::now()), last_(start_) {}
+      : enabled_(enabled),
+        label_(label),
+        total_(total),
+        start_(std::chrono::steady_clock::now()),
+        last_(start_) {}
   ~Progress() { Finish(); }
   // Ends the progress line, so what follows starts on a line of its own.
   void Finish() {
@@ -55,11 +58,10 @@ class Progress {
     const auto now = std::chrono::steady_clock::now();
     if (done < total_ && now - last_ < std::chrono::milliseconds(200)) return;
     last_ = now;
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now - start_).count();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - start_).count();
     const uint64_t fps10 = ms > 0 ? done * 10000 / static_cast<uint64_t>(ms) : 0;
-    std::cerr << "\r" << label_ << ": frame " << done << " of " << total_ << ", "
-              << fps10 / 10 << "." << fps10 % 10 << " frames/s   " << std::flush;
+    std::cerr << "\r" << label_ << ": frame " << done << " of " << total_ << ", " << fps10 / 10
+              << "." << fps10 % 10 << " frames/s   " << std::flush;
     shown_ = true;
   }
 
@@ -103,33 +105,34 @@ class YuvInput {
       const std::string name = args.Get("layout", "yuv420p");
       layout_ = FindLayout(name);
       if (layout_ == nullptr) {
-        throw UsageError(where, "unknown layout " + name + " (see yuv565 " +
-                                    where.substr(7) + " --help)");
+        throw UsageError(where,
+                         "unknown layout " + name + " (see yuv565 " + where.substr(7) + " --help)");
       }
     }
     if (only420 && layout_->code != YUV420_PLANAR) {
-      throw ToolError(path, std::string("is ") + (y4m_ ? "C" + header_.chromaTag : layout_->name) +
-                                "; this command takes planar 4:2:0 only");
+      const std::string found = y4m_ ? "C" + header_.chromaTag : layout_->name;
+      throw ToolError(path, "is " + found + "; this command takes planar 4:2:0 only");
     }
-    shape_ = FileShape(*layout_, width_, height_);
-    frameBytes_ = shape_.Bytes();
+    // The file must hold whole frames before anything is allocated for one.
+    const uint64_t frameBytes = FileFrameBytes(*layout_, width_, height_);
     const uint64_t available = file_.Remaining();
     if (y4m_) {
-      if (available < frameBytes_ + 6) {
+      if (available < frameBytes + 6) {
         throw ToolError(path, "holds no complete " + SizeText() + " frame (" +
-                                  std::to_string(frameBytes_) + " bytes)");
+                                  std::to_string(frameBytes) + " bytes)");
       }
-      frames_ = available / (frameBytes_ + 6);
+      frames_ = available / (frameBytes + 6);
     } else {
-      if (available == 0 || available % frameBytes_ != 0) {
+      if (available == 0 || available % frameBytes != 0) {
         throw ToolError(path, "holds " + std::to_string(available) +
                                   " bytes, not a whole number of " + SizeText() + " " +
-                                  layout_->name + " frames of " + std::to_string(frameBytes_) +
+                                  layout_->name + " frames of " + std::to_string(frameBytes) +
                                   " bytes");
       }
-      frames_ = available / frameBytes_;
+      frames_ = available / frameBytes;
     }
-    CheckedBytes(path, frameBytes_, 1);
+    frameBytes_ = CheckedCount(path, frameBytes, 1);
+    shape_ = FileShape(*layout_, width_, height_);
   }
 
   const std::string& path() const { return file_.path(); }
@@ -197,11 +200,11 @@ class Rgb565Input {
     const uint64_t available = file_->size();
     if (available == 0 || available % frameBytes != 0) {
       throw ToolError(path, "holds " + std::to_string(available) +
-                                " bytes, not a whole number of " + std::to_string(width_) +
-                                "x" + std::to_string(height_) + " RGB565 pictures of " +
+                                " bytes, not a whole number of " + std::to_string(width_) + "x" +
+                                std::to_string(height_) + " RGB565 pictures of " +
                                 std::to_string(frameBytes) + " bytes");
     }
-    CheckedBytes(path, frameBytes, 1);
+    CheckedCount(path, uint64_t{width_} * height_, 2);
     frames_ = available / frameBytes;
   }
 
@@ -248,8 +251,8 @@ inline RgbKind RgbKindOf(const std::string& path) {
 // RGB pictures to a PNG (exactly one) or a raw file (any number, back to back).
 class RgbOutput {
  public:
-  RgbOutput(const std::string& path, bool swap) : file_(path), kind_(RgbKindOf(path)),
-                                                  swap_(swap) {}
+  RgbOutput(const std::string& path, bool swap)
+      : file_(path), kind_(RgbKindOf(path)), swap_(swap) {}
   bool png() const { return kind_ == RgbKind::kPng; }
   uint64_t written() const { return written_; }
 
@@ -301,7 +304,9 @@ class RgbOutput {
 class Yuv420Output {
  public:
   Yuv420Output(const std::string& path, const Y4mHeader& header)
-      : file_(path), y4m_(EndsWith(path, ".y4m")), header_(header),
+      : file_(path),
+        y4m_(EndsWith(path, ".y4m")),
+        header_(header),
         libShape_(LibraryShape420(header.width, header.height)),
         fileShape_(FileShape(Layouts()[0], header.width, header.height)) {
     if (y4m_) {

@@ -28,14 +28,16 @@ const OptionSpec kCoeffs{"coeffs", "SET",
 const OptionSpec kSwap{"swap-bytes", nullptr,
                        "raw RGB565 words are big-endian (high byte first) instead of "
                        "this machine's order"};
-const OptionSpec kFrame{"frame", "N", "for PNG output: which frame of the input, from 0 "
-                                      "(default 0)"};
+const OptionSpec kFrame{"frame", "N",
+                        "for PNG output: which frame of the input, from 0 "
+                        "(default 0)"};
 const OptionSpec kRotate{"rotate", "DEG", "0, 90, 180 or 270, clockwise (default 0)"};
 const OptionSpec kWindow{"window", "X,Y,W,H", "the part of the input to use (default all)"};
 const OptionSpec kCanvas{"canvas", "WxH",
                          "size of the output picture (default: the turned window)"};
-const OptionSpec kAt{"at", "X,Y", "where the turned window's top-left corner goes on the "
-                                  "canvas (default 0,0)"};
+const OptionSpec kAt{"at", "X,Y",
+                     "where the turned window's top-left corner goes on the "
+                     "canvas (default 0,0)"};
 const OptionSpec kBackground{"background", "WORD",
                              "RGB565 word for canvas pixels outside the window, e.g. 0xffff "
                              "(default 0, black)"};
@@ -46,8 +48,8 @@ const OptionSpec kQuiet{"quiet", nullptr, "no progress line and no summary"};
 void Summary(std::ostream& out, const Args& args, const std::string& path, uint64_t frames,
              const std::string& what) {
   if (args.Has("quiet")) return;
-  out << "wrote " << path << ": " << frames << (frames == 1 ? " frame" : " frames") << ", "
-      << what << "\n";
+  out << "wrote " << path << ": " << frames << (frames == 1 ? " frame" : " frames") << ", " << what
+      << "\n";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -86,10 +88,9 @@ void RunConvert(const Command& c, const Args& args, std::ostream& out, bool inte
   }
   const FrameShape libShape = ConvertShape(in.layout(), w, h);
   std::vector<uint8_t> fileFrame, libFrame(libShape.Bytes());
-  std::vector<uint16_t> words(format == RGB565_OUT ? CheckedBytes(in.path(), uint64_t{w} * h, 1)
-                                                   : 0);
-  std::vector<uint8_t> bytes(format == RGB24_OUT ? CheckedBytes(in.path(), uint64_t{w} * h, 3)
-                                                 : 0);
+  const size_t pixels = CheckedCount(in.path(), uint64_t{w} * h, 3);
+  std::vector<uint16_t> words(format == RGB565_OUT ? pixels : 0);
+  std::vector<uint8_t> bytes(format == RGB24_OUT ? pixels * 3 : 0);
   RgbOutput output(outPath, args.Has("swap-bytes"));
   const FramePick pick(where, args, output.png());
   Progress progress(interactive && !args.Has("quiet"), c.name, in.frames());
@@ -100,8 +101,8 @@ void RunConvert(const Command& c, const Args& args, std::ostream& out, bool inte
     const FrameDesc desc = DescOf(libFrame, libShape, w, h);
     void* dst = format == RGB565_OUT ? static_cast<void*>(words.data()) : bytes.data();
     const int32_t rc = gColorConv_YUVtoRGB(&desc, dst, in.layout().code, format, &coeffs);
-    if (rc != 0) throw ToolError(in.path(), "the library refused the frame (" +
-                                                std::to_string(rc) + ")");
+    if (rc != 0)
+      throw ToolError(in.path(), "the library refused the frame (" + std::to_string(rc) + ")");
     if (format == RGB565_OUT) {
       output.Write565(words, w, h);
     } else {
@@ -139,8 +140,8 @@ struct Placement {
   uint16_t background = 0;
 };
 
-Placement PlacementOptions(const std::string& where, const Args& args, uint32_t rotation,
-                           int64_t w, int64_t h) {
+Placement PlacementOptions(const std::string& where, const Args& args, uint32_t rotation, int64_t w,
+                           int64_t h) {
   Placement p;
   const bool quarter = rotation == ROTATE_90 || rotation == ROTATE_270;
   if (args.Has("at")) {
@@ -157,8 +158,8 @@ Placement PlacementOptions(const std::string& where, const Args& args, uint32_t 
   if (args.Has("background")) {
     int64_t v = 0;
     if (!ParseInt(args.Get("background"), 0, 65535, &v)) {
-      throw UsageError(where, "--background " + args.Get("background") +
-                                  " is not an RGB565 word (0 to 0xffff)");
+      throw UsageError(
+          where, "--background " + args.Get("background") + " is not an RGB565 word (0 to 0xffff)");
     }
     p.background = static_cast<uint16_t>(v);
   }
@@ -189,8 +190,7 @@ void RunRotateConvert(const Command& c, const Args& args, std::ostream& out, boo
   const Placement place = PlacementOptions(where, args, rotation, clippedW, clippedH);
   const FrameShape libShape = LibraryShape420(w, h);
   std::vector<uint8_t> fileFrame, libFrame(libShape.Bytes());
-  std::vector<uint16_t> canvas(
-      CheckedBytes(in.path(), uint64_t{place.canvasW} * place.canvasH, 1));
+  std::vector<uint16_t> canvas(CheckedCount(outPath, uint64_t{place.canvasW} * place.canvasH, 2));
   RgbOutput output(outPath, args.Has("swap-bytes"));
   const FramePick pick(where, args, output.png());
   Progress progress(interactive && !args.Has("quiet"), c.name, in.frames());
@@ -203,11 +203,10 @@ void RunRotateConvert(const Command& c, const Args& args, std::ostream& out, boo
     const int32_t rc = gYUV420toRGB16Rotate(
         &desc, canvas.data(), static_cast<int32_t>(place.canvasW),
         static_cast<int32_t>(place.canvasH), static_cast<int32_t>(place.atX),
-        static_cast<int32_t>(place.atY), static_cast<int32_t>(win.x),
-        static_cast<int32_t>(win.y), static_cast<int32_t>(win.w), static_cast<int32_t>(win.h),
-        rotation);
-    if (rc != 1) throw ToolError(in.path(), "the library refused the frame (" +
-                                                std::to_string(rc) + ")");
+        static_cast<int32_t>(place.atY), static_cast<int32_t>(win.x), static_cast<int32_t>(win.y),
+        static_cast<int32_t>(win.w), static_cast<int32_t>(win.h), rotation);
+    if (rc != 1)
+      throw ToolError(in.path(), "the library refused the frame (" + std::to_string(rc) + ")");
     output.Write565(canvas, place.canvasW, place.canvasH);
     progress.Frame(index + 1);
     if (pick.Finished(index)) break;
@@ -216,8 +215,7 @@ void RunRotateConvert(const Command& c, const Args& args, std::ostream& out, boo
   progress.Finish();
   output.Commit();
   Summary(out, args, outPath, output.written(),
-          SizeText(place.canvasW, place.canvasH) + " RGB565, window " +
-              RotationText(rotation));
+          SizeText(place.canvasW, place.canvasH) + " RGB565, window " + RotationText(rotation));
 }
 
 void RunRotate(const Command& c, const Args& args, std::ostream& out, bool interactive) {
@@ -237,8 +235,7 @@ void RunRotate(const Command& c, const Args& args, std::ostream& out, bool inter
   }
   const Placement place = PlacementOptions(where, args, rotation, clippedW, clippedH);
   std::vector<uint16_t> src;
-  std::vector<uint16_t> canvas(
-      CheckedBytes(in.path(), uint64_t{place.canvasW} * place.canvasH, 1));
+  std::vector<uint16_t> canvas(CheckedCount(outPath, uint64_t{place.canvasW} * place.canvasH, 2));
   RgbOutput output(outPath, args.Has("swap-bytes"));
   const FramePick pick(where, args, output.png());
   Progress progress(interactive && !args.Has("quiet"), c.name, in.frames());
@@ -252,8 +249,8 @@ void RunRotate(const Command& c, const Args& args, std::ostream& out, bool inter
         static_cast<int32_t>(win.h), static_cast<int32_t>(place.atX),
         static_cast<int32_t>(place.atY), static_cast<int32_t>(place.canvasW),
         static_cast<int32_t>(place.canvasH), rotation);
-    if (rc != 0) throw ToolError(in.path(), "the library refused the picture (" +
-                                                std::to_string(rc) + ")");
+    if (rc != 0)
+      throw ToolError(in.path(), "the library refused the picture (" + std::to_string(rc) + ")");
     output.Write565(canvas, place.canvasW, place.canvasH);
     progress.Frame(index + 1);
     if (pick.Finished(index)) break;
@@ -262,8 +259,7 @@ void RunRotate(const Command& c, const Args& args, std::ostream& out, bool inter
   progress.Finish();
   output.Commit();
   Summary(out, args, outPath, output.written(),
-          SizeText(place.canvasW, place.canvasH) + " RGB565, window " +
-              RotationText(rotation));
+          SizeText(place.canvasW, place.canvasH) + " RGB565, window " + RotationText(rotation));
 }
 
 void TargetSize(const std::string& where, const Args& args, uint32_t* w, uint32_t* h) {
@@ -287,17 +283,18 @@ void RunScale(const Command& c, const Args& args, std::ostream& out, bool intera
   }
   if (std::min<int64_t>(crop.w, int64_t{w} - crop.x) < 2 ||
       std::min<int64_t>(crop.h, int64_t{h} - crop.y) < 2) {
-    throw UsageError(where, "the crop holds less than 2x2 samples of the " + SizeText(w, h) +
-                                " frame");
+    throw UsageError(where,
+                     "the crop holds less than 2x2 samples of the " + SizeText(w, h) + " frame");
   }
   Y4mHeader header;
   if (in.isY4m()) header = in.header();
   header.width = dw;
   header.height = dh;
+  CheckedCount(outPath, uint64_t{dw} * dh, 2);
   const FrameShape srcShape = LibraryShape420(w, h), dstShape = LibraryShape420(dw, dh);
   std::vector<uint8_t> fileFrame, srcFrame(srcShape.Bytes());
   // Chroma planes too small to scale stay neutral grey.
-  std::vector<uint8_t> dstFrame(CheckedBytes(in.path(), dstShape.Bytes(), 1), 128);
+  std::vector<uint8_t> dstFrame(dstShape.Bytes(), 128);
   Yuv420Output output(outPath, header);
   Progress progress(interactive && !args.Has("quiet"), c.name, in.frames());
   uint64_t index = 0;
@@ -306,9 +303,8 @@ void RunScale(const Command& c, const Args& args, std::ostream& out, bool intera
     const FrameDesc src = DescOf(srcFrame, srcShape, w, h);
     const FrameDesc dst = DescOf(dstFrame, dstShape, dw, dh);
     if (args.Has("crop")) {
-      gScaleCroppedFrame(&src, &dst, static_cast<uint32_t>(crop.x),
-                         static_cast<uint32_t>(crop.y), static_cast<uint32_t>(crop.w),
-                         static_cast<uint32_t>(crop.h));
+      gScaleCroppedFrame(&src, &dst, static_cast<uint32_t>(crop.x), static_cast<uint32_t>(crop.y),
+                         static_cast<uint32_t>(crop.w), static_cast<uint32_t>(crop.h));
     } else {
       gScaleFrame(&src, &dst);
     }
@@ -346,7 +342,7 @@ void RunScaleRgb565(const Command& c, const Args& args, std::ostream& out, bool 
                                 std::string(" less than 2x2 pixels of the ") + SizeText(w, h) +
                                 " picture");
   }
-  std::vector<uint16_t> src, dst(CheckedBytes(in.path(), uint64_t{dw} * dh, 1));
+  std::vector<uint16_t> src, dst(CheckedCount(outPath, uint64_t{dw} * dh, 2));
   RgbOutput output(outPath, args.Has("swap-bytes"));
   const FramePick pick(where, args, output.png());
   Progress progress(interactive && !args.Has("quiet"), c.name, in.frames());
@@ -354,15 +350,13 @@ void RunScaleRgb565(const Command& c, const Args& args, std::ostream& out, bool 
   for (; in.Next(src); ++index) {
     if (!pick.Wanted(index)) continue;
     if (args.Has("crop")) {
-      gScaleRGB565CroppedFrame(src.data(), dst.data(), static_cast<int32_t>(w),
-                               static_cast<int32_t>(h), static_cast<int32_t>(dw),
-                               static_cast<int32_t>(dh), static_cast<int32_t>(crop.x),
-                               static_cast<int32_t>(crop.y), static_cast<int32_t>(crop.w),
-                               static_cast<int32_t>(crop.h));
+      gScaleRGB565CroppedFrame(
+          src.data(), dst.data(), static_cast<int32_t>(w), static_cast<int32_t>(h),
+          static_cast<int32_t>(dw), static_cast<int32_t>(dh), static_cast<int32_t>(crop.x),
+          static_cast<int32_t>(crop.y), static_cast<int32_t>(crop.w), static_cast<int32_t>(crop.h));
     } else {
-      gScaleRGB565Frame(src.data(), dst.data(), static_cast<int32_t>(w),
-                        static_cast<int32_t>(h), static_cast<int32_t>(dw),
-                        static_cast<int32_t>(dh));
+      gScaleRGB565Frame(src.data(), dst.data(), static_cast<int32_t>(w), static_cast<int32_t>(h),
+                        static_cast<int32_t>(dw), static_cast<int32_t>(dh));
     }
     output.Write565(dst, dw, dh);
     progress.Frame(index + 1);
@@ -388,7 +382,7 @@ void RunEncode(const Command& c, const Args& args, std::ostream& out, bool inter
   header.range = "LIMITED";
   const FrameShape shape = LibraryShape420(w, h);
   std::vector<uint16_t> src;
-  std::vector<uint8_t> dst(CheckedBytes(in.path(), shape.Bytes(), 1));
+  std::vector<uint8_t> dst(shape.Bytes());
   Yuv420Output output(outPath, header);
   Progress progress(interactive && !args.Has("quiet"), c.name, in.frames());
   uint64_t index = 0;
@@ -426,8 +420,8 @@ void RunInfo(const Command& c, const Args& args, std::ostream& out, bool) {
   out << path << ": ";
   if (in.isY4m()) {
     const Y4mHeader& hd = in.header();
-    out << "Y4M " << SizeText(w, h) << ", C" << hd.chromaTag << " (" << in.layout().name
-        << "), " << hd.rateNum << ":" << hd.rateDen << " frames/s";
+    out << "Y4M " << SizeText(w, h) << ", C" << hd.chromaTag << " (" << in.layout().name << "), "
+        << hd.rateNum << ":" << hd.rateDen << " frames/s";
     if (hd.aspectNum != 0) out << ", pixel aspect " << hd.aspectNum << ":" << hd.aspectDen;
     out << ", range " << (hd.range.empty() ? "not stated" : hd.range);
   } else {
@@ -469,54 +463,89 @@ std::string LayoutList() {
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> kCommands = {
-      {"convert", "INPUT OUTPUT", "YUV frames to RGB565 or RGB24 (gColorConv_YUVtoRGB)",
+      {"convert",
+       "INPUT OUTPUT",
+       "YUV frames to RGB565 or RGB24 (gColorConv_YUVtoRGB)",
        "INPUT is a Y4M stream (.y4m: C420jpeg, C420mpeg2, C420paldv, C420 or C422, 8-bit,\n"
        "progressive) or raw frames with --size and --layout. OUTPUT is .png (one frame, see\n"
        "--frame), raw RGB565 words (.rgb565 or any other name) or raw RGB24 bytes (.rgb,\n"
        ".rgb24); raw outputs get every frame back to back. RGB565 output is ordered-dithered; a\n"
        "PNG made from it widens each field by repeating its top bits.\n",
-       {kSize, kLayout, kFormat, kCoeffs, kSwap, kFrame, kQuiet}, 2, 2, RunConvert},
-      {"rotate-convert", "INPUT OUTPUT",
+       {kSize, kLayout, kFormat, kCoeffs, kSwap, kFrame, kQuiet},
+       2,
+       2,
+       RunConvert},
+      {"rotate-convert",
+       "INPUT OUTPUT",
        "a 4:2:0 window to RGB565, turned, on a canvas (gYUV420toRGB16Rotate)",
        "INPUT is 4:2:0: a C420 Y4M stream or raw yuv420p with --size. The window (clipped to\n"
        "the frame, its size rounded down to even) is converted with the BT.709 full-range\n"
        "factors, turned, and placed with its top-left corner at --at on a canvas filled with\n"
        "--background. OUTPUT is .png (one frame) or raw RGB565.\n",
-       {kSize, kLayout, kRotate, kWindow, kCanvas, kAt, kBackground, kSwap, kFrame, kQuiet}, 2,
-       2, RunRotateConvert},
-      {"rotate", "INPUT OUTPUT", "RGB565 pictures turned and clipped onto a canvas (gRotateRGB16)",
+       {kSize, kLayout, kRotate, kWindow, kCanvas, kAt, kBackground, kSwap, kFrame, kQuiet},
+       2,
+       2,
+       RunRotateConvert},
+      {"rotate",
+       "INPUT OUTPUT",
+       "RGB565 pictures turned and clipped onto a canvas (gRotateRGB16)",
        "INPUT is a PNG (cut to RGB565) or raw RGB565 words with --size. The window is clipped\n"
        "to the picture and to the canvas, turned and placed at --at. OUTPUT is .png or raw\n"
        "RGB565.\n",
-       {kSize, kRotate, kWindow, kCanvas, kAt, kBackground, kSwap, kFrame, kQuiet}, 2, 2,
+       {kSize, kRotate, kWindow, kCanvas, kAt, kBackground, kSwap, kFrame, kQuiet},
+       2,
+       2,
        RunRotate},
-      {"scale", "INPUT OUTPUT",
+      {"scale",
+       "INPUT OUTPUT",
        "4:2:0 frames scaled, whole or cropped (gScaleFrame, gScaleCroppedFrame)",
        "INPUT is 4:2:0: a C420 Y4M stream or raw yuv420p with --size. Each plane is scaled\n"
        "bilinearly on its own; --crop (in luma samples) picks the part of the source. OUTPUT\n"
        "is a Y4M stream (.y4m, keeping the input's rate and tags) or raw yuv420p.\n",
-       {kSize, kLayout, kTo, kCrop, kQuiet}, 2, 2, RunScale},
-      {"scale-rgb565", "INPUT OUTPUT",
+       {kSize, kLayout, kTo, kCrop, kQuiet},
+       2,
+       2,
+       RunScale},
+      {"scale-rgb565",
+       "INPUT OUTPUT",
        "RGB565 pictures scaled, whole or cropped (gScaleRGB565Frame, gScaleRGB565CroppedFrame)",
        "INPUT is a PNG (cut to RGB565) or raw RGB565 with --size. --crop may start left of or\n"
        "above the picture; it is clipped to it. OUTPUT is .png or raw RGB565.\n",
-       {kSize, kTo, kCrop, kSwap, kFrame, kQuiet}, 2, 2, RunScaleRgb565},
-      {"encode", "INPUT OUTPUT", "RGB565 pictures to 4:2:0 (gRGB565toYUV420)",
+       {kSize, kTo, kCrop, kSwap, kFrame, kQuiet},
+       2,
+       2,
+       RunScaleRgb565},
+      {"encode",
+       "INPUT OUTPUT",
+       "RGB565 pictures to 4:2:0 (gRGB565toYUV420)",
        "INPUT is a PNG (cut to RGB565) or raw RGB565 with --size. The library makes studio-range\n"
        "BT.709 luma and takes each 2x2 block's chroma from its top-left pixel. OUTPUT is a Y4M\n"
        "stream (.y4m, tagged C420mpeg2 XCOLORRANGE=LIMITED) or raw yuv420p; chroma of an odd\n"
        "last column or row repeats its neighbour.\n",
-       {kSize, kSwap, kQuiet}, 2, 2, RunEncode},
-      {"info", "INPUT", "what a file holds, as the tool reads it",
+       {kSize, kSwap, kQuiet},
+       2,
+       2,
+       RunEncode},
+      {"info",
+       "INPUT",
+       "what a file holds, as the tool reads it",
        "Prints the size, layout and number of frames of a Y4M stream, a PNG, or raw frames\n"
        "(with --size, and --layout for YUV), and fails on the same problems the other\n"
        "commands would.\n",
-       {kSize, kLayout}, 1, 1, RunInfo},
-      {"demo", "[FOLDER]", "every function on built-in pictures, with an index.html",
+       {kSize, kLayout},
+       1,
+       1,
+       RunInfo},
+      {"demo",
+       "[FOLDER]",
+       "every function on built-in pictures, with an index.html",
        "Makes colour bars, a smooth gradient, fine detail and a picture with a clear up and\n"
        "left in code, runs every library function on them and writes PNGs with a contact\n"
        "sheet, index.html, to FOLDER (default yuv565-demo).\n",
-       {}, 0, 1, RunDemoCommand},
+       {},
+       0,
+       1,
+       RunDemoCommand},
   };
   return kCommands;
 }

@@ -59,8 +59,8 @@ std::string ReadChroma(std::string_view value, Y4mHeader* header) {
     header->chroma = Y4mChroma::k422;
   } else {
     const size_t p = value.find('p');
-    const bool deep = p != std::string_view::npos && p + 1 < value.size() &&
-                      value[p + 1] >= '0' && value[p + 1] <= '9';
+    const bool deep = p != std::string_view::npos && p + 1 < value.size() && value[p + 1] >= '0' &&
+                      value[p + 1] <= '9';
     if (deep) {
       return "C" + Quote(value) + ": samples of " + Quote(value.substr(p + 1)) +
              " bits are not supported (8-bit only)";
@@ -145,8 +145,8 @@ std::string CheckY4mFrameLine(std::string_view line) {
 
 std::string Y4mHeaderLine(const Y4mHeader& header) {
   std::string line = std::string(kY4mMagic) + " W" + std::to_string(header.width) + " H" +
-                     std::to_string(header.height) + " F" + std::to_string(header.rateNum) +
-                     ":" + std::to_string(header.rateDen) + " Ip";
+                     std::to_string(header.height) + " F" + std::to_string(header.rateNum) + ":" +
+                     std::to_string(header.rateDen) + " Ip";
   if (header.aspectNum != 0 || header.aspectDen != 0) {
     line += " A" + std::to_string(header.aspectNum) + ":" + std::to_string(header.aspectDen);
   }

@@ -24,8 +24,9 @@ struct Y4mHeader {
   uint32_t width = 0;
   uint32_t height = 0;
   Y4mChroma chroma = Y4mChroma::k420;
-  std::string chromaTag = "420jpeg";  // the C tag as written (420jpeg, 420mpeg2, 420paldv, 420, 422)
-  uint32_t rateNum = 25, rateDen = 1;  // F tag; 0:0 when the stream says "unknown"
+  // The C tag as written: 420jpeg, 420mpeg2, 420paldv, 420 or 422.
+  std::string chromaTag = "420jpeg";
+  uint32_t rateNum = 25, rateDen = 1;     // F tag; 0:0 when the stream says "unknown"
   uint32_t aspectNum = 0, aspectDen = 0;  // A tag; 0:0 is unknown
   std::string range;  // "FULL", "LIMITED" from XCOLORRANGE, or empty when not stated
 };

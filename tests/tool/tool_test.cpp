@@ -1,5 +1,7 @@
 // Tests of the yuv565 tool: Y4M header parsing, and whole command lines run in-process on small
 // files in a temporary folder.
+#include "tool.h"
+
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -16,7 +18,6 @@
 #include <vector>
 
 #include "png_io.h"
-#include "tool.h"
 #include "y4m.h"
 #include "yuv565.h"
 
@@ -62,19 +63,19 @@ TEST_P(Y4mGoodHeader, Parses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Variants, Y4mGoodHeader,
-    testing::Values(
-        GoodHeader{"Jpeg", "YUV4MPEG2 W320 H240 F30000:1001 Ip A1:1 C420jpeg XYSCSS=420JPEG",
-                   320, 240, Y4mChroma::k420, "420jpeg", 30000, 1001, ""},
-        GoodHeader{"Mpeg2", "YUV4MPEG2 W7 H5 C420mpeg2 F25:1", 7, 5, Y4mChroma::k420,
-                   "420mpeg2", 25, 1, ""},
-        GoodHeader{"Paldv", "YUV4MPEG2 C420paldv H2 W2", 2, 2, Y4mChroma::k420, "420paldv",
-                   25, 1, ""},
-        GoodHeader{"Plain420Limited", "YUV4MPEG2 W16 H16 C420 XCOLORRANGE=LIMITED", 16, 16,
-                   Y4mChroma::k420, "420", 25, 1, "LIMITED"},
-        GoodHeader{"NoChromaTag", "YUV4MPEG2 W16 H8 I?", 16, 8, Y4mChroma::k420, "420jpeg", 25,
-                   1, ""},
-        GoodHeader{"C422Largest", "YUV4MPEG2 W65535 H1 C422 F0:0 XCOLORRANGE=FULL", 65535, 1,
-                   Y4mChroma::k422, "422", 0, 0, "FULL"}),
+    testing::Values(GoodHeader{"Jpeg",
+                               "YUV4MPEG2 W320 H240 F30000:1001 Ip A1:1 C420jpeg XYSCSS=420JPEG",
+                               320, 240, Y4mChroma::k420, "420jpeg", 30000, 1001, ""},
+                    GoodHeader{"Mpeg2", "YUV4MPEG2 W7 H5 C420mpeg2 F25:1", 7, 5, Y4mChroma::k420,
+                               "420mpeg2", 25, 1, ""},
+                    GoodHeader{"Paldv", "YUV4MPEG2 C420paldv H2 W2", 2, 2, Y4mChroma::k420,
+                               "420paldv", 25, 1, ""},
+                    GoodHeader{"Plain420Limited", "YUV4MPEG2 W16 H16 C420 XCOLORRANGE=LIMITED", 16,
+                               16, Y4mChroma::k420, "420", 25, 1, "LIMITED"},
+                    GoodHeader{"NoChromaTag", "YUV4MPEG2 W16 H8 I?", 16, 8, Y4mChroma::k420,
+                               "420jpeg", 25, 1, ""},
+                    GoodHeader{"C422Largest", "YUV4MPEG2 W65535 H1 C422 F0:0 XCOLORRANGE=FULL",
+                               65535, 1, Y4mChroma::k422, "422", 0, 0, "FULL"}),
     [](const testing::TestParamInfo<GoodHeader>& param) { return param.param.name; });
 
 struct BadHeader {
@@ -94,24 +95,24 @@ TEST_P(Y4mBadHeader, IsRefusedSayingWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, Y4mBadHeader,
-    testing::Values(
-        BadHeader{"NotY4m", "YUV4MPEG W16 H16", "not a Y4M"},
-        BadHeader{"MagicRunsOn", "YUV4MPEG2W16 H16", "not a Y4M"},
-        BadHeader{"TopFieldFirst", "YUV4MPEG2 W16 H16 It", "interlaced stream (It)"},
-        BadHeader{"BottomFieldFirst", "YUV4MPEG2 W16 H16 Ib C420", "interlaced stream (Ib)"},
-        BadHeader{"MixedFields", "YUV4MPEG2 W16 H16 Im", "interlaced stream (Im)"},
-        BadHeader{"Chroma444", "YUV4MPEG2 W16 H16 C444", "chroma layout C444"},
-        BadHeader{"Mono", "YUV4MPEG2 W16 H16 Cmono", "chroma layout Cmono"},
-        BadHeader{"TenBit", "YUV4MPEG2 W16 H16 C420p10", "C420p10: samples of 10 bits"},
-        BadHeader{"SixteenBit422", "YUV4MPEG2 W16 H16 C422p16", "16 bits"},
-        BadHeader{"ZeroWidth", "YUV4MPEG2 W0 H16", "width W0"},
-        BadHeader{"WidthOverLimit", "YUV4MPEG2 W65536 H16", "width W65536"},
-        BadHeader{"HugeHeight", "YUV4MPEG2 W16 H99999999999999999999999", "height"},
-        BadHeader{"NegativeWidth", "YUV4MPEG2 W-5 H16", "width W-5"},
-        BadHeader{"NoHeight", "YUV4MPEG2 W16", "no height (H)"},
-        BadHeader{"NoWidth", "YUV4MPEG2 H16", "no width (W)"},
-        BadHeader{"BadRate", "YUV4MPEG2 W16 H16 F30", "frame rate F30"},
-        BadHeader{"UnknownTag", "YUV4MPEG2 W16 H16 Q7", "unknown header tag Q7"}),
+    testing::Values(BadHeader{"NotY4m", "YUV4MPEG W16 H16", "not a Y4M"},
+                    BadHeader{"MagicRunsOn", "YUV4MPEG2W16 H16", "not a Y4M"},
+                    BadHeader{"TopFieldFirst", "YUV4MPEG2 W16 H16 It", "interlaced stream (It)"},
+                    BadHeader{"BottomFieldFirst", "YUV4MPEG2 W16 H16 Ib C420",
+                              "interlaced stream (Ib)"},
+                    BadHeader{"MixedFields", "YUV4MPEG2 W16 H16 Im", "interlaced stream (Im)"},
+                    BadHeader{"Chroma444", "YUV4MPEG2 W16 H16 C444", "chroma layout C444"},
+                    BadHeader{"Mono", "YUV4MPEG2 W16 H16 Cmono", "chroma layout Cmono"},
+                    BadHeader{"TenBit", "YUV4MPEG2 W16 H16 C420p10", "C420p10: samples of 10 bits"},
+                    BadHeader{"SixteenBit422", "YUV4MPEG2 W16 H16 C422p16", "16 bits"},
+                    BadHeader{"ZeroWidth", "YUV4MPEG2 W0 H16", "width W0"},
+                    BadHeader{"WidthOverLimit", "YUV4MPEG2 W65536 H16", "width W65536"},
+                    BadHeader{"HugeHeight", "YUV4MPEG2 W16 H99999999999999999999999", "height"},
+                    BadHeader{"NegativeWidth", "YUV4MPEG2 W-5 H16", "width W-5"},
+                    BadHeader{"NoHeight", "YUV4MPEG2 W16", "no height (H)"},
+                    BadHeader{"NoWidth", "YUV4MPEG2 H16", "no width (W)"},
+                    BadHeader{"BadRate", "YUV4MPEG2 W16 H16 F30", "frame rate F30"},
+                    BadHeader{"UnknownTag", "YUV4MPEG2 W16 H16 Q7", "unknown header tag Q7"}),
     [](const testing::TestParamInfo<BadHeader>& param) { return param.param.name; });
 
 TEST(Y4mFrameLine, AcceptsFrameWithOrWithoutTags) {
@@ -222,9 +223,8 @@ TEST_F(ToolRun, ConvertsEveryFrameOfAnOddSizedStream) {
     const std::string in = "in" + std::to_string(size.first) + ".y4m";
     const std::vector<std::string> frames = MakeY4m(in, size.first, size.second, 2);
     ASSERT_EQ(Run({"convert", Path(in), Path("out.rgb"), "--quiet"}), 0) << err_;
-    EXPECT_EQ(ReadAll(Path("out.rgb")),
-              Model420ToRgb24(frames[0], size.first, size.second) +
-                  Model420ToRgb24(frames[1], size.first, size.second));
+    EXPECT_EQ(ReadAll(Path("out.rgb")), Model420ToRgb24(frames[0], size.first, size.second) +
+                                            Model420ToRgb24(frames[1], size.first, size.second));
     EXPECT_EQ(out_, "");
   }
 }
@@ -237,7 +237,8 @@ TEST_F(ToolRun, PngOutputHoldsTheRgb24Picture) {
   const yuv565::tool::RgbPicture png = yuv565::tool::ReadPng(Path("one.png"));
   ASSERT_EQ(png.width, 9u);
   ASSERT_EQ(png.height, 6u);
-  EXPECT_EQ(std::string(png.rgb.begin(), png.rgb.end()), ReadAll(Path("all.rgb")).substr(2 * 9 * 6 * 3));
+  EXPECT_EQ(std::string(png.rgb.begin(), png.rgb.end()),
+            ReadAll(Path("all.rgb")).substr(2 * 9 * 6 * 3));
 }
 
 TEST_F(ToolRun, Rgb565SwapBytesExchangesEveryWord) {
@@ -264,11 +265,11 @@ TEST_F(ToolRun, EncodesKnownColoursAndConvertsBack) {
   EXPECT_EQ(header.header.height, 2u);
   EXPECT_EQ(header.header.range, "LIMITED");
   const uint8_t planes[12] = {61, 170, 31, 230, 16, 125, 230, 31, 103, 236, 236, 118};
-  EXPECT_EQ(y4m.substr(eol + 1), "FRAME\n" + std::string(reinterpret_cast<const char*>(planes), 12));
+  EXPECT_EQ(y4m.substr(eol + 1),
+            "FRAME\n" + std::string(reinterpret_cast<const char*>(planes), 12));
 
   // And back: the stream converts, 8 words of RGB565.
-  ASSERT_EQ(Run({"convert", Path("out.y4m"), Path("back.rgb565"), "--coeffs", "bt709"}), 0)
-      << err_;
+  ASSERT_EQ(Run({"convert", Path("out.y4m"), Path("back.rgb565"), "--coeffs", "bt709"}), 0) << err_;
   EXPECT_EQ(ReadAll(Path("back.rgb565")).size(), 16u);
 }
 
@@ -276,14 +277,13 @@ TEST_F(ToolRun, EncodesKnownColoursAndConvertsBack) {
 // matches converting with the same factors and then turning the RGB565 picture.
 TEST_F(ToolRun, RotateConvertMatchesConvertThenRotate) {
   MakeY4m("in.y4m", 10, 6, 1);
-  ASSERT_EQ(Run({"convert", Path("in.y4m"), Path("flat.rgb565"), "--coeffs", "bt709"}), 0)
-      << err_;
+  ASSERT_EQ(Run({"convert", Path("in.y4m"), Path("flat.rgb565"), "--coeffs", "bt709"}), 0) << err_;
   for (const char* turn : {"0", "90", "180", "270"}) {
     ASSERT_EQ(Run({"rotate-convert", Path("in.y4m"), Path("a.rgb565"), "--rotate", turn}), 0)
         << err_;
-    ASSERT_EQ(Run({"rotate", Path("flat.rgb565"), Path("b.rgb565"), "--size", "10x6",
-                   "--rotate", turn}),
-              0)
+    ASSERT_EQ(
+        Run({"rotate", Path("flat.rgb565"), Path("b.rgb565"), "--size", "10x6", "--rotate", turn}),
+        0)
         << err_;
     EXPECT_EQ(ReadAll(Path("a.rgb565")), ReadAll(Path("b.rgb565"))) << turn;
   }
@@ -293,8 +293,8 @@ TEST_F(ToolRun, RotateConvertMatchesConvertThenRotate) {
 TEST_F(ToolRun, RotatePlacesTheTurnedWindowOnTheCanvas) {
   const uint16_t words[6] = {1, 2, 3, 4, 5, 6};  // rows (1 2 3) and (4 5 6)
   WriteAll(Path("in.rgb565"), std::string(reinterpret_cast<const char*>(words), sizeof words));
-  ASSERT_EQ(Run({"rotate", Path("in.rgb565"), Path("out.rgb565"), "--size", "3x2", "--rotate",
-                 "90", "--canvas", "4x5", "--at", "1,2", "--background", "0xffff"}),
+  ASSERT_EQ(Run({"rotate", Path("in.rgb565"), Path("out.rgb565"), "--size", "3x2", "--rotate", "90",
+                 "--canvas", "4x5", "--at", "1,2", "--background", "0xffff"}),
             0)
       << err_;
   const std::string out = ReadAll(Path("out.rgb565"));
@@ -327,11 +327,10 @@ TEST_F(ToolRun, RawInputMustHoldWholeFrames) {
   // 96 bytes is one yuv420p frame of 8x8 but not of yuyv422 (128 bytes).
   WriteAll(Path("in.yuv"), std::string(96, '\x80'));
   EXPECT_EQ(Run({"convert", Path("in.yuv"), Path("out.rgb"), "--size", "8x8", "--quiet"}), 0);
-  EXPECT_EQ(Run({"convert", Path("in.yuv"), Path("out2.rgb"), "--size", "8x8", "--layout",
-                 "yuyv422"}),
-            1);
-  EXPECT_EQ(Run({"convert", Path("in.yuv"), Path("out3.rgb"), "--size", "8x8", "--layout",
-                 "nv12"}),
+  EXPECT_EQ(
+      Run({"convert", Path("in.yuv"), Path("out2.rgb"), "--size", "8x8", "--layout", "yuyv422"}),
+      1);
+  EXPECT_EQ(Run({"convert", Path("in.yuv"), Path("out3.rgb"), "--size", "8x8", "--layout", "nv12"}),
             2);
   EXPECT_NE(err_.find("unknown layout nv12"), std::string::npos) << err_;
   EXPECT_EQ(Files(), (std::vector<std::string>{"in.yuv", "out.rgb"}));
@@ -365,18 +364,18 @@ const std::string kGoodFrame = "FRAME\n" + std::string(6, '\x10');  // 2x2 4:2:0
 
 INSTANTIATE_TEST_SUITE_P(
     Streams, ToolBadInput,
-    testing::Values(
-        BadInput{"Empty", "", "empty file"},
-        BadInput{"HeaderOnly", "YUV4MPEG2 W2 H2\n", "holds no complete 2x2 frame"},
-        BadInput{"NoEndOfHeader", "YUV4MPEG2 W2 H2", "no end of line"},
-        BadInput{"Interlaced", "YUV4MPEG2 W2 H2 It\n" + kGoodFrame, "interlaced"},
-        BadInput{"HighBitDepth", "YUV4MPEG2 W2 H2 C420p10\n" + kGoodFrame, "10 bits"},
-        BadInput{"BadFrameMarker", "YUV4MPEG2 W2 H2\nFRAMX\n" + std::string(6, '\0'),
-                 "frame 0: frame does not start with \"FRAME\""},
-        BadInput{"SecondFrameTruncated", "YUV4MPEG2 W2 H2\n" + kGoodFrame + "FRAME\n\x10\x10",
-                 "frame 1 is truncated", true},
-        BadInput{"HugeFrameTinyFile", "YUV4MPEG2 W65535 H65535\n" + kGoodFrame,
-                 "holds no complete 65535x65535 frame"}),
+    testing::Values(BadInput{"Empty", "", "empty file"},
+                    BadInput{"HeaderOnly", "YUV4MPEG2 W2 H2\n", "holds no complete 2x2 frame"},
+                    BadInput{"NoEndOfHeader", "YUV4MPEG2 W2 H2", "no end of line"},
+                    BadInput{"Interlaced", "YUV4MPEG2 W2 H2 It\n" + kGoodFrame, "interlaced"},
+                    BadInput{"HighBitDepth", "YUV4MPEG2 W2 H2 C420p10\n" + kGoodFrame, "10 bits"},
+                    BadInput{"BadFrameMarker", "YUV4MPEG2 W2 H2\nFRAMX\n" + std::string(6, '\0'),
+                             "frame 0: frame does not start with \"FRAME\""},
+                    BadInput{"SecondFrameTruncated",
+                             "YUV4MPEG2 W2 H2\n" + kGoodFrame + "FRAME\n\x10\x10",
+                             "frame 1 is truncated", true},
+                    BadInput{"HugeFrameTinyFile", "YUV4MPEG2 W65535 H65535\n" + kGoodFrame,
+                             "holds no complete 65535x65535 frame"}),
     [](const testing::TestParamInfo<BadInput>& param) { return param.param.name; });
 
 TEST_F(ToolRun, MissingInputAndUnwritableOutputFailWithOneLine) {
@@ -393,12 +392,12 @@ TEST_F(ToolRun, HelpAndVersion) {
   EXPECT_EQ(Run({"--version"}), 0);
   EXPECT_EQ(out_, std::string("yuv565 ") + YUV565_VERSION_STRING + "\n");
   EXPECT_EQ(Run({"--help"}), 0);
-  for (const char* command : {"convert", "rotate-convert", "rotate", "scale", "scale-rgb565",
-                              "encode", "info", "demo"}) {
+  for (const char* command :
+       {"convert", "rotate-convert", "rotate", "scale", "scale-rgb565", "encode", "info", "demo"}) {
     EXPECT_NE(out_.find(std::string("  ") + command + " "), std::string::npos) << command;
   }
-  for (const char* command : {"convert", "rotate-convert", "rotate", "scale", "scale-rgb565",
-                              "encode", "info", "demo"}) {
+  for (const char* command :
+       {"convert", "rotate-convert", "rotate", "scale", "scale-rgb565", "encode", "info", "demo"}) {
     std::ostringstream out, err;
     EXPECT_EQ(Run({command, "--help"}), 0) << command;
     EXPECT_EQ(out_.find(std::string("Usage: yuv565 ") + command + " "), 0u) << out_;
