@@ -589,7 +589,10 @@ std::string MainHelp() {
     s << name << c.summary << "\n";
   }
   s << "\n'yuv565 COMMAND --help' describes a command; 'yuv565 --version' prints the version.\n"
-       "Start with 'yuv565 demo' to see every function on built-in pictures.\n";
+       "Start with 'yuv565 demo' to see every function on built-in pictures.\n\n"
+       "Pictures are 1 to 65535 pixels each way, and no buffer for one may pass 4 GiB. Bad\n"
+       "input is reported in one line with exit status 1 (2 for a bad command line); an output\n"
+       "file appears only when it is complete.\n";
   return s.str();
 }
 
