@@ -1,5 +1,6 @@
 #include "files.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,7 +16,32 @@ namespace {
 
 std::string SystemError() { return std::strerror(errno); }
 
+// The temporary file a signal handler removes: one at a time, the tool writes its outputs in
+// turn. Set as soon as the file exists, cleared before it is renamed or removed.
+char gTempPath[4096];
+volatile sig_atomic_t gTempActive = 0;
+
+void Watch(const std::string& path) {
+  if (path.size() >= sizeof gTempPath || gTempActive) return;
+  std::memcpy(gTempPath, path.c_str(), path.size() + 1);
+  gTempActive = 1;
+}
+
+void Unwatch(const std::string& path) {
+  if (gTempActive && path == gTempPath) gTempActive = 0;
+}
+
+extern "C" void RemoveTempAndExit(int sig) {
+  if (gTempActive) unlink(gTempPath);
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
 }  // namespace
+
+void RemoveTemporaryFileOnSignals() {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) signal(sig, RemoveTempAndExit);
+}
 
 InputFile::InputFile(const std::string& path) : path_(path) {
   file_ = std::fopen(path.c_str(), "rb");
@@ -76,9 +102,11 @@ OutputFile::OutputFile(const std::string& path) : path_(path) {
   const int fd = mkstemp(pattern.data());
   if (fd < 0) throw ToolError(path, "cannot write: " + SystemError());
   tempPath_ = pattern.data();
+  Watch(tempPath_);
   file_ = fdopen(fd, "wb");
   if (file_ == nullptr) {
     close(fd);
+    Unwatch(tempPath_);
     unlink(tempPath_.c_str());
     throw ToolError(path, "cannot write: " + SystemError());
   }
@@ -86,7 +114,10 @@ OutputFile::OutputFile(const std::string& path) : path_(path) {
 
 OutputFile::~OutputFile() {
   if (file_ != nullptr) std::fclose(file_);
-  if (!committed_) unlink(tempPath_.c_str());
+  if (!committed_) {
+    Unwatch(tempPath_);
+    unlink(tempPath_.c_str());
+  }
 }
 
 void OutputFile::Write(const void* data, size_t bytes) {
@@ -109,6 +140,7 @@ void OutputFile::Commit() {
   const mode_t mask = umask(0);
   umask(mask);
   chmod(tempPath_.c_str(), 0666 & ~mask);
+  Unwatch(tempPath_);
   if (std::rename(tempPath_.c_str(), path_.c_str()) != 0) {
     throw ToolError(path_, "cannot write: " + SystemError());
   }

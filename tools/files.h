@@ -73,6 +73,10 @@ class OutputFile {
   bool committed_ = false;
 };
 
+// Makes SIGINT, SIGTERM and SIGHUP remove the temporary file of the OutputFile being written
+// before the process ends as the signal would end it. For the program's main(), not for tests.
+void RemoveTemporaryFileOnSignals();
+
 // The most bytes one picture buffer may take: 4 GiB, and a quarter of the address space on a
 // 32-bit machine, so that sizes computed in size_t from checked counts cannot wrap.
 uint64_t MaxBufferBytes();
