@@ -13,8 +13,8 @@ seconds=${YUV565_FUZZ_SECONDS:-8}
 build=build/fuzz
 stage "fuzz targets (${seconds}s each)"
 CC=clang CXX=clang++ configure_build "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DYUV565_BUILD_FUZZERS=ON -DYUV565_BUILD_TESTS=OFF -DYUV565_BUILD_BENCH=OFF -DBUILD_SHARED_LIBS=OFF \
-  -DYUV565_SANITIZE=address,undefined
+  -DYUV565_BUILD_FUZZERS=ON -DYUV565_BUILD_TESTS=OFF -DYUV565_BUILD_BENCH=OFF -DYUV565_BUILD_TOOLS=ON \
+  -DBUILD_SHARED_LIBS=OFF -DYUV565_SANITIZE=address,undefined
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
