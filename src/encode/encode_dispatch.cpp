@@ -12,9 +12,24 @@ EncodeRows EncodeRowsFor(Isa level) {
   // Each level replaces the members it has SIMD rows for; the rest stay scalar.
   switch (level) {
     case Isa::kScalar:
+      break;
     case Isa::kSse2:
+#if defined(YUV565_HAVE_SSE2)
+      rows.RGB565toYUV420RowPair = sse2::RGB565toYUV420RowPair;
+      rows.RGB565toYRow = sse2::RGB565toYRow;
+#endif
+      break;
     case Isa::kAvx2:
+#if defined(YUV565_HAVE_AVX2)
+      rows.RGB565toYUV420RowPair = avx2::RGB565toYUV420RowPair;
+      rows.RGB565toYRow = avx2::RGB565toYRow;
+#endif
+      break;
     case Isa::kNeon:
+#if defined(YUV565_HAVE_NEON)
+      rows.RGB565toYUV420RowPair = neon::RGB565toYUV420RowPair;
+      rows.RGB565toYRow = neon::RGB565toYRow;
+#endif
       break;
   }
   return rows;

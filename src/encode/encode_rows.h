@@ -42,6 +42,26 @@ void RGB565toYUV420RowPairTail(const uint16_t* s0, const uint16_t* s1, uint8_t* 
 void RGB565toYRow(const uint16_t* s, uint8_t* y, int32_t width);
 
 }  // namespace scalar
+
+// The SIMD rows: whole vectors in SIMD, the rest of the run through the scalar row, so every
+// level gives the scalar result. The pair tail stays scalar at every level.
+namespace sse2 {
+void RGB565toYUV420RowPair(const uint16_t* s0, const uint16_t* s1, uint8_t* y0, uint8_t* y1,
+                           uint8_t* u, uint8_t* v, int32_t width);
+void RGB565toYRow(const uint16_t* s, uint8_t* y, int32_t width);
+}  // namespace sse2
+
+namespace avx2 {
+void RGB565toYUV420RowPair(const uint16_t* s0, const uint16_t* s1, uint8_t* y0, uint8_t* y1,
+                           uint8_t* u, uint8_t* v, int32_t width);
+void RGB565toYRow(const uint16_t* s, uint8_t* y, int32_t width);
+}  // namespace avx2
+
+namespace neon {
+void RGB565toYUV420RowPair(const uint16_t* s0, const uint16_t* s1, uint8_t* y0, uint8_t* y1,
+                           uint8_t* u, uint8_t* v, int32_t width);
+void RGB565toYRow(const uint16_t* s, uint8_t* y, int32_t width);
+}  // namespace neon
 }  // namespace yuv565
 
 #endif  // YUV565_SRC_ENCODE_ENCODE_ROWS_H_

@@ -1,0 +1,94 @@
+// NEON rows of the RGB565-to-YUV converter (ARMv7 and AArch64): sixteen columns a step, the
+// scalar rows finish the rest. The sums are the table sums, formed with multiplications that
+// are exact (see encode_simd.h); every pixel value gives the scalar result.
+#include <arm_neon.h>
+
+#include "encode/encode_rows.h"
+#include "encode/encode_simd.h"
+
+namespace yuv565 {
+namespace neon {
+namespace {
+
+using namespace encode_simd;
+
+static_assert(kYInnerGWhole % 2 == 0, "228 G is taken as 114 * 2G");
+
+// Y - 16 of eight pixels in 16-bit lanes, 0..214; 16-bit products wrap but the sum fits.
+uint16x8_t LumaLess16(uint16x8_t p) {
+  const uint16x8_t r = vshrq_n_u16(p, 11);
+  const uint16x8_t b = vandq_u16(p, vdupq_n_u16(0x1F));
+  const uint16x8_t g32 = vandq_u16(p, vdupq_n_u16(0x07E0));
+  const uint16x8_t twoG = vshrq_n_u16(g32, 4);
+  uint16x8_t inner = vmulq_n_u16(r, static_cast<uint16_t>(kYInnerR));
+  inner = vmlaq_n_u16(inner, b, static_cast<uint16_t>(kYInnerB));
+  inner = vmlaq_n_u16(inner, twoG, static_cast<uint16_t>(kYInnerGWhole / 2));
+  // + floor(7G / 8) as (32G * 7) >> 8.
+  inner = vsraq_n_u16(inner, vmulq_n_u16(g32, static_cast<uint16_t>(kYInnerGFraction)), 8);
+  return vsraq_n_u16(twoG, inner, kYInnerShift);
+}
+
+// Y of sixteen pixels given as two vectors of eight: lo's in bytes 0..7, hi's in 8..15.
+uint8x16_t Luma16(uint16x8_t lo, uint16x8_t hi) {
+  return vaddq_u8(vcombine_u8(vmovn_u16(LumaLess16(lo)), vmovn_u16(LumaLess16(hi))),
+                  vdupq_n_u8(16));
+}
+
+// One chroma sum of four pixels: offset + fr R + fg G + fb B in 32-bit lanes, shifted to 16.
+int16x4_t ChromaOf4(int16x4_t r, int16x4_t g, int16x4_t b, int16_t fr, int16_t fg, int16_t fb) {
+  int32x4_t sum = vdupq_n_s32(128 << kQuarterShift);
+  sum = vmlal_n_s16(sum, r, fr);
+  sum = vmlal_n_s16(sum, g, fg);
+  sum = vmlal_n_s16(sum, b, fb);
+  return vshrn_n_s32(sum, kQuarterShift);
+}
+
+// U and V (18..236) of eight pixels.
+void Chroma8(uint16x8_t p, uint8_t* u, uint8_t* v) {
+  const int16x8_t r = vreinterpretq_s16_u16(vshrq_n_u16(p, 11));
+  const int16x8_t g = vreinterpretq_s16_u16(vandq_u16(vshrq_n_u16(p, 5), vdupq_n_u16(0x3F)));
+  const int16x8_t b = vreinterpretq_s16_u16(vandq_u16(p, vdupq_n_u16(0x1F)));
+  const int16x8_t uu = vcombine_s16(ChromaOf4(vget_low_s16(r), vget_low_s16(g), vget_low_s16(b),
+                                              kUQuarterR, kUQuarterG, kUQuarterB),
+                                    ChromaOf4(vget_high_s16(r), vget_high_s16(g), vget_high_s16(b),
+                                              kUQuarterR, kUQuarterG, kUQuarterB));
+  const int16x8_t vv = vcombine_s16(ChromaOf4(vget_low_s16(r), vget_low_s16(g), vget_low_s16(b),
+                                              kVQuarterR, kVQuarterG, kVQuarterB),
+                                    ChromaOf4(vget_high_s16(r), vget_high_s16(g), vget_high_s16(b),
+                                              kVQuarterR, kVQuarterG, kVQuarterB));
+  vst1_u8(u, vqmovun_s16(uu));
+  vst1_u8(v, vqmovun_s16(vv));
+}
+
+}  // namespace
+
+// Reads width pixels of s0 and s1; writes width bytes of y0 and y1 and width / 2 of u and v.
+// width a multiple of 4; the last width % 16 columns go through the scalar row. The upper row
+// is loaded de-interleaved: its even pixels give the chroma.
+void RGB565toYUV420RowPair(const uint16_t* s0, const uint16_t* s1, uint8_t* y0, uint8_t* y1,
+                           uint8_t* u, uint8_t* v, int32_t width) {
+  int32_t x = 0;
+  for (; x + 16 <= width; x += 16) {
+    const uint16x8x2_t upper = vld2q_u16(s0 + x);
+    const uint8x16_t evenOdd = Luma16(upper.val[0], upper.val[1]);
+    uint8x8x2_t yUpper;
+    yUpper.val[0] = vget_low_u8(evenOdd);
+    yUpper.val[1] = vget_high_u8(evenOdd);
+    vst2_u8(y0 + x, yUpper);
+    vst1q_u8(y1 + x, Luma16(vld1q_u16(s1 + x), vld1q_u16(s1 + x + 8)));
+    Chroma8(upper.val[0], u + x / 2, v + x / 2);
+  }
+  if (x < width) {
+    scalar::RGB565toYUV420RowPair(s0 + x, s1 + x, y0 + x, y1 + x, u + x / 2, v + x / 2, width - x);
+  }
+}
+
+// Reads width pixels of s, writes width bytes of y; the last width % 16 through the scalar row.
+void RGB565toYRow(const uint16_t* s, uint8_t* y, int32_t width) {
+  int32_t x = 0;
+  for (; x + 16 <= width; x += 16) vst1q_u8(y + x, Luma16(vld1q_u16(s + x), vld1q_u16(s + x + 8)));
+  if (x < width) scalar::RGB565toYRow(s + x, y + x, width - x);
+}
+
+}  // namespace neon
+}  // namespace yuv565
