@@ -15,17 +15,18 @@ done <"$objects"
 
 {
   while read -r module object; do
-    "$nm" -u "$object" | awk -v where="$module/${object##*/}" '{ print where, $NF }'
+    "$nm" -u "$object" | awk -v where="$module/${object##*/}" '{ print $NF, where }'
   done <"$objects"
   if [ -n "$lib" ]; then
-    "$nm" -D --undefined-only "$lib" | awk -v where="${lib##*/} (import)" '{ print where, $NF }'
+    "$nm" -D --undefined-only "$lib" | awk -v where="${lib##*/} (import)" '{ print $NF, where }'
     # A stripped library has no symbol table; its imports above still count.
-    "$nm" --defined-only "$lib" 2>/dev/null | awk -v where="${lib##*/} (linked in)" '{ print where, $NF }'
+    "$nm" --defined-only "$lib" 2>/dev/null | awk -v where="${lib##*/} (linked in)" '{ print $NF, where }'
   fi
 } | awk '
   {
-    name = $2
+    name = $1
     sub(/@.*/, "", name)
+    where = substr($0, length($1) + 2)
     kind = ""
     if (name ~ /^(malloc|calloc|realloc|reallocarray|free|cfree|memalign|posix_memalign|aligned_alloc|valloc|pvalloc|strdup|strndup|mmap|mmap64|munmap|sbrk|brk)$/ ||
         name ~ /^_Z(nw|na|dl|da)/ || name ~ /^__cxa_(allocate|free)_exception$/)
@@ -37,7 +38,7 @@ done <"$objects"
     else if (name ~ /^(atexit|__cxa_atexit|__cxa_thread_atexit|__cxa_guard_(acquire|release|abort)|__cxa_throw|__cxa_rethrow|__cxa_begin_catch|__cxa_end_catch|__gxx_personality_v0|__tls_get_addr)$/ ||
              name ~ /^pthread_/)
       kind = "static state or exceptions"
-    if (kind != "") { print kind ": " name " in " $1; bad = 1 }
+    if (kind != "") { print kind ": " name " in " where; bad = 1 }
     n++
   }
   END {
