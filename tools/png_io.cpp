@@ -8,11 +8,18 @@ namespace yuv565::tool {
 
 RgbPicture ReadPng(const std::string& path) {
   InputFile in(path);  // the size, and a clear message for a missing file
+  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  uint8_t signature[8] = {};
+  if (in.size() < sizeof signature) throw ToolError(path, "not a PNG file (too short)");
+  in.Read(signature, sizeof signature, "PNG signature");
+  if (std::memcmp(signature, kSignature, sizeof signature) != 0) {
+    throw ToolError(path, "not a PNG file (no PNG signature)");
+  }
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
-    throw ToolError(path, std::string("not a readable PNG: ") + image.message);
+    throw ToolError(path, std::string("unreadable PNG (libpng: ") + image.message + ")");
   }
   RgbPicture picture;
   picture.width = image.width;
@@ -35,7 +42,7 @@ RgbPicture ReadPng(const std::string& path) {
   picture.rgb.resize(CheckedCount(path, pixelBytes, 1));
   const png_color black = {0, 0, 0};
   if (png_image_finish_read(&image, &black, picture.rgb.data(), 0, nullptr) == 0) {
-    throw ToolError(path, std::string("corrupt PNG: ") + image.message);
+    throw ToolError(path, std::string("truncated or corrupt PNG (libpng: ") + image.message + ")");
   }
   return picture;
 }

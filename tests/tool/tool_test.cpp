@@ -386,6 +386,9 @@ TEST_F(ToolRun, MissingInputAndUnwritableOutputFailWithOneLine) {
   EXPECT_NE(err_.find("no-such-folder/out.png: cannot write"), std::string::npos) << err_;
   EXPECT_EQ(std::count(err_.begin(), err_.end(), '\n'), 1);
   EXPECT_EQ(Files(), std::vector<std::string>{"in.y4m"});
+  WriteAll(Path("text.png"), "not a picture\n");
+  EXPECT_EQ(Run({"encode", Path("text.png"), Path("out.y4m")}), 1);
+  EXPECT_EQ(err_, "yuv565: " + Path("text.png") + ": not a PNG file (no PNG signature)\n");
 }
 
 TEST_F(ToolRun, HelpAndVersion) {
