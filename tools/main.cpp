@@ -1,3 +1,7 @@
+#include "files.h"
 #include "tool.h"
 
-int main(int argc, char** argv) { return ToolMain(argc, argv); }
+int main(int argc, char** argv) {
+  yuv565::tool::RemoveTemporaryFileOnSignals();
+  return ToolMain(argc, argv);
+}

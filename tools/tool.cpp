@@ -643,6 +643,5 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 int ToolMain(int argc, char** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i] != nullptr ? argv[i] : "");
-  yuv565::tool::RemoveTemporaryFileOnSignals();
   return yuv565::tool::RunTool(args, std::cout, std::cerr, isatty(2) != 0);
 }

@@ -19,8 +19,8 @@ void RunDemo(const std::string& folder, std::ostream& out);
 
 }  // namespace yuv565::tool
 
-// main() of the tool: RunTool on argv[1..] with the standard streams, interactive when stderr
-// is a terminal.
+// The tool's command line: RunTool on argv[1..] with the standard streams, interactive when
+// stderr is a terminal. Installs no signal handlers (main() does), so fuzzers can call it.
 int ToolMain(int argc, char** argv);
 
 #endif  // YUV565_TOOLS_TOOL_H_
