@@ -229,6 +229,56 @@ TEST_F(ToolRun, ConvertsEveryFrameOfAnOddSizedStream) {
   }
 }
 
+// The same samples of an odd-width 4:2:2 picture, written in each 4:2:2 layout as FFmpeg lays
+// it out (packed rows of whole 4-byte groups, chroma rounded up), give the same RGB24.
+TEST_F(ToolRun, EveryRawLayout422ReadsTheSamePicture) {
+  constexpr int kW = 5, kH = 2, kCw = 3;
+  std::mt19937 rng(7);
+  uint8_t y[kH][kCw * 2], u[kH][kCw], v[kH][kCw];
+  for (int r = 0; r < kH; ++r) {
+    for (int c = 0; c < kCw * 2; ++c) y[r][c] = static_cast<uint8_t>(rng());
+    for (int c = 0; c < kCw; ++c) {
+      u[r][c] = static_cast<uint8_t>(rng());
+      v[r][c] = static_cast<uint8_t>(rng());
+    }
+  }
+  std::string planar, swapped, yuyv, uyvy, vyuy;
+  for (int r = 0; r < kH; ++r) planar.append(reinterpret_cast<char*>(y[r]), kW);
+  swapped = planar;
+  for (int r = 0; r < kH; ++r) planar.append(reinterpret_cast<char*>(u[r]), kCw);
+  for (int r = 0; r < kH; ++r) planar.append(reinterpret_cast<char*>(v[r]), kCw);
+  for (int r = 0; r < kH; ++r) swapped.append(reinterpret_cast<char*>(v[r]), kCw);
+  for (int r = 0; r < kH; ++r) swapped.append(reinterpret_cast<char*>(u[r]), kCw);
+  for (int r = 0; r < kH; ++r) {
+    for (int k = 0; k < kCw; ++k) {
+      const char y0 = static_cast<char>(y[r][2 * k]), y1 = static_cast<char>(y[r][2 * k + 1]);
+      const char cu = static_cast<char>(u[r][k]), cv = static_cast<char>(v[r][k]);
+      yuyv += {y0, cu, y1, cv};
+      uyvy += {cu, y0, cv, y1};
+      vyuy += {cv, y1, cu, y0};
+    }
+  }
+  const std::pair<const char*, std::string> files[] = {{"yuv422p", planar},
+                                                       {"yvu422p", swapped},
+                                                       {"yuyv422", yuyv},
+                                                       {"uyvy422", uyvy},
+                                                       {"vyuy422", vyuy}};
+  std::string first;
+  for (const auto& [layout, bytes] : files) {
+    WriteAll(Path("in.yuv"), bytes);
+    ASSERT_EQ(Run({"convert", Path("in.yuv"), Path("out.rgb"), "--size", "5x2", "--layout", layout,
+                   "--quiet"}),
+              0)
+        << layout << ": " << err_;
+    const std::string rgb = ReadAll(Path("out.rgb"));
+    ASSERT_EQ(rgb.size(), 3u * kW * kH);
+    if (first.empty()) first = rgb;
+    EXPECT_EQ(rgb, first) << layout;
+  }
+  // The odd last column repeats the one before it.
+  EXPECT_EQ(first.substr(12, 3), first.substr(9, 3));
+}
+
 TEST_F(ToolRun, PngOutputHoldsTheRgb24Picture) {
   MakeY4m("in.y4m", 9, 6, 3);
   ASSERT_EQ(Run({"convert", Path("in.y4m"), Path("all.rgb"), "--quiet"}), 0) << err_;
