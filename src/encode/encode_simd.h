@@ -5,13 +5,13 @@
 // Luma in 16-bit lanes. S / 4 = 5960 R + 10023 G + 2024 B = 4096 * 2G + 8 (745 R + 253 B) +
 // 1831 G, and floor((8a + b) / 4096) == floor((a + floor(b / 8)) / 512) for integers, so
 //   Y - 16 = 2G + ((745 R + 253 B + floor(1831 G / 8)) >> 9),
-// where the inner sum is at most 30938 + 14418 = 45356 and fits an unsigned 16-bit lane.
+// where the inner sum is at most 30938 + 14419 = 45357 and fits an unsigned 16-bit lane.
 // floor(1831 G / 8) is the high half of 256G * 58592 (58592 = 1831 * 32), or equally
 // 228 G + ((32G * 7) >> 8); 253 B is the high half of 2048B * 8096.
 //
 // Chroma in 32-bit lanes, from 16-bit multiply-add pairs: with the quarter factors below
 // (each fits a signed 16-bit lane), U - 128 = (uR R + uG G + uB B) >> 12, likewise V,
-// arithmetic shift, -110..108.
+// arithmetic shift: U - 128 in -110..108, V - 128 in -111..108.
 #ifndef YUV565_SRC_ENCODE_ENCODE_SIMD_H_
 #define YUV565_SRC_ENCODE_ENCODE_SIMD_H_
 

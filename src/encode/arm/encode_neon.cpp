@@ -14,7 +14,7 @@ using namespace encode_simd;
 
 static_assert(kYInnerGWhole % 2 == 0, "228 G is taken as 114 * 2G");
 
-// Y - 16 of eight pixels in 16-bit lanes, 0..214; 16-bit products wrap but the sum fits.
+// Y - 16 of eight pixels in 16-bit lanes, 0..214; every product and sum fits 16 bits.
 uint16x8_t LumaLess16(uint16x8_t p) {
   const uint16x8_t r = vshrq_n_u16(p, 11);
   const uint16x8_t b = vandq_u16(p, vdupq_n_u16(0x1F));

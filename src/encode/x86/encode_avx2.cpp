@@ -53,7 +53,7 @@ __m256i PackLuma(__m256i lo, __m256i hi) {
 }
 
 // U - 128 and V - 128 of the even pixels (the low half of each 32-bit lane), one per 32-bit
-// lane, -110..108, given the fields of LumaLess16.
+// lane (U - 128 in -110..108, V - 128 in -111..108), given the fields of LumaLess16.
 void ChromaLess128OfEven(__m256i p, __m256i r, __m256i g32, __m256i* u, __m256i* v) {
   using namespace encode_simd;
   // (B, R) of the even pixel in each lane, and (G, G of the odd pixel) with the factor 0 on
