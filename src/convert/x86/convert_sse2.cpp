@@ -124,11 +124,11 @@ YUV565_COLOR_INLINE Rgb8 Pixels(__m128i yLo, __m128i yHi, const PixelTerms& t) {
 
 // Writes 16 RGB565 words. The high byte of a word is R & 0xF8 | G >> 5, the low byte
 // (G << 3) & 0xE0 | B >> 3; the 16-bit shifts spill bits into the neighbouring byte, which the
-// masks drop.
+// masks drop. Takes To24's `more` and needs it not.
 struct To565 {
   using Pixel = uint16_t;
   static constexpr int kUnits = 1;
-  YUV565_COLOR_INLINE static void Store(uint16_t* d, const Rgb8& p) {
+  YUV565_COLOR_INLINE static void Store(uint16_t* d, const Rgb8& p, bool /*more*/) {
     const __m128i hi = _mm_or_si128(_mm_and_si128(p.r, Set8(0xF8)),
                                     _mm_and_si128(_mm_srli_epi16(p.g, 5), Set8(7)));
     const __m128i lo = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(p.g, 3), Set8(0xE0)),
@@ -138,29 +138,51 @@ struct To565 {
   }
 };
 
-// Four pixels R G B 0, one per 32-bit lane, as their 12 bytes at the bottom, zeros above.
-YUV565_COLOR_INLINE __m128i Squeeze4(__m128i p) {
+// Four pixels R G B 0, one per 32-bit lane, as two runs of six bytes: pixels 0-1 in bytes
+// 0-5, pixels 2-3 in bytes 8-13, zeros in the rest.
+YUV565_COLOR_INLINE __m128i SqueezePairs(__m128i p) {
   const __m128i low3 = _mm_set_epi32(0, 0x00FFFFFF, 0, 0x00FFFFFF);
-  // Each 64-bit lane R0 G0 B0 0 R1 G1 B1 0 becomes R0 G0 B0 R1 G1 B1 0 0.
-  const __m128i q =
-      _mm_or_si128(_mm_and_si128(p, low3), _mm_andnot_si128(low3, _mm_srli_epi64(p, 8)));
-  // Six bytes at 0 and six at 8 become twelve at 0.
+  return _mm_or_si128(_mm_and_si128(p, low3), _mm_andnot_si128(low3, _mm_srli_epi64(p, 8)));
+}
+// The same four pixels as twelve bytes at the bottom, zeros above.
+YUV565_COLOR_INLINE __m128i Squeeze4(__m128i p) {
+  const __m128i q = SqueezePairs(p);
   return _mm_or_si128(_mm_move_epi64(q), _mm_slli_si128(_mm_srli_si128(q, 8), 6));
 }
+// The low and the high 8 bytes of v to unaligned memory.
+YUV565_COLOR_INLINE void StoreLo64(uint8_t* d, __m128i v) {
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(d), v);
+}
+YUV565_COLOR_INLINE void StoreHi64(uint8_t* d, __m128i v) {
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_unpackhi_epi64(v, v));
+}
 
-// Writes 16 RGB24 pixels, 48 bytes, in three stores.
+// Writes 16 RGB24 pixels, 48 bytes. When `more` says the run goes on after them, eight 8-byte
+// stores of two pixels each follow one another 6 bytes apart, each overwriting the 2 zero bytes
+// the one before left; the last leaves 2 zero bytes on the next pixel, which the next step
+// writes again. Otherwise the 48 bytes are assembled and written in three stores.
 struct To24 {
   using Pixel = uint8_t;
   static constexpr int kUnits = 3;
-  YUV565_COLOR_INLINE static void Store(uint8_t* d, const Rgb8& p) {
+  YUV565_COLOR_INLINE static void Store(uint8_t* d, const Rgb8& p, bool more) {
     const __m128i rgLo = _mm_unpacklo_epi8(p.r, p.g);
     const __m128i rgHi = _mm_unpackhi_epi8(p.r, p.g);
     const __m128i b0Lo = WidenLoU8(p.b);
     const __m128i b0Hi = WidenHiU8(p.b);
-    const __m128i c0 = Squeeze4(_mm_unpacklo_epi16(rgLo, b0Lo));
-    const __m128i c1 = Squeeze4(_mm_unpackhi_epi16(rgLo, b0Lo));
-    const __m128i c2 = Squeeze4(_mm_unpacklo_epi16(rgHi, b0Hi));
-    const __m128i c3 = Squeeze4(_mm_unpackhi_epi16(rgHi, b0Hi));
+    const __m128i quads[4] = {_mm_unpacklo_epi16(rgLo, b0Lo), _mm_unpackhi_epi16(rgLo, b0Lo),
+                              _mm_unpacklo_epi16(rgHi, b0Hi), _mm_unpackhi_epi16(rgHi, b0Hi)};
+    if (more) {
+      for (int k = 0; k < 4; ++k) {
+        const __m128i q = SqueezePairs(quads[k]);
+        StoreLo64(d + 12 * k, q);
+        StoreHi64(d + 12 * k + 6, q);
+      }
+      return;
+    }
+    const __m128i c0 = Squeeze4(quads[0]);
+    const __m128i c1 = Squeeze4(quads[1]);
+    const __m128i c2 = Squeeze4(quads[2]);
+    const __m128i c3 = Squeeze4(quads[3]);
     Store128(d, _mm_or_si128(c0, _mm_slli_si128(c1, 12)));
     Store128(d + 16, _mm_or_si128(_mm_srli_si128(c1, 4), _mm_slli_si128(c2, 8)));
     Store128(d + 32, _mm_or_si128(_mm_srli_si128(c2, 8), _mm_slli_si128(c3, 4)));
@@ -178,8 +200,11 @@ YUV565_COLOR_INLINE void Planar420(const uint8_t* y0, const uint8_t* y1, const u
     const PairTerms t = PlanarTerms(Load64(u + x / 2), Load64(v + x / 2), f);
     const __m128i a = Load128(y0 + x);
     const __m128i b = Load128(y1 + x);
-    Out::Store(d0 + x * Out::kUnits, Pixels(WidenLoU8(a), WidenHiU8(a), SpreadTerms(t, upper)));
-    Out::Store(d1 + x * Out::kUnits, Pixels(WidenLoU8(b), WidenHiU8(b), SpreadTerms(t, lower)));
+    const bool more = x + kStep < n;
+    Out::Store(d0 + x * Out::kUnits, Pixels(WidenLoU8(a), WidenHiU8(a), SpreadTerms(t, upper)),
+               more);
+    Out::Store(d1 + x * Out::kUnits, Pixels(WidenLoU8(b), WidenHiU8(b), SpreadTerms(t, lower)),
+               more);
   }
 }
 
@@ -192,7 +217,8 @@ YUV565_COLOR_INLINE void Planar422(const uint8_t* y, const uint8_t* u, const uin
   for (int32_t x = 0; x < n; x += kStep) {
     const PairTerms t = PlanarTerms(Load64(u + x / 2), Load64(v + x / 2), f);
     const __m128i a = Load128(y + x);
-    Out::Store(d + x * Out::kUnits, Pixels(WidenLoU8(a), WidenHiU8(a), SpreadTerms(t, dither)));
+    Out::Store(d + x * Out::kUnits, Pixels(WidenLoU8(a), WidenHiU8(a), SpreadTerms(t, dither)),
+               x + kStep < n);
   }
 }
 
@@ -263,8 +289,8 @@ YUV565_COLOR_INLINE void Packed565(const uint8_t* s0, const uint8_t* s1, uint16_
   const Dither upper = DitherOf(Dither2x2[0][0], Dither2x2[0][1]);
   const Dither lower = DitherOf(Dither2x2[1][0], Dither2x2[1][1]);
   for (int32_t x = 0; x < n; x += kStep) {
-    To565::Store(d0 + x, PackedPixels<Order>(s0 + 2 * x, c, upper));
-    To565::Store(d1 + x, PackedPixels<Order>(s1 + 2 * x, c, lower));
+    To565::Store(d0 + x, PackedPixels<Order>(s0 + 2 * x, c, upper), true);
+    To565::Store(d1 + x, PackedPixels<Order>(s1 + 2 * x, c, lower), true);
   }
 }
 
@@ -273,7 +299,7 @@ template <typename Order>
 YUV565_COLOR_INLINE void Packed24(const uint8_t* s, uint8_t* d, int32_t n, const ConvCoeffs& c) {
   const Dither none = NoDither();
   for (int32_t x = 0; x < n; x += kStep) {
-    To24::Store(d + 3 * x, PackedPixels<Order>(s + 2 * x, c, none));
+    To24::Store(d + 3 * x, PackedPixels<Order>(s + 2 * x, c, none), x + kStep < n);
   }
 }
 
