@@ -151,6 +151,31 @@ Yuv444 ToYuv(const Picture& p, bool bt709) {
   return out;
 }
 
+// A 4:2:0 frame of any size as a file holds it (chroma rounded up; a last odd column or row
+// of chroma from the pixels there are).
+std::vector<uint8_t> MakeFile420(const Yuv444& s) {
+  const FrameShape shape = FileShape(Layouts()[0], s.w, s.h);
+  std::vector<uint8_t> f(shape.Bytes());
+  std::copy(s.y.begin(), s.y.end(), f.begin());
+  const size_t cw = shape.cols[1], ch = shape.rows[1];
+  for (size_t cy = 0; cy < ch; ++cy) {
+    for (size_t cx = 0; cx < cw; ++cx) {
+      unsigned su = 0, sv = 0, count = 0;
+      for (size_t y = 2 * cy; y < std::min<size_t>(2 * cy + 2, s.h); ++y) {
+        for (size_t x = 2 * cx; x < std::min<size_t>(2 * cx + 2, s.w); ++x) {
+          su += s.u[y * s.w + x];
+          sv += s.v[y * s.w + x];
+          ++count;
+        }
+      }
+      f[shape.PlaneBytes(0) + cy * cw + cx] = static_cast<uint8_t>((su + count / 2) / count);
+      f[shape.PlaneBytes(0) + shape.PlaneBytes(1) + cy * cw + cx] =
+          static_cast<uint8_t>((sv + count / 2) / count);
+    }
+  }
+  return f;
+}
+
 // A frame in `layout`, in the rows gColorConv_YUVtoRGB reads (sizes are even here); chroma is
 // the mean of the pixels that share it.
 std::vector<uint8_t> MakeFrame(const Yuv444& s, const LayoutInfo& layout) {
@@ -368,6 +393,43 @@ void RunDemo(const std::string& folder, std::ostream& out) {
             Convert24(barsYuv, Layouts()[0], &bt709),
             "yuv420p to RGB24 with the BT.709 preset on BT.601 data: the colours shift, as "
             "when a stream's matrix is mistaken");
+  {
+    // An odd size: the top-left 129x105 of the bars as a yuv420p file would hold it, repacked
+    // into the rows the converter reads. Its last column is the first of the magenta bar and
+    // its last row the first of the grey steps; the converter reads neither.
+    Picture odd(129, 105);
+    for (uint32_t y = 0; y < odd.h; ++y) {
+      for (uint32_t x = 0; x < odd.w; ++x) {
+        const uint8_t* p = &bars.rgb[(size_t{y} * bars.w + x) * 3];
+        odd.Set(x, y, {p[0], p[1], p[2]});
+      }
+    }
+    const Yuv444 oddYuv = ToYuv(odd, false);
+    std::vector<uint8_t> file = MakeFile420(oddYuv);
+    const FrameShape fileShape = FileShape(Layouts()[0], odd.w, odd.h);
+    const FrameShape convShape = ConvertShape(Layouts()[0], odd.w, odd.h);
+    std::vector<uint8_t> conv(convShape.Bytes());
+    Repack(file.data(), fileShape, conv.data(), convShape);
+    const FrameDesc d = DescOf(conv, convShape, odd.w, odd.h);
+    std::vector<uint16_t> words(size_t{odd.w} * odd.h);
+    gColorConv_YUVtoRGB(&d, words.data(), YUV420_PLANAR, RGB565_OUT, nullptr);
+    sheet.AddPicture("convert-odd-source.png", odd,
+                     "An odd size: the top-left 129&times;105 of the bars, ending in one column "
+                     "of magenta and one row of grey");
+    sheet.Add565("convert-odd-rgb565.png", odd.w, odd.h, words,
+                 "As yuv420p to RGB565: the converter reads luma rows of 128 bytes and 104 "
+                 "rows");
+    std::vector<uint16_t> oddSource(words.size());
+    Rgb24ToRgb565(odd.rgb.data(), oddSource.size(), oddSource.data());
+    sheet.Add565("convert-odd-source-zoom.png", 16 * 8, 12 * 8,
+                 Magnify(oddSource, odd.w, odd.w - 16, odd.h - 12, 16, 12, 8),
+                 "The source's bottom-right corner at 8&times;", true);
+    sheet.Add565("convert-odd-corner-zoom.png", 16 * 8, 12 * 8,
+                 Magnify(words, odd.w, odd.w - 16, odd.h - 12, 16, 12, 8),
+                 "The bottom-right corner at 8&times;: the last column repeats the green one "
+                 "before it, the last row the bars above it",
+                 true);
+  }
 
   const Yuv444 gradYuv = ToYuv(gradient, false);
   const std::vector<uint16_t> grad565 = Convert565(gradYuv, Layouts()[0], nullptr);
