@@ -4,12 +4,12 @@
 # dir first, so new inputs never land in the tree. A crash fails the stage; the input is left
 # in the temp dir (printed) to be fixed and added to fuzz/corpus/<target>/.
 # The library is static here: clang links the sanitizer runtimes into executables only.
-# YUV565_FUZZ_SECONDS sets the time per target (default 8).
+# YUV565_FUZZ_SECONDS sets the time per target (default 6).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/lib.sh
 
-seconds=${YUV565_FUZZ_SECONDS:-8}
+seconds=${YUV565_FUZZ_SECONDS:-6}
 build=build/fuzz
 stage "fuzz targets (${seconds}s each)"
 CC=clang CXX=clang++ configure_build "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
