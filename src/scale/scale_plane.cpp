@@ -27,11 +27,32 @@ bool ClipScaleAxis(int32_t srcSize, int32_t dstSize, int32_t cropOrigin, int32_t
   return true;
 }
 
+namespace {
+
+// Two strips of across sums for the enlarging walk.
+struct Plane8Split {
+  static constexpr int32_t kStrip = 512;
+  explicit Plane8Split(const ScaleRows& r) : rows(r) {}
+  const ScaleRows& rows;
+  alignas(32) uint16_t sums[2][kStrip];
+
+  void Across(int slot, const uint8_t* src, int32_t n, int64_t posX, int64_t stepX,
+              int64_t lastColumn) {
+    rows.ScalePlane8Across(src, sums[slot], n, posX, stepX, lastColumn);
+  }
+  void Down(int up, int down, uint8_t* dst, int32_t n, int32_t fy) {
+    rows.ScalePlane8Down(sums[up], sums[down], dst, n, fy);
+  }
+};
+
+}  // namespace
+
 void ScalePlane8(const uint8_t* src, uint8_t* dst, int32_t srcWidth, int32_t srcHeight,
                  int32_t dstWidth, int32_t dstHeight, int32_t cropX, int32_t cropY,
                  int32_t cropWidth, int32_t cropHeight, const ScaleRows& rows) {
+  Plane8Split split(rows);
   ScaleWalk(src, dst, srcWidth, srcHeight, dstWidth, dstHeight, cropX, cropY, cropWidth,
-            cropHeight, rows.ScalePlane8Row);
+            cropHeight, rows.ScalePlane8Row, split);
 }
 
 namespace {

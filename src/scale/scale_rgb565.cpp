@@ -8,11 +8,33 @@
 
 namespace yuv565 {
 
+namespace {
+
+// Two strips of across sums, one run per field, for the enlarging walk.
+struct RGB565Split {
+  static constexpr int32_t kStrip = 512;
+  explicit RGB565Split(const ScaleRows& r) : rows(r) {}
+  const ScaleRows& rows;
+  alignas(32) uint16_t sums[2][3][kStrip];
+
+  FieldSums Slot(int slot) { return {sums[slot][0], sums[slot][1], sums[slot][2]}; }
+  void Across(int slot, const uint16_t* src, int32_t n, int64_t posX, int64_t stepX,
+              int64_t lastColumn) {
+    rows.ScaleRGB565Across(src, Slot(slot), n, posX, stepX, lastColumn);
+  }
+  void Down(int up, int down, uint16_t* dst, int32_t n, int32_t fy) {
+    rows.ScaleRGB565Down(Slot(up), Slot(down), dst, n, fy);
+  }
+};
+
+}  // namespace
+
 void ScaleRGB565(const uint16_t* src, uint16_t* dst, int32_t srcWidth, int32_t srcHeight,
                  int32_t dstWidth, int32_t dstHeight, int32_t cropX, int32_t cropY,
                  int32_t cropWidth, int32_t cropHeight, const ScaleRows& rows) {
+  RGB565Split split(rows);
   ScaleWalk(src, dst, srcWidth, srcHeight, dstWidth, dstHeight, cropX, cropY, cropWidth,
-            cropHeight, rows.ScaleRGB565Row);
+            cropHeight, rows.ScaleRGB565Row, split);
 }
 
 }  // namespace yuv565

@@ -22,6 +22,13 @@ namespace yuv565 {
 // every position of the run below lastColumn + 1 in whole columns, lastColumn >= 1 and
 // posX + width * stepX < 2^62; reads only columns 0..lastColumn of top and bottom; any
 // alignment of the pointers' types.
+// The across sums of a run of RGB565 pixels, one 16-bit run per field.
+struct FieldSums {
+  uint16_t* red;
+  uint16_t* green;
+  uint16_t* blue;
+};
+
 struct ScaleRows {
   // 8-bit samples.
   void (*ScalePlane8Row)(const uint8_t* top, const uint8_t* bottom, uint8_t* dst,
@@ -32,6 +39,22 @@ struct ScaleRows {
   void (*ScaleRGB565Row)(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
                          int32_t width, int64_t posX, int64_t stepX, int64_t lastColumn,
                          int32_t fy);
+
+  // The same sums split in two passes, for kernels that keep a source row's across sums for
+  // every output row it serves. Across: sums[i] = (8 - fx) * src[sx] + fx * src[sx + 1] (at
+  // most 2040), under the run contract above with src for top and bottom. Down: dst[i] =
+  // ((8 - fy) * up[i] + fy * down[i]) >> 6; with fy == 0, down is not read.
+  void (*ScalePlane8Across)(const uint8_t* src, uint16_t* sums, int32_t width, int64_t posX,
+                            int64_t stepX, int64_t lastColumn);
+  void (*ScalePlane8Down)(const uint16_t* up, const uint16_t* down, uint8_t* dst, int32_t width,
+                          int32_t fy);
+  // RGB565: the raw fields (red 0..31, green 0..63, blue 0..31) summed across, one run per
+  // field (at most 504); down gives each field's mean, (sum of w * field) >> 6, the same value
+  // as the field placed in the top bits of a byte and shifted back by 9, 8 and 9.
+  void (*ScaleRGB565Across)(const uint16_t* src, FieldSums sums, int32_t width, int64_t posX,
+                            int64_t stepX, int64_t lastColumn);
+  void (*ScaleRGB565Down)(FieldSums up, FieldSums down, uint16_t* dst, int32_t width,
+                          int32_t fy);
 };
 
 // The rows for `level`, filled in code and returned by value.
@@ -39,12 +62,19 @@ ScaleRows ScaleRowsFor(Isa level);
 
 namespace scalar {
 
-// The reference rows; positions whose run fits 31 bits take a 32-bit loop with the same
-// results (the ARMv4 path).
+// The reference rows; runs whose positions (and the one after the last) fit 31 bits take a
+// 32-bit loop with the same results (the ARMv4 path).
 void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, int32_t width,
                     int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy);
 void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst, int32_t width,
                     int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy);
+void ScalePlane8Across(const uint8_t* src, uint16_t* sums, int32_t width, int64_t posX,
+                       int64_t stepX, int64_t lastColumn);
+void ScalePlane8Down(const uint16_t* up, const uint16_t* down, uint8_t* dst, int32_t width,
+                     int32_t fy);
+void ScaleRGB565Across(const uint16_t* src, FieldSums sums, int32_t width, int64_t posX,
+                       int64_t stepX, int64_t lastColumn);
+void ScaleRGB565Down(FieldSums up, FieldSums down, uint16_t* dst, int32_t width, int32_t fy);
 
 }  // namespace scalar
 
@@ -55,18 +85,39 @@ void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, int
                     int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy);
 void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst, int32_t width,
                     int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy);
+void ScalePlane8Across(const uint8_t* src, uint16_t* sums, int32_t width, int64_t posX,
+                       int64_t stepX, int64_t lastColumn);
+void ScalePlane8Down(const uint16_t* up, const uint16_t* down, uint8_t* dst, int32_t width,
+                     int32_t fy);
+void ScaleRGB565Across(const uint16_t* src, FieldSums sums, int32_t width, int64_t posX,
+                       int64_t stepX, int64_t lastColumn);
+void ScaleRGB565Down(FieldSums up, FieldSums down, uint16_t* dst, int32_t width, int32_t fy);
 }  // namespace sse2
 namespace avx2 {
 void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, int32_t width,
                     int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy);
 void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst, int32_t width,
                     int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy);
+void ScalePlane8Across(const uint8_t* src, uint16_t* sums, int32_t width, int64_t posX,
+                       int64_t stepX, int64_t lastColumn);
+void ScalePlane8Down(const uint16_t* up, const uint16_t* down, uint8_t* dst, int32_t width,
+                     int32_t fy);
+void ScaleRGB565Across(const uint16_t* src, FieldSums sums, int32_t width, int64_t posX,
+                       int64_t stepX, int64_t lastColumn);
+void ScaleRGB565Down(FieldSums up, FieldSums down, uint16_t* dst, int32_t width, int32_t fy);
 }  // namespace avx2
 namespace neon {
 void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, int32_t width,
                     int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy);
 void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst, int32_t width,
                     int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy);
+void ScalePlane8Across(const uint8_t* src, uint16_t* sums, int32_t width, int64_t posX,
+                       int64_t stepX, int64_t lastColumn);
+void ScalePlane8Down(const uint16_t* up, const uint16_t* down, uint8_t* dst, int32_t width,
+                     int32_t fy);
+void ScaleRGB565Across(const uint16_t* src, FieldSums sums, int32_t width, int64_t posX,
+                       int64_t stepX, int64_t lastColumn);
+void ScaleRGB565Down(FieldSums up, FieldSums down, uint16_t* dst, int32_t width, int32_t fy);
 }  // namespace neon
 
 }  // namespace yuv565

@@ -1,4 +1,4 @@
-// The scalers' SIMD rows against the scalar rows: both rows of each level's table on random
+// The scalers' SIMD rows against the scalar rows: every row of each level's table on random
 // samples, every width up to three blocks plus three and some larger ones, every start offset
 // within a vector, steps inside and at the edges of each level's reach (1:1, 2:1, 1.5,
 // enlarging, beyond two and four columns, 0), start positions other than 1 and runs whose
@@ -45,13 +45,17 @@ int64_t PickStep(int k, std::mt19937& rng) {
   }
 }
 
-// The first position of case k: the kernels' 1, then other starts, some whose runs pass 2^31
-// or start beyond 2^32.
-int64_t PickStart(int k, int64_t span, std::mt19937& rng) {
+// The first position of case k: the kernels' 1, then other starts, some whose runs pass 2^31,
+// end just below it (the position after the last does not fit 31 bits) or start beyond 2^32.
+int64_t PickStart(int k, int64_t span, int64_t step, std::mt19937& rng) {
   auto in = [&rng](int64_t lo, int64_t hi) {
     return std::uniform_int_distribution<int64_t>(lo, hi)(rng);
   };
-  switch (k % 6) {
+  constexpr int64_t kMax32 = (int64_t{1} << 31) - 1;
+  if (k % 7 == 6 && span + step <= kMax32) {
+    return kMax32 - span - in(0, std::max<int64_t>(step - 1, 0));
+  }
+  switch (k % 7) {
     case 0: return 1;
     case 1: return 0;
     case 2: return in(0, kOne - 1);
@@ -92,7 +96,7 @@ void ForEachCase(size_t sampleBytes, std::mt19937& rng, Check check) {
       c.width = width;
       c.stepX = PickStep(k, rng);
       const int64_t span = static_cast<int64_t>(std::max(width - 1, 0)) * c.stepX;
-      c.posX = PickStart(k / 14, span, rng);
+      c.posX = PickStart(k / 14, span, c.stepX, rng);
       const int64_t lastWhole = (c.posX + span) >> 18;
       const int64_t extra = k % 3 == 0 ? 0 : k % 3 == 1 ? 1 : rng() % 40;
       c.lastColumn = std::max<int64_t>(lastWhole + extra, 1);
@@ -140,6 +144,96 @@ TEST(ScaleRowsChecker, EveryRowOfEveryLevelMatchesScalar) {
       failed = want.all() != got.all();
       YUV565_EXPECT_SAME(want, got, Describe(IsaName(level), "ScaleRGB565Row", c));
     });
+  }
+}
+
+TEST(ScaleRowsChecker, AcrossRowsMatchScalar) {
+  const ScaleRows ref = yuv565::ScaleRowsFor(yuv565::Isa::kScalar);
+  for (yuv565::Isa level : SimdLevels()) {
+    const ScaleRows rows = yuv565::ScaleRowsFor(level);
+    std::mt19937 rng(TestSeed() + 1);
+    bool failed = false;
+    ForEachCase(1, rng, [&](const Case& c) {
+      if (failed) return;
+      SourceRun src(static_cast<size_t>(c.lastColumn + 1), c.srcOffset, c.endAtGuard, rng);
+      const auto bytes = static_cast<size_t>(c.width) * 2;
+      const size_t dstOffset = c.dstOffset & ~size_t{1};  // sums are 16-bit
+      CanaryDest want(bytes, dstOffset, 0xA5), got(bytes, dstOffset, 0xA5);
+      ref.ScalePlane8Across(src.data(), want.words(), c.width, c.posX, c.stepX, c.lastColumn);
+      rows.ScalePlane8Across(src.data(), got.words(), c.width, c.posX, c.stepX, c.lastColumn);
+      failed = want.all() != got.all();
+      YUV565_EXPECT_SAME(want, got, Describe(IsaName(level), "ScalePlane8Across", c));
+    });
+    ForEachCase(2, rng, [&](const Case& c) {
+      if (failed) return;
+      SourceRun src(static_cast<size_t>(c.lastColumn + 1) * 2, c.srcOffset, c.endAtGuard, rng);
+      const auto* pixels = reinterpret_cast<const uint16_t*>(src.data());
+      const auto bytes = static_cast<size_t>(c.width) * 2;
+      std::vector<CanaryDest> want, got;
+      for (int f = 0; f < 3; ++f) {
+        want.emplace_back(bytes, c.dstOffset, 0x5A);
+        got.emplace_back(bytes, c.dstOffset, 0x5A);
+      }
+      ref.ScaleRGB565Across(pixels, {want[0].words(), want[1].words(), want[2].words()}, c.width,
+                            c.posX, c.stepX, c.lastColumn);
+      rows.ScaleRGB565Across(pixels, {got[0].words(), got[1].words(), got[2].words()}, c.width,
+                             c.posX, c.stepX, c.lastColumn);
+      for (int f = 0; f < 3 && !failed; ++f) {
+        failed = want[f].all() != got[f].all();
+        const char* names[] = {"ScaleRGB565Across red", "ScaleRGB565Across green",
+                               "ScaleRGB565Across blue"};
+        YUV565_EXPECT_SAME(want[f], got[f], Describe(IsaName(level), names[f], c));
+      }
+    });
+  }
+}
+
+// A run of `count` across sums, each at most `largest`, ending at a protected page.
+class SumRun {
+ public:
+  SumRun(size_t count, uint16_t largest, std::mt19937& rng) : buf_(count * 2) {
+    for (size_t i = 0; i < count; ++i) {
+      buf_.words()[i] = static_cast<uint16_t>(rng() % (largest + 1u));
+    }
+  }
+  uint16_t* data() { return buf_.words(); }
+
+ private:
+  GuardedBuffer buf_;
+};
+
+TEST(ScaleRowsChecker, DownRowsMatchScalar) {
+  const ScaleRows ref = yuv565::ScaleRowsFor(yuv565::Isa::kScalar);
+  for (yuv565::Isa level : SimdLevels()) {
+    const ScaleRows rows = yuv565::ScaleRowsFor(level);
+    std::mt19937 rng(TestSeed() + 2);
+    GuardedBuffer unreadable(0);  // with fy == 0 the down run is not read
+    for (int32_t width : CheckWidths(2 * kBlock, 1, rng)) {
+      for (size_t offset = 0; offset < static_cast<size_t>(kVectorBytes); offset += 2) {
+        const auto fy = static_cast<int32_t>((width + offset / 2) % 8);
+        const auto n = static_cast<size_t>(width);
+        const std::string context = std::string(IsaName(level)) + " width " +
+                                    std::to_string(width) + " fy " + std::to_string(fy) +
+                                    " dst +" + std::to_string(offset);
+        SumRun up(n, 2040, rng), down(n, 2040, rng);
+        uint16_t* downRun = fy == 0 ? unreadable.words() : down.data();
+        CanaryDest want(n, offset, 0xA5), got(n, offset, 0xA5);
+        ref.ScalePlane8Down(up.data(), downRun, want.data(), width, fy);
+        rows.ScalePlane8Down(up.data(), downRun, got.data(), width, fy);
+        YUV565_EXPECT_SAME(want, got, "ScalePlane8Down " + context);
+
+        SumRun upR(n, 248, rng), upG(n, 504, rng), upB(n, 248, rng);
+        SumRun downR(n, 248, rng), downG(n, 504, rng), downB(n, 248, rng);
+        const yuv565::FieldSums upSums{upR.data(), upG.data(), upB.data()};
+        const yuv565::FieldSums downSums =
+            fy == 0 ? yuv565::FieldSums{downRun, downRun, downRun}
+                    : yuv565::FieldSums{downR.data(), downG.data(), downB.data()};
+        CanaryDest want565(2 * n, offset, 0x5A), got565(2 * n, offset, 0x5A);
+        ref.ScaleRGB565Down(upSums, downSums, want565.words(), width, fy);
+        rows.ScaleRGB565Down(upSums, downSums, got565.words(), width, fy);
+        YUV565_EXPECT_SAME(want565, got565, "ScaleRGB565Down " + context);
+      }
+    }
   }
 }
 

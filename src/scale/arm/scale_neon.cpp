@@ -125,80 +125,171 @@ Offsets MakeOffsets(int32_t step) {
   return {vld1q_s32(low), vld1q_s32(high)};
 }
 
-}  // namespace
-
-// Blocks of 8 read the rows in place while the 16-byte load stays within the crop; the last
-// columns (at most 16) are then copied to a padded buffer for the blocks that are left, and the
-// last width % 8 outputs are the scalar row's.
-void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, int32_t width,
-                    int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy) {
+// Runs block(i, up, down, taps) over the whole blocks of a run of `width` outputs from *pos,
+// with up and down the rows the taps index: the rows in place while the 16-byte load stays
+// within the crop, then a padded copy of the last columns (at most 15 are left by then). Down
+// may be null (one row). Returns the outputs done and advances *pos past them.
+template <typename Block>
+int32_t Blocks8(const uint8_t* top, const uint8_t* bottom, int32_t width, int64_t* pos,
+                int64_t stepX, int64_t lastColumn, Block block) {
+  const auto step = static_cast<int32_t>(stepX);
+  const Offsets offsets = MakeOffsets(step);
   int32_t i = 0;
-  int64_t pos = posX;
-  if (stepX <= kMaxStep) {
-    const auto step = static_cast<int32_t>(stepX);
-    const Offsets offsets = MakeOffsets(step);
-    for (; width - i >= kBlock; i += kBlock, pos += kBlock * stepX) {
-      const int64_t column = pos >> 18;
-      if (column + 15 > lastColumn) break;
-      const auto frac = static_cast<int32_t>(pos & (kOne - 1));
-      const BlockTaps taps =
-          MakeBlockTaps(offsets.low, offsets.high, frac, ClampRel(lastColumn, column));
-      vst1_u8(dst + i, vshrn_n_u16(Blend(top + column, bottom + column, taps, fy), 6));
-    }
-    if (width - i >= kBlock) {
-      // Here lastColumn - (pos >> 18) < 15: at most 16 columns from start on.
-      const int64_t start = std::min(pos >> 18, lastColumn - 1);
-      const auto count = static_cast<size_t>(lastColumn - start + 1);
-      uint8_t up[48] = {};
-      uint8_t down[48] = {};
-      if (count <= 32) {
-        std::memcpy(up, top + start, count);
-        std::memcpy(down, bottom + start, count);
-        auto frac = static_cast<int32_t>(pos - start * kOne);
-        const auto clampRel = static_cast<int32_t>(count) - 2;
-        for (; width - i >= kBlock; i += kBlock, pos += kBlock * stepX, frac += kBlock * step) {
-          const BlockTaps taps = MakeBlockTaps(offsets.low, offsets.high, frac, clampRel);
-          vst1_u8(dst + i, vshrn_n_u16(Blend(up, down, taps, fy), 6));
-        }
-      }
-    }
+  for (; width - i >= kBlock; i += kBlock, *pos += kBlock * stepX) {
+    const int64_t column = *pos >> 18;
+    if (column + 15 > lastColumn) break;
+    const auto frac = static_cast<int32_t>(*pos & (kOne - 1));
+    block(i, top + column, bottom != nullptr ? bottom + column : nullptr,
+          MakeBlockTaps(offsets.low, offsets.high, frac, ClampRel(lastColumn, column)));
   }
-  scalar::ScalePlane8Row(top, bottom, dst + i, width - i, pos, stepX, lastColumn, fy);
+  if (width - i < kBlock) return i;
+  const int64_t start = std::min(*pos >> 18, lastColumn - 1);
+  const auto count = static_cast<size_t>(lastColumn - start + 1);
+  if (count > 32) return i;
+  uint8_t up[48] = {};
+  uint8_t down[48] = {};
+  std::memcpy(up, top + start, count);
+  if (bottom != nullptr) std::memcpy(down, bottom + start, count);
+  auto frac = static_cast<int32_t>(*pos - start * kOne);
+  const auto clampRel = static_cast<int32_t>(count) - 2;
+  for (; width - i >= kBlock; i += kBlock, *pos += kBlock * stepX, frac += kBlock * step) {
+    block(i, up, down, MakeBlockTaps(offsets.low, offsets.high, frac, clampRel));
+  }
+  return i;
 }
 
-// Chunks of up to 128 outputs: the chunk's source columns of both rows are split into byte
-// rows of red, green and blue, and each field goes through the 8-bit blocks.
-void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst, int32_t width,
-                    int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy) {
+// The byte rows of one RGB565 row's fields.
+struct FieldBytes {
+  uint8_t field[3][kFieldBytes];
+};
+
+// Runs block(i, up, down, taps) over the whole blocks of a run of RGB565 outputs, up and down
+// the field bytes of the two rows (down null for one row): in chunks of up to 128 outputs whose
+// source columns are split into fields first. Returns the outputs done and advances *pos.
+template <typename Block>
+int32_t Blocks565(const uint16_t* top, const uint16_t* bottom, int32_t width, int64_t* pos,
+                  int64_t stepX, int64_t lastColumn, Block block) {
+  const auto step = static_cast<int32_t>(stepX);
+  const Offsets offsets = MakeOffsets(step);
+  FieldBytes up, down;
   int32_t i = 0;
+  while (width - i >= kBlock) {
+    const int32_t n = std::min(width - i, kChunk) / kBlock * kBlock;
+    const int64_t start = std::min(*pos >> 18, lastColumn - 1);
+    const int64_t lastPos = *pos + static_cast<int64_t>(n - 1) * stepX;
+    const int64_t end = std::min(lastPos >> 18, lastColumn - 1) + 1;
+    const auto count = static_cast<int32_t>(end - start + 1);  // at most 2 * n + 1
+    SplitFields(top + start, count, up.field[0], up.field[1], up.field[2]);
+    if (bottom != nullptr) {
+      SplitFields(bottom + start, count, down.field[0], down.field[1], down.field[2]);
+    }
+    auto frac = static_cast<int32_t>(*pos - start * kOne);
+    const int32_t clampRel = ClampRel(lastColumn, start);
+    for (int32_t b = 0; b < n; b += kBlock, frac += kBlock * step) {
+      block(i + b, up, down, MakeBlockTaps(offsets.low, offsets.high, frac, clampRel));
+    }
+    i += n;
+    *pos += static_cast<int64_t>(n) * stepX;
+  }
+  return i;
+}
+
+// ((8 - fy) * up + fy * down) >> 6 per 16-bit lane, computed as (8 * up + fy * (down - up))
+// modulo 2^16, exact since the sum lies in 0..16320; with fy == 0, up >> 3 and down unread.
+uint16x8_t Mean16(const uint16_t* up, const uint16_t* down, int32_t fy) {
+  const uint16x8_t u = vld1q_u16(up);
+  if (fy == 0) return vshrq_n_u16(u, 3);
+  const uint16x8_t sum =
+      vmlaq_n_u16(vshlq_n_u16(u, 3), vsubq_u16(vld1q_u16(down), u), static_cast<uint16_t>(fy));
+  return vshrq_n_u16(sum, 6);
+}
+
+uint16x8_t PackFields(uint16x8_t red, uint16x8_t green, uint16x8_t blue) {
+  return vorrq_u16(vorrq_u16(vshlq_n_u16(red, 11), vshlq_n_u16(green, 5)), blue);
+}
+
+}  // namespace
+
+void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, int32_t width,
+                    int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy) {
+  int32_t done = 0;
   int64_t pos = posX;
   if (stepX <= kMaxStep) {
-    const auto step = static_cast<int32_t>(stepX);
-    const Offsets offsets = MakeOffsets(step);
-    uint8_t fields[6][kFieldBytes];
-    while (width - i >= kBlock) {
-      const int32_t n = std::min(width - i, kChunk) / kBlock * kBlock;
-      const int64_t start = std::min(pos >> 18, lastColumn - 1);
-      const int64_t lastPos = pos + static_cast<int64_t>(n - 1) * stepX;
-      const int64_t end = std::min(lastPos >> 18, lastColumn - 1) + 1;
-      const auto count = static_cast<int32_t>(end - start + 1);  // at most 2 * n + 1
-      SplitFields(top + start, count, fields[0], fields[1], fields[2]);
-      if (fy != 0) SplitFields(bottom + start, count, fields[3], fields[4], fields[5]);
-      auto frac = static_cast<int32_t>(pos - start * kOne);
-      const int32_t clampRel = ClampRel(lastColumn, start);
-      for (int32_t b = 0; b < n; b += kBlock, frac += kBlock * step) {
-        const BlockTaps taps = MakeBlockTaps(offsets.low, offsets.high, frac, clampRel);
-        const uint16x8_t red = vshrq_n_u16(Blend(fields[0], fields[3], taps, fy), 6);
-        const uint16x8_t green = vshrq_n_u16(Blend(fields[1], fields[4], taps, fy), 6);
-        const uint16x8_t blue = vshrq_n_u16(Blend(fields[2], fields[5], taps, fy), 6);
-        vst1q_u16(dst + i + b,
-                  vorrq_u16(vorrq_u16(vshlq_n_u16(red, 11), vshlq_n_u16(green, 5)), blue));
-      }
-      i += n;
-      pos += static_cast<int64_t>(n) * stepX;
-    }
+    done = Blocks8(top, fy != 0 ? bottom : nullptr, width, &pos, stepX, lastColumn,
+                   [dst, fy](int32_t i, const uint8_t* up, const uint8_t* down,
+                             const BlockTaps& taps) {
+                     vst1_u8(dst + i, vshrn_n_u16(Blend(up, down, taps, fy), 6));
+                   });
   }
-  scalar::ScaleRGB565Row(top, bottom, dst + i, width - i, pos, stepX, lastColumn, fy);
+  scalar::ScalePlane8Row(top, bottom, dst + done, width - done, pos, stepX, lastColumn, fy);
+}
+
+void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst, int32_t width,
+                    int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy) {
+  int32_t done = 0;
+  int64_t pos = posX;
+  if (stepX <= kMaxStep) {
+    done = Blocks565(
+        top, fy != 0 ? bottom : nullptr, width, &pos, stepX, lastColumn,
+        [dst, fy](int32_t i, const FieldBytes& up, const FieldBytes& down, const BlockTaps& taps) {
+          auto mean = [&](int f) {
+            return vshrq_n_u16(Blend(up.field[f], down.field[f], taps, fy), 6);
+          };
+          vst1q_u16(dst + i, PackFields(mean(0), mean(1), mean(2)));
+        });
+  }
+  scalar::ScaleRGB565Row(top, bottom, dst + done, width - done, pos, stepX, lastColumn, fy);
+}
+
+void ScalePlane8Across(const uint8_t* src, uint16_t* sums, int32_t width, int64_t posX,
+                       int64_t stepX, int64_t lastColumn) {
+  int32_t done = 0;
+  int64_t pos = posX;
+  if (stepX <= kMaxStep) {
+    done = Blocks8(src, nullptr, width, &pos, stepX, lastColumn,
+                   [sums](int32_t i, const uint8_t* row, const uint8_t*, const BlockTaps& taps) {
+                     vst1q_u16(sums + i, Across(row, taps));
+                   });
+  }
+  scalar::ScalePlane8Across(src, sums + done, width - done, pos, stepX, lastColumn);
+}
+
+void ScaleRGB565Across(const uint16_t* src, FieldSums sums, int32_t width, int64_t posX,
+                       int64_t stepX, int64_t lastColumn) {
+  int32_t done = 0;
+  int64_t pos = posX;
+  if (stepX <= kMaxStep) {
+    done = Blocks565(
+        src, nullptr, width, &pos, stepX, lastColumn,
+        [sums](int32_t i, const FieldBytes& row, const FieldBytes&, const BlockTaps& taps) {
+          vst1q_u16(sums.red + i, Across(row.field[0], taps));
+          vst1q_u16(sums.green + i, Across(row.field[1], taps));
+          vst1q_u16(sums.blue + i, Across(row.field[2], taps));
+        });
+  }
+  scalar::ScaleRGB565Across(src, {sums.red + done, sums.green + done, sums.blue + done},
+                            width - done, pos, stepX, lastColumn);
+}
+
+void ScalePlane8Down(const uint16_t* up, const uint16_t* down, uint8_t* dst, int32_t width,
+                     int32_t fy) {
+  int32_t i = 0;
+  for (; width - i >= 16; i += 16) {
+    vst1q_u8(dst + i, vcombine_u8(vmovn_u16(Mean16(up + i, down + i, fy)),
+                                  vmovn_u16(Mean16(up + i + 8, down + i + 8, fy))));
+  }
+  scalar::ScalePlane8Down(up + i, down + i, dst + i, width - i, fy);
+}
+
+void ScaleRGB565Down(FieldSums up, FieldSums down, uint16_t* dst, int32_t width, int32_t fy) {
+  int32_t i = 0;
+  for (; width - i >= 8; i += 8) {
+    vst1q_u16(dst + i, PackFields(Mean16(up.red + i, down.red + i, fy),
+                                  Mean16(up.green + i, down.green + i, fy),
+                                  Mean16(up.blue + i, down.blue + i, fy)));
+  }
+  scalar::ScaleRGB565Down({up.red + i, up.green + i, up.blue + i},
+                          {down.red + i, down.green + i, down.blue + i}, dst + i, width - i, fy);
 }
 
 }  // namespace yuv565::neon

@@ -58,7 +58,7 @@ BlockOffsets MakeBlockOffsets(int64_t stepX) {
           _mm256_setr_epi32(4 * s, 5 * s, 6 * s, 7 * s, 12 * s, 13 * s, 14 * s, 15 * s)};
 }
 
-// frac: the block's first position minus the base column, in Q18, under 2^24; clampRel: the
+// frac: the block's first position minus the base column, in Q18, under 2^27; clampRel: the
 // crop's next-to-last column minus the base, >= 0 (a column past it steps back to it).
 BlockTaps MakeBlockTaps(const BlockOffsets& offsets, int32_t frac, int32_t stepX,
                         int32_t clampRel) {
@@ -142,84 +142,180 @@ void SplitFields(const uint16_t* src, int32_t count, uint8_t* red, uint8_t* gree
   _mm_storeu_si128(reinterpret_cast<__m128i*>(blue + count), zero);
 }
 
+// Runs block(i, up, down, taps) over the whole blocks of a run of `width` outputs from *pos,
+// with up and down the rows the taps index: the rows in place while both lanes' 16-byte loads
+// stay within the crop, then a padded copy of the last columns (fewer than 32 are left by
+// then). Down may be null (one row). Returns the outputs done and advances *pos past them.
+template <typename Block>
+int32_t Blocks8(const uint8_t* top, const uint8_t* bottom, int32_t width, int64_t* pos,
+                int64_t stepX, int64_t lastColumn, Block block) {
+  const BlockOffsets offsets = MakeBlockOffsets(stepX);
+  const auto step = static_cast<int32_t>(stepX);
+  int32_t i = 0;
+  for (; width - i >= kBlock; i += kBlock, *pos += kBlock * stepX) {
+    const int64_t column = *pos >> 18;
+    const auto frac = static_cast<int32_t>(*pos & (kOne - 1));
+    if (column + ((frac + 8 * step) >> 18) + 15 > lastColumn) break;
+    const BlockTaps taps = MakeBlockTaps(offsets, frac, step, ClampRel(lastColumn, column));
+    block(i, top + column, bottom != nullptr ? bottom + column : nullptr, taps);
+  }
+  if (width - i < kBlock) return i;
+  const int64_t start = std::min(*pos >> 18, lastColumn - 1);
+  const auto count = static_cast<size_t>(lastColumn - start + 1);
+  if (count > 32) return i;
+  alignas(16) uint8_t up[64] = {};
+  alignas(16) uint8_t down[64] = {};
+  std::memcpy(up, top + start, count);
+  if (bottom != nullptr) std::memcpy(down, bottom + start, count);
+  auto frac = static_cast<int32_t>(*pos - start * kOne);
+  const auto clampRel = static_cast<int32_t>(count) - 2;
+  for (; width - i >= kBlock; i += kBlock, *pos += kBlock * stepX, frac += kBlock * step) {
+    block(i, up, down, MakeBlockTaps(offsets, frac, step, clampRel));
+  }
+  return i;
+}
+
+// The byte rows of one RGB565 row's fields.
+struct FieldBytes {
+  alignas(32) uint8_t field[3][kFieldBytes];
+};
+
+// Runs block(i, up, down, taps) over the whole blocks of a run of RGB565 outputs, up and down
+// the field bytes of the two rows (down null for one row): in chunks of up to 128 outputs whose
+// source columns are split into fields first. Returns the outputs done and advances *pos.
+template <typename Block>
+int32_t Blocks565(const uint16_t* top, const uint16_t* bottom, int32_t width, int64_t* pos,
+                  int64_t stepX, int64_t lastColumn, Block block) {
+  const BlockOffsets offsets = MakeBlockOffsets(stepX);
+  const auto step = static_cast<int32_t>(stepX);
+  FieldBytes up, down;
+  int32_t i = 0;
+  while (width - i >= kBlock) {
+    const int32_t n = std::min(width - i, kChunk) / kBlock * kBlock;
+    const int64_t start = std::min(*pos >> 18, lastColumn - 1);
+    const int64_t lastPos = *pos + static_cast<int64_t>(n - 1) * stepX;
+    const int64_t end = std::min(lastPos >> 18, lastColumn - 1) + 1;
+    const auto count = static_cast<int32_t>(end - start + 1);  // at most 2 * n + 1
+    SplitFields(top + start, count, up.field[0], up.field[1], up.field[2]);
+    if (bottom != nullptr) {
+      SplitFields(bottom + start, count, down.field[0], down.field[1], down.field[2]);
+    }
+    auto frac = static_cast<int32_t>(*pos - start * kOne);
+    const int32_t clampRel = ClampRel(lastColumn, start);
+    for (int32_t b = 0; b < n; b += kBlock, frac += kBlock * step) {
+      block(i + b, up, down, MakeBlockTaps(offsets, frac, step, clampRel));
+    }
+    i += n;
+    *pos += static_cast<int64_t>(n) * stepX;
+  }
+  return i;
+}
+
+__m256i Load256(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
+void Store256(void* p, __m256i v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
+
+// ((8 - fy) * up + fy * down) >> 6 per 16-bit lane; with fy == 0, up >> 3 and down unread.
+__m256i Down16(const uint16_t* up, const uint16_t* down, int32_t fy) {
+  const __m256i u = Load256(up);
+  if (fy == 0) return _mm256_srli_epi16(u, 3);
+  const __m256i sum =
+      _mm256_add_epi16(_mm256_mullo_epi16(u, _mm256_set1_epi16(static_cast<int16_t>(8 - fy))),
+                       _mm256_mullo_epi16(Load256(down), _mm256_set1_epi16(static_cast<int16_t>(fy))));
+  return _mm256_srli_epi16(sum, 6);
+}
+
+// Fields of 0..31, 0..63 and 0..31 packed into RGB565 words.
+__m256i PackFields(__m256i red, __m256i green, __m256i blue) {
+  return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(red, 11), _mm256_slli_epi16(green, 5)),
+                         blue);
+}
+
 }  // namespace
 
-// Blocks of 16 read the rows in place while both lanes' 16-byte loads stay within the crop;
-// the last columns (fewer than 32) are then copied to a padded buffer for the blocks that are
-// left, and the last width % 16 outputs are the scalar row's.
 void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, int32_t width,
                     int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy) {
   if (stepX > kMaxStep) {
     sse2::ScalePlane8Row(top, bottom, dst, width, posX, stepX, lastColumn, fy);
     return;
   }
-  const BlockOffsets offsets = MakeBlockOffsets(stepX);
-  const auto step = static_cast<int32_t>(stepX);
-  int32_t i = 0;
   int64_t pos = posX;
-  for (; width - i >= kBlock; i += kBlock, pos += kBlock * stepX) {
-    const int64_t column = pos >> 18;
-    const auto frac = static_cast<int32_t>(pos & (kOne - 1));
-    if (column + ((frac + 8 * step) >> 18) + 15 > lastColumn) break;
-    const BlockTaps taps = MakeBlockTaps(offsets, frac, step, ClampRel(lastColumn, column));
-    StoreBlock8(dst + i, Blend(top + column, bottom + column, taps, fy));
-  }
-  if (width - i >= kBlock) {
-    // Here lastColumn - (pos >> 18) < 31: at most 32 columns from start on.
-    const int64_t start = std::min(pos >> 18, lastColumn - 1);
-    const auto count = static_cast<size_t>(lastColumn - start + 1);
-    alignas(16) uint8_t up[64] = {};
-    alignas(16) uint8_t down[64] = {};
-    if (count <= 32) {
-      std::memcpy(up, top + start, count);
-      std::memcpy(down, bottom + start, count);
-      auto frac = static_cast<int32_t>(pos - start * kOne);
-      const auto clampRel = static_cast<int32_t>(count) - 2;
-      for (; width - i >= kBlock; i += kBlock, pos += kBlock * stepX, frac += kBlock * step) {
-        const BlockTaps taps = MakeBlockTaps(offsets, frac, step, clampRel);
-        StoreBlock8(dst + i, Blend(up, down, taps, fy));
-      }
-    }
-  }
-  scalar::ScalePlane8Row(top, bottom, dst + i, width - i, pos, stepX, lastColumn, fy);
+  const int32_t done = Blocks8(top, fy != 0 ? bottom : nullptr, width, &pos, stepX, lastColumn,
+                               [dst, fy](int32_t i, const uint8_t* up, const uint8_t* down,
+                                         const BlockTaps& taps) {
+                                 StoreBlock8(dst + i, Blend(up, down, taps, fy));
+                               });
+  scalar::ScalePlane8Row(top, bottom, dst + done, width - done, pos, stepX, lastColumn, fy);
 }
 
-// Chunks of up to 128 outputs: the chunk's source columns of both rows are split into byte
-// rows of red, green and blue, and each field goes through the 8-bit blocks.
 void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst, int32_t width,
                     int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy) {
   if (stepX > kMaxStep) {
     sse2::ScaleRGB565Row(top, bottom, dst, width, posX, stepX, lastColumn, fy);
     return;
   }
-  const BlockOffsets offsets = MakeBlockOffsets(stepX);
-  const auto step = static_cast<int32_t>(stepX);
-  alignas(32) uint8_t fields[6][kFieldBytes];
-  int32_t i = 0;
   int64_t pos = posX;
-  while (width - i >= kBlock) {
-    const int32_t n = std::min(width - i, kChunk) / kBlock * kBlock;
-    const int64_t start = std::min(pos >> 18, lastColumn - 1);
-    const int64_t lastPos = pos + static_cast<int64_t>(n - 1) * stepX;
-    const int64_t end = std::min(lastPos >> 18, lastColumn - 1) + 1;
-    const auto count = static_cast<int32_t>(end - start + 1);  // at most 2 * n + 1
-    SplitFields(top + start, count, fields[0], fields[1], fields[2]);
-    if (fy != 0) SplitFields(bottom + start, count, fields[3], fields[4], fields[5]);
-    auto frac = static_cast<int32_t>(pos - start * kOne);
-    const int32_t clampRel = ClampRel(lastColumn, start);
-    for (int32_t b = 0; b < n; b += kBlock, frac += kBlock * step) {
-      const BlockTaps taps = MakeBlockTaps(offsets, frac, step, clampRel);
-      const __m256i red = _mm256_srli_epi16(Blend(fields[0], fields[3], taps, fy), 6);
-      const __m256i green = _mm256_srli_epi16(Blend(fields[1], fields[4], taps, fy), 6);
-      const __m256i blue = _mm256_srli_epi16(Blend(fields[2], fields[5], taps, fy), 6);
-      const __m256i pixels = _mm256_or_si256(
-          _mm256_or_si256(_mm256_slli_epi16(red, 11), _mm256_slli_epi16(green, 5)), blue);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + b), pixels);
-    }
-    i += n;
-    pos += static_cast<int64_t>(n) * stepX;
+  const int32_t done = Blocks565(
+      top, fy != 0 ? bottom : nullptr, width, &pos, stepX, lastColumn,
+      [dst, fy](int32_t i, const FieldBytes& up, const FieldBytes& down, const BlockTaps& taps) {
+        auto mean = [&](int f) {
+          return _mm256_srli_epi16(Blend(up.field[f], down.field[f], taps, fy), 6);
+        };
+        Store256(dst + i, PackFields(mean(0), mean(1), mean(2)));
+      });
+  scalar::ScaleRGB565Row(top, bottom, dst + done, width - done, pos, stepX, lastColumn, fy);
+}
+
+void ScalePlane8Across(const uint8_t* src, uint16_t* sums, int32_t width, int64_t posX,
+                       int64_t stepX, int64_t lastColumn) {
+  if (stepX > kMaxStep) {
+    sse2::ScalePlane8Across(src, sums, width, posX, stepX, lastColumn);
+    return;
   }
-  scalar::ScaleRGB565Row(top, bottom, dst + i, width - i, pos, stepX, lastColumn, fy);
+  int64_t pos = posX;
+  const int32_t done = Blocks8(src, nullptr, width, &pos, stepX, lastColumn,
+                               [sums](int32_t i, const uint8_t* row, const uint8_t*,
+                                      const BlockTaps& taps) { Store256(sums + i, Across(row, taps)); });
+  scalar::ScalePlane8Across(src, sums + done, width - done, pos, stepX, lastColumn);
+}
+
+void ScaleRGB565Across(const uint16_t* src, FieldSums sums, int32_t width, int64_t posX,
+                       int64_t stepX, int64_t lastColumn) {
+  if (stepX > kMaxStep) {
+    sse2::ScaleRGB565Across(src, sums, width, posX, stepX, lastColumn);
+    return;
+  }
+  int64_t pos = posX;
+  const int32_t done = Blocks565(
+      src, nullptr, width, &pos, stepX, lastColumn,
+      [sums](int32_t i, const FieldBytes& row, const FieldBytes&, const BlockTaps& taps) {
+        Store256(sums.red + i, Across(row.field[0], taps));
+        Store256(sums.green + i, Across(row.field[1], taps));
+        Store256(sums.blue + i, Across(row.field[2], taps));
+      });
+  scalar::ScaleRGB565Across(src, {sums.red + done, sums.green + done, sums.blue + done},
+                            width - done, pos, stepX, lastColumn);
+}
+
+void ScalePlane8Down(const uint16_t* up, const uint16_t* down, uint8_t* dst, int32_t width,
+                     int32_t fy) {
+  int32_t i = 0;
+  for (; width - i >= 32; i += 32) {
+    const __m256i bytes = _mm256_packus_epi16(Down16(up + i, down + i, fy),
+                                              Down16(up + i + 16, down + i + 16, fy));
+    Store256(dst + i, _mm256_permute4x64_epi64(bytes, 0xD8));
+  }
+  scalar::ScalePlane8Down(up + i, down + i, dst + i, width - i, fy);
+}
+
+void ScaleRGB565Down(FieldSums up, FieldSums down, uint16_t* dst, int32_t width, int32_t fy) {
+  int32_t i = 0;
+  for (; width - i >= 16; i += 16) {
+    Store256(dst + i, PackFields(Down16(up.red + i, down.red + i, fy),
+                                 Down16(up.green + i, down.green + i, fy),
+                                 Down16(up.blue + i, down.blue + i, fy)));
+  }
+  scalar::ScaleRGB565Down({up.red + i, up.green + i, up.blue + i},
+                          {down.red + i, down.green + i, down.blue + i}, dst + i, width - i, fy);
 }
 
 }  // namespace yuv565::avx2

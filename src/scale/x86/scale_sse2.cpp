@@ -127,6 +127,34 @@ Chunk MakeChunk(int64_t pos, int32_t n, int64_t stepX, int64_t lastColumn) {
   return {start, static_cast<int32_t>(end - start + 1), static_cast<int32_t>(pos - start * kOne)};
 }
 
+// Across sums take one gathered pair per output and need no blended span: any step whose
+// chunk of positions fits 31 bits (32 columns).
+constexpr int64_t kMaxAcrossStep = 32 * kOne;
+
+// Per output k of a chunk the pair of columns (sx, sx + 1) of src, sx = min((frac + k * step)
+// >> 18, clampRel), as one unaligned load of the pair's type.
+template <typename Pair, typename Sample>
+void GatherColumnPairs(const Sample* src, int32_t n, int32_t frac, int32_t step,
+                       int32_t clampRel, Pair* pairs) {
+  int32_t r = frac;
+  for (int32_t k = 0; k < n; ++k, r += step) {
+    std::memcpy(pairs + k, src + std::min(r >> 18, clampRel), sizeof(Pair));
+  }
+}
+
+// (8 - fy) * up + fy * down, >> 6, per 16-bit lane; with fy == 0, up >> 3 and down unread.
+__m128i Mean16(const uint16_t* up, const uint16_t* down, int32_t fy) {
+  const __m128i u = Load128(up);
+  if (fy == 0) return _mm_srli_epi16(u, 3);
+  const __m128i sum = Down16(u, Load128(down), _mm_set1_epi16(static_cast<int16_t>(8 - fy)),
+                             _mm_set1_epi16(static_cast<int16_t>(fy)));
+  return _mm_srli_epi16(sum, 6);
+}
+
+__m128i PackFields(__m128i red, __m128i green, __m128i blue) {
+  return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(red, 11), _mm_slli_epi16(green, 5)), blue);
+}
+
 }  // namespace
 
 void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, int32_t width,
@@ -178,11 +206,8 @@ void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst, 
         const Sixteen red = Across(pairs[0] + b, r, step4);
         const Sixteen green = Across(pairs[1] + b, r, step4);
         const Sixteen blue = Across(pairs[2] + b, r, step4);
-        auto pack = [](__m128i rr, __m128i gg, __m128i bb) {
-          return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(rr, 11), _mm_slli_epi16(gg, 5)), bb);
-        };
-        Store128(dst + i + b, pack(red.low, green.low, blue.low));
-        Store128(dst + i + b + 8, pack(red.high, green.high, blue.high));
+        Store128(dst + i + b, PackFields(red.low, green.low, blue.low));
+        Store128(dst + i + b + 8, PackFields(red.high, green.high, blue.high));
         r = _mm_add_epi32(r, _mm_set1_epi32(kBlock * step));
       }
       i += n;
@@ -190,6 +215,99 @@ void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst, 
     }
   }
   scalar::ScaleRGB565Row(top, bottom, dst + i, width - i, pos, stepX, lastColumn, fy);
+}
+
+void ScalePlane8Across(const uint8_t* src, uint16_t* sums, int32_t width, int64_t posX,
+                       int64_t stepX, int64_t lastColumn) {
+  int32_t i = 0;
+  int64_t pos = posX;
+  if (stepX <= kMaxAcrossStep) {
+    const auto step = static_cast<int32_t>(stepX);
+    const __m128i lanes = _mm_setr_epi32(0, step, 2 * step, 3 * step);
+    const __m128i step4 = _mm_set1_epi32(4 * step);
+    const __m128i zero = _mm_setzero_si128();
+    alignas(16) uint16_t pairs[kChunk];
+    while (width - i >= 8) {
+      const int32_t n = std::min(width - i, kChunk) / 8 * 8;
+      const int64_t start = std::min(pos >> 18, lastColumn - 1);
+      const auto frac = static_cast<int32_t>(pos - start * kOne);
+      GatherColumnPairs(src + start, n, frac, step, ClampRel(lastColumn, start), pairs);
+      __m128i r = _mm_add_epi32(_mm_set1_epi32(frac), lanes);
+      for (int32_t b = 0; b < n; b += 8) {
+        const __m128i bytes = Load128(pairs + b);  // (src[sx], src[sx + 1]) per output
+        const __m128i low = MulAddPairsS16(_mm_unpacklo_epi8(bytes, zero), WeightPairs(r));
+        r = _mm_add_epi32(r, step4);
+        const __m128i high = MulAddPairsS16(_mm_unpackhi_epi8(bytes, zero), WeightPairs(r));
+        r = _mm_add_epi32(r, step4);
+        Store128(sums + i + b, _mm_packs_epi32(low, high));
+      }
+      i += n;
+      pos += static_cast<int64_t>(n) * stepX;
+    }
+  }
+  scalar::ScalePlane8Across(src, sums + i, width - i, pos, stepX, lastColumn);
+}
+
+void ScaleRGB565Across(const uint16_t* src, FieldSums sums, int32_t width, int64_t posX,
+                       int64_t stepX, int64_t lastColumn) {
+  int32_t i = 0;
+  int64_t pos = posX;
+  if (stepX <= kMaxAcrossStep) {
+    const auto step = static_cast<int32_t>(stepX);
+    const __m128i lanes = _mm_setr_epi32(0, step, 2 * step, 3 * step);
+    const __m128i step4 = _mm_set1_epi32(4 * step);
+    const __m128i mask6 = _mm_set1_epi16(0x3F);
+    const __m128i mask5 = _mm_set1_epi16(0x1F);
+    alignas(16) uint32_t pairs[kChunk];
+    while (width - i >= 8) {
+      const int32_t n = std::min(width - i, kChunk) / 8 * 8;
+      const int64_t start = std::min(pos >> 18, lastColumn - 1);
+      const auto frac = static_cast<int32_t>(pos - start * kOne);
+      GatherColumnPairs(src + start, n, frac, step, ClampRel(lastColumn, start), pairs);
+      __m128i r = _mm_add_epi32(_mm_set1_epi32(frac), lanes);
+      for (int32_t b = 0; b < n; b += 8) {
+        // Four pixel pairs per load, each field in the same 16-bit lanes as its pixel.
+        const __m128i p0 = Load128(pairs + b);
+        const __m128i p1 = Load128(pairs + b + 4);
+        const __m128i w0 = WeightPairs(r);
+        const __m128i w1 = WeightPairs(_mm_add_epi32(r, step4));
+        r = _mm_add_epi32(r, _mm_add_epi32(step4, step4));
+        auto across = [&](__m128i f0, __m128i f1) {
+          return _mm_packs_epi32(MulAddPairsS16(f0, w0), MulAddPairsS16(f1, w1));
+        };
+        Store128(sums.red + i + b, across(_mm_srli_epi16(p0, 11), _mm_srli_epi16(p1, 11)));
+        Store128(sums.green + i + b, across(_mm_and_si128(_mm_srli_epi16(p0, 5), mask6),
+                                            _mm_and_si128(_mm_srli_epi16(p1, 5), mask6)));
+        Store128(sums.blue + i + b,
+                 across(_mm_and_si128(p0, mask5), _mm_and_si128(p1, mask5)));
+      }
+      i += n;
+      pos += static_cast<int64_t>(n) * stepX;
+    }
+  }
+  scalar::ScaleRGB565Across(src, {sums.red + i, sums.green + i, sums.blue + i}, width - i, pos,
+                            stepX, lastColumn);
+}
+
+void ScalePlane8Down(const uint16_t* up, const uint16_t* down, uint8_t* dst, int32_t width,
+                     int32_t fy) {
+  int32_t i = 0;
+  for (; width - i >= 16; i += 16) {
+    Store128(dst + i, _mm_packus_epi16(Mean16(up + i, down + i, fy),
+                                       Mean16(up + i + 8, down + i + 8, fy)));
+  }
+  scalar::ScalePlane8Down(up + i, down + i, dst + i, width - i, fy);
+}
+
+void ScaleRGB565Down(FieldSums up, FieldSums down, uint16_t* dst, int32_t width, int32_t fy) {
+  int32_t i = 0;
+  for (; width - i >= 8; i += 8) {
+    Store128(dst + i, PackFields(Mean16(up.red + i, down.red + i, fy),
+                                 Mean16(up.green + i, down.green + i, fy),
+                                 Mean16(up.blue + i, down.blue + i, fy)));
+  }
+  scalar::ScaleRGB565Down({up.red + i, up.green + i, up.blue + i},
+                          {down.red + i, down.green + i, down.blue + i}, dst + i, width - i, fy);
 }
 
 }  // namespace yuv565::sse2
