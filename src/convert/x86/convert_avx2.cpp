@@ -323,7 +323,13 @@ YUV565_COLOR_INLINE void Packed24(const uint8_t* s, uint8_t* d, int32_t n, const
 }  // namespace
 
 // Each row converts the largest multiple of 32 pixels of its run and hands the rest, from the
-// next whole pair on, to the scalar row; reads and writes stay inside the run.
+// next whole pair on, to the SSE2 row, which converts 16 more where it can and leaves the last
+// pairs to the scalar row; reads and writes stay inside the run.
+#if defined(YUV565_HAVE_SSE2)
+namespace rest = ::yuv565::sse2;
+#else
+namespace rest = ::yuv565::scalar;
+#endif
 
 YUV565_COLOR void YUV420toRGB565RowPair(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
                                         const uint8_t* v, uint16_t* d0, uint16_t* d1, int32_t width,
@@ -331,7 +337,7 @@ YUV565_COLOR void YUV420toRGB565RowPair(const uint8_t* y0, const uint8_t* y1, co
   const int32_t n = width & ~(kStep - 1);
   Planar420<To565>(y0, y1, u, v, d0, d1, n, c, DitherOf(Dither2x2[0][0], Dither2x2[0][1]),
                    DitherOf(Dither2x2[1][0], Dither2x2[1][1]));
-  scalar::YUV420toRGB565RowPair(y0 + n, y1 + n, u + n / 2, v + n / 2, d0 + n, d1 + n, width - n, c);
+  rest::YUV420toRGB565RowPair(y0 + n, y1 + n, u + n / 2, v + n / 2, d0 + n, d1 + n, width - n, c);
 }
 
 YUV565_COLOR void YUV420toRGB24RowPair(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
@@ -339,7 +345,7 @@ YUV565_COLOR void YUV420toRGB24RowPair(const uint8_t* y0, const uint8_t* y1, con
                                        const ConvCoeffs& c) {
   const int32_t n = width & ~(kStep - 1);
   Planar420<To24>(y0, y1, u, v, d0, d1, n, c, NoDither(), NoDither());
-  scalar::YUV420toRGB24RowPair(y0 + n, y1 + n, u + n / 2, v + n / 2, d0 + 3 * n, d1 + 3 * n,
+  rest::YUV420toRGB24RowPair(y0 + n, y1 + n, u + n / 2, v + n / 2, d0 + 3 * n, d1 + 3 * n,
                                width - n, c);
 }
 
@@ -347,54 +353,54 @@ YUV565_COLOR void YUV422toRGB565Row(const uint8_t* y, const uint8_t* u, const ui
                                     uint16_t* d, int32_t width, const ConvCoeffs& c) {
   const int32_t n = width & ~(kStep - 1);
   Planar422<To565>(y, u, v, d, n, c, DitherOf(Dither1x2[0], Dither1x2[1]));
-  scalar::YUV422toRGB565Row(y + n, u + n / 2, v + n / 2, d + n, width - n, c);
+  rest::YUV422toRGB565Row(y + n, u + n / 2, v + n / 2, d + n, width - n, c);
 }
 
 YUV565_COLOR void YUV422toRGB24Row(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* d,
                                    int32_t width, const ConvCoeffs& c) {
   const int32_t n = width & ~(kStep - 1);
   Planar422<To24>(y, u, v, d, n, c, NoDither());
-  scalar::YUV422toRGB24Row(y + n, u + n / 2, v + n / 2, d + 3 * n, width - n, c);
+  rest::YUV422toRGB24Row(y + n, u + n / 2, v + n / 2, d + 3 * n, width - n, c);
 }
 
 YUV565_COLOR void YUYVtoRGB565RowPair(const uint8_t* s0, const uint8_t* s1, uint16_t* d0,
                                       uint16_t* d1, int32_t width, const ConvCoeffs& c) {
   const int32_t n = width & ~(kStep - 1);
   Packed565<PackedYUYV>(s0, s1, d0, d1, n, c);
-  scalar::YUYVtoRGB565RowPair(s0 + 2 * n, s1 + 2 * n, d0 + n, d1 + n, width - n, c);
+  rest::YUYVtoRGB565RowPair(s0 + 2 * n, s1 + 2 * n, d0 + n, d1 + n, width - n, c);
 }
 
 YUV565_COLOR void UYVYtoRGB565RowPair(const uint8_t* s0, const uint8_t* s1, uint16_t* d0,
                                       uint16_t* d1, int32_t width, const ConvCoeffs& c) {
   const int32_t n = width & ~(kStep - 1);
   Packed565<PackedUYVY>(s0, s1, d0, d1, n, c);
-  scalar::UYVYtoRGB565RowPair(s0 + 2 * n, s1 + 2 * n, d0 + n, d1 + n, width - n, c);
+  rest::UYVYtoRGB565RowPair(s0 + 2 * n, s1 + 2 * n, d0 + n, d1 + n, width - n, c);
 }
 
 YUV565_COLOR void VY1UY0toRGB565RowPair(const uint8_t* s0, const uint8_t* s1, uint16_t* d0,
                                         uint16_t* d1, int32_t width, const ConvCoeffs& c) {
   const int32_t n = width & ~(kStep - 1);
   Packed565<PackedVY1UY0>(s0, s1, d0, d1, n, c);
-  scalar::VY1UY0toRGB565RowPair(s0 + 2 * n, s1 + 2 * n, d0 + n, d1 + n, width - n, c);
+  rest::VY1UY0toRGB565RowPair(s0 + 2 * n, s1 + 2 * n, d0 + n, d1 + n, width - n, c);
 }
 
 YUV565_COLOR void YUYVtoRGB24Row(const uint8_t* s, uint8_t* d, int32_t width, const ConvCoeffs& c) {
   const int32_t n = width & ~(kStep - 1);
   Packed24<PackedYUYV>(s, d, n, c);
-  scalar::YUYVtoRGB24Row(s + 2 * n, d + 3 * n, width - n, c);
+  rest::YUYVtoRGB24Row(s + 2 * n, d + 3 * n, width - n, c);
 }
 
 YUV565_COLOR void UYVYtoRGB24Row(const uint8_t* s, uint8_t* d, int32_t width, const ConvCoeffs& c) {
   const int32_t n = width & ~(kStep - 1);
   Packed24<PackedUYVY>(s, d, n, c);
-  scalar::UYVYtoRGB24Row(s + 2 * n, d + 3 * n, width - n, c);
+  rest::UYVYtoRGB24Row(s + 2 * n, d + 3 * n, width - n, c);
 }
 
 YUV565_COLOR void VY1UY0toRGB24Row(const uint8_t* s, uint8_t* d, int32_t width,
                                    const ConvCoeffs& c) {
   const int32_t n = width & ~(kStep - 1);
   Packed24<PackedVY1UY0>(s, d, n, c);
-  scalar::VY1UY0toRGB24Row(s + 2 * n, d + 3 * n, width - n, c);
+  rest::VY1UY0toRGB24Row(s + 2 * n, d + 3 * n, width - n, c);
 }
 
 }  // namespace avx2
