@@ -64,13 +64,25 @@ YUV565_ROTATE_INLINE void RotateConvert(const FrameDesc* frame, uint16_t* dst, i
   const uint8_t* u = frame->plane1 + chromaStart;
   const uint8_t* v = frame->plane2 + chromaStart;
   const int32_t run = static_cast<int32_t>(w);
-  for (int64_t y = 0;; y += 2) {
-    rows.YUV420toRGB16RotateRowPair(y0, y0 + lumaStride, u, v, out, colStep, rowStep, run);
-    if (y + 2 >= h) break;  // move on only while another row pair follows
-    y0 += 2 * lumaStride;
-    u += chromaStride;
-    v += chromaStride;
-    out += 2 * rowStep;
+  // Row pair p starts luma row 2p, chroma row p and destination offset 2p * rowStep; pointers
+  // are formed only for pairs that exist.
+  int64_t y = 0;
+  if (kQuarter) {
+    // Strips of kRotateBandRows rows, so that each destination row receives that many
+    // neighbouring pixels at once; the rows below the last whole strip go pair by pair.
+    for (; y + kRotateBandRows <= h; y += kRotateBandRows) {
+      const ptrdiff_t p = static_cast<ptrdiff_t>(y >> 1);
+      rows.YUV420toRGB16RotateStrip(y0 + 2 * p * lumaStride, lumaStride, u + p * chromaStride,
+                                    v + p * chromaStride, chromaStride, out + 2 * p * rowStep,
+                                    colStep, rowStep, run);
+    }
+  }
+  for (; y < h; y += 2) {
+    const ptrdiff_t p = static_cast<ptrdiff_t>(y >> 1);
+    const uint8_t* upper = y0 + 2 * p * lumaStride;
+    rows.YUV420toRGB16RotateRowPair(upper, upper + lumaStride, u + p * chromaStride,
+                                    v + p * chromaStride, out + 2 * p * rowStep, colStep,
+                                    rowStep, run);
   }
 }
 

@@ -73,29 +73,45 @@ void CopyTurned(const uint16_t* src, uint16_t* dst, int32_t srcWidth, int32_t sr
   // Next pixel of a source row, next source row, as destination offsets.
   const ptrdiff_t pixelStep = kTurn == 1 ? stride : kTurn == 2 ? -1 : -stride;
   const ptrdiff_t rowStep = kTurn == 1 ? -1 : kTurn == 2 ? -stride : 1;
-  // Bands of kBand source rows go out a stretch of kStretch columns at a time, so that under a
-  // quarter turn each destination row receives kBand neighbouring pixels in a row instead of
-  // one; the pixels and their places are the same as a plain walk row by row.
-  constexpr int64_t kBand = kTurn == 2 ? 1 : 8;
-  constexpr int64_t kStretch = kTurn == 2 ? INT64_MAX : 64;
   const uint16_t* s = src + p.srcStart;
   uint16_t* d = dst + p.dstStart;
-  for (int64_t y = 0; y < p.h; y += kBand) {
-    const int64_t band = std::min(kBand, p.h - y);
+  auto srcAt = [&](int64_t y, int64_t x) {
+    return s + static_cast<ptrdiff_t>(y) * srcWidth + static_cast<ptrdiff_t>(x);
+  };
+  auto dstAt = [&](int64_t y, int64_t x) {
+    return d + static_cast<ptrdiff_t>(y) * rowStep + static_cast<ptrdiff_t>(x) * pixelStep;
+  };
+  if (kTurn == 2) {
+    for (int64_t y = 0; y < p.h; ++y) {
+      rows.RotateRGB16Row(srcAt(y, 0), dstAt(y, 0), pixelStep, static_cast<int32_t>(p.w));
+    }
+    return;
+  }
+  // Under a quarter turn, blocks of kBlock source rows go out a stretch of kStretch columns at
+  // a time, in bands of kRotateBandRows rows, so that each destination row receives that many
+  // neighbouring words per band and a whole block's worth before the walk moves on; the rows
+  // below the block's last whole band go one by one. The pixels and their places are the same
+  // as a plain walk row by row.
+  constexpr int64_t kBlock = 32;
+  constexpr int64_t kStretch = 64;
+  constexpr int64_t kBand = kRotateBandRows;
+  for (int64_t top = 0; top < p.h; top += kBlock) {
+    const int64_t bottom = std::min(top + kBlock, p.h);
     for (int64_t x = 0; x < p.w; x += kStretch) {
       const int32_t run = static_cast<int32_t>(std::min(kStretch, p.w - x));
-      const uint16_t* rs = s + static_cast<ptrdiff_t>(x);
-      uint16_t* rd = d + static_cast<ptrdiff_t>(x) * pixelStep;
-      for (int64_t r = 0;; ++r) {
-        rows.RotateRGB16Row(rs, rd, pixelStep, run);
-        if (r + 1 >= band) break;  // move on only while another row of the band follows
-        rs += srcWidth;
-        rd += rowStep;
+      int64_t y = top;
+      for (; y + kBand <= bottom; y += kBand) {
+        if (kTurn == 1) {
+          // Row j of a band lands j words to the left: hand the band over bottom row first,
+          // so that its rows lie in the order of their words.
+          rows.RotateRGB16Band(srcAt(y + kBand - 1, x), -static_cast<ptrdiff_t>(srcWidth),
+                               dstAt(y + kBand - 1, x), pixelStep, run);
+        } else {
+          rows.RotateRGB16Band(srcAt(y, x), srcWidth, dstAt(y, x), pixelStep, run);
+        }
       }
+      for (; y < bottom; ++y) rows.RotateRGB16Row(srcAt(y, x), dstAt(y, x), pixelStep, run);
     }
-    if (y + kBand >= p.h) break;  // move on only while another band follows
-    s += static_cast<ptrdiff_t>(kBand) * srcWidth;
-    d += static_cast<ptrdiff_t>(kBand) * rowStep;
   }
 }
 

@@ -23,6 +23,18 @@ YUV565_COLOR void YUV420toRGB16RotateRowPair(const uint8_t* y0, const uint8_t* y
   }
 }
 
+YUV565_COLOR void YUV420toRGB16RotateStrip(const uint8_t* y, ptrdiff_t lumaStride,
+                                           const uint8_t* u, const uint8_t* v,
+                                           ptrdiff_t chromaStride, uint16_t* dst,
+                                           ptrdiff_t colStep, ptrdiff_t rowStep, int32_t width) {
+  for (ptrdiff_t k = 0; k < kRotateBandRows / 2; ++k) {
+    const uint8_t* upper = y + 2 * k * lumaStride;
+    YUV420toRGB16RotateRowPair(upper, upper + lumaStride, u + k * chromaStride,
+                               v + k * chromaStride, dst + 2 * k * rowStep, colStep, rowStep,
+                               width);
+  }
+}
+
 void RotateRGB16Row(const uint16_t* src, uint16_t* dst, ptrdiff_t step, int32_t width) {
   int32_t x = 0;
   for (; x + 8 <= width; x += 8) {
@@ -40,10 +52,19 @@ void RotateRGB16Row(const uint16_t* src, uint16_t* dst, ptrdiff_t step, int32_t 
   for (; x < width; ++x) dst[static_cast<ptrdiff_t>(x) * step] = src[x];
 }
 
+void RotateRGB16Band(const uint16_t* src, ptrdiff_t srcStride, uint16_t* dst, ptrdiff_t step,
+                     int32_t width) {
+  for (int32_t j = 0; j < kRotateBandRows; ++j) {
+    RotateRGB16Row(src + j * srcStride, dst + j, step, width);
+  }
+}
+
 RotateRows Rows() {
   RotateRows rows;
   rows.YUV420toRGB16RotateRowPair = YUV420toRGB16RotateRowPair;
+  rows.YUV420toRGB16RotateStrip = YUV420toRGB16RotateStrip;
   rows.RotateRGB16Row = RotateRGB16Row;
+  rows.RotateRGB16Band = RotateRGB16Band;
   return rows;
 }
 

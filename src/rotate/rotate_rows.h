@@ -14,19 +14,38 @@ namespace yuv565 {
 // The fixed factors of the rotating converter (Q14).
 inline constexpr ConvCoeffs RotateConvCoeffs = YUV565_COEFFS_BT709_FULL;
 
+// Source rows in one strip of the turned converter and in one band of the turned copy: under
+// a quarter turn they become eight neighbouring words of each destination row.
+inline constexpr int32_t kRotateBandRows = 8;
+
 struct RotateRows {
   // Converts `width` (even, >= 2) pixels of two luma rows, y0 the upper, with width / 2 samples
   // of u and v, using RotateConvCoeffs and the 2x2 dither of each pixel's place in the pair
   // (upper row, left column of each two). Source pixel (x, r), r = 0 for y0 and 1 for y1, is
   // stored at dst + x * colStep + r * rowStep; every one of those places must be writable and
   // nothing else is touched. Reads exactly width bytes of y0 and y1 and width / 2 of u and v.
-  // A SIMD row may take a contiguous path when colStep == 1.
+  // A SIMD row takes a contiguous path when colStep is 1 or -1 (no turn or a half turn).
   void (*YUV420toRGB16RotateRowPair)(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
                                      const uint8_t* v, uint16_t* dst, ptrdiff_t colStep,
                                      ptrdiff_t rowStep, int32_t width);
+  // Converts a strip of kRotateBandRows luma rows as kRotateBandRows / 2 row pairs: pair k is
+  // luma rows y + 2k * lumaStride and y + (2k + 1) * lumaStride with chroma u and v plus
+  // k * chromaStride. Pixel x of luma row j is stored at dst + x * colStep + j * rowStep, with
+  // the bytes YUV420toRGB16RotateRowPair gives it; nothing else is touched. Reads exactly width
+  // bytes of each luma row and width / 2 of each chroma row. A SIMD row takes a transposing
+  // path when rowStep is 1 or -1 (a quarter turn).
+  void (*YUV420toRGB16RotateStrip)(const uint8_t* y, ptrdiff_t lumaStride, const uint8_t* u,
+                                   const uint8_t* v, ptrdiff_t chromaStride, uint16_t* dst,
+                                   ptrdiff_t colStep, ptrdiff_t rowStep, int32_t width);
   // Copies `width` (>= 0) 16-bit words from src: src[x] goes to dst[x * step]. Reads exactly
   // width words and writes exactly the width places; source and destination must not overlap.
+  // A SIMD row takes a reversing path when step == -1.
   void (*RotateRGB16Row)(const uint16_t* src, uint16_t* dst, ptrdiff_t step, int32_t width);
+  // Copies a band of kRotateBandRows rows of `width` (>= 0) words: word x of row j, at
+  // src + j * srcStride + x, goes to dst[x * step + j]. Reads exactly those words and writes
+  // exactly those places; source and destination must not overlap.
+  void (*RotateRGB16Band)(const uint16_t* src, ptrdiff_t srcStride, uint16_t* dst,
+                          ptrdiff_t step, int32_t width);
 };
 
 // The rows for `level`, filled in code and returned by value.
@@ -37,12 +56,42 @@ namespace scalar {
 void YUV420toRGB16RotateRowPair(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
                                 const uint8_t* v, uint16_t* dst, ptrdiff_t colStep,
                                 ptrdiff_t rowStep, int32_t width);
+void YUV420toRGB16RotateStrip(const uint8_t* y, ptrdiff_t lumaStride, const uint8_t* u,
+                              const uint8_t* v, ptrdiff_t chromaStride, uint16_t* dst,
+                              ptrdiff_t colStep, ptrdiff_t rowStep, int32_t width);
 void RotateRGB16Row(const uint16_t* src, uint16_t* dst, ptrdiff_t step, int32_t width);
+void RotateRGB16Band(const uint16_t* src, ptrdiff_t srcStride, uint16_t* dst, ptrdiff_t step,
+                     int32_t width);
 
 // The plain scalar rows.
 RotateRows Rows();
 
 }  // namespace scalar
+
+// The SIMD rows of each level, with the scalar rows' contracts and bytes: each handles whole
+// vectors of its run and hands the rest to the scalar row.
+#define YUV565_ROTATE_SIMD_ROWS                                                                 \
+  void YUV420toRGB16RotateRowPair(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,       \
+                                  const uint8_t* v, uint16_t* dst, ptrdiff_t colStep,           \
+                                  ptrdiff_t rowStep, int32_t width);                            \
+  void YUV420toRGB16RotateStrip(const uint8_t* y, ptrdiff_t lumaStride, const uint8_t* u,       \
+                                const uint8_t* v, ptrdiff_t chromaStride, uint16_t* dst,        \
+                                ptrdiff_t colStep, ptrdiff_t rowStep, int32_t width);           \
+  void RotateRGB16Row(const uint16_t* src, uint16_t* dst, ptrdiff_t step, int32_t width);      \
+  void RotateRGB16Band(const uint16_t* src, ptrdiff_t srcStride, uint16_t* dst, ptrdiff_t step, \
+                       int32_t width);
+
+namespace sse2 {
+YUV565_ROTATE_SIMD_ROWS
+}  // namespace sse2
+namespace avx2 {
+YUV565_ROTATE_SIMD_ROWS
+}  // namespace avx2
+namespace neon {
+YUV565_ROTATE_SIMD_ROWS
+}  // namespace neon
+
+#undef YUV565_ROTATE_SIMD_ROWS
 }  // namespace yuv565
 
 #endif  // YUV565_SRC_ROTATE_ROTATE_ROWS_H_
