@@ -9,7 +9,8 @@ source scripts/lib.sh
 for target in armv4t-linux-gnueabi armv7-neon-linux-gnueabihf aarch64-linux-gnu; do
   stage "$target under emulation"
   start=$SECONDS
-  configure_build "build/$target" -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$target.cmake" \
+  # --fresh: a changed toolchain file takes effect in an existing build directory.
+  configure_build "build/$target" --fresh -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$target.cmake" \
     -DYUV565_BUILD_TOOLS=OFF
   run_ctest "build/$target"
   echo "$target: $((SECONDS - start)) s"
