@@ -132,6 +132,56 @@ void ScaleRowBenchmarks(const Level& level) {
       benchmark::ClobberMemory();
     }
   });
+  // The two-pass form the enlarging kernels use: sums across once per source row, then blends
+  // down once per output row.
+  Add("scale", "ScalePlane8Across", level, kScaledWidth, [](benchmark::State& st, Isa isa) {
+    const ScaleRows rows = ScaleRowsFor(isa);
+    Buffer src(kWidth, 1), sums(2 * kScaledWidth, 2);
+    for (auto _ : st) {
+      rows.ScalePlane8Across(src.data(), sums.words(), kScaledWidth, 0, kStep, kLast);
+      benchmark::ClobberMemory();
+    }
+  });
+  Add("scale", "ScalePlane8Down", level, kScaledWidth, [](benchmark::State& st, Isa isa) {
+    const ScaleRows rows = ScaleRowsFor(isa);
+    Buffer up(2 * kScaledWidth, 1), down(2 * kScaledWidth, 2), d(kScaledWidth, 3);
+    // Sums are at most 2040.
+    for (int i = 0; i < kScaledWidth; ++i) {
+      up.words()[i] &= 2047;
+      down.words()[i] &= 2047;
+      if (up.words()[i] > 2040) up.words()[i] = 2040;
+      if (down.words()[i] > 2040) down.words()[i] = 2040;
+    }
+    for (auto _ : st) {
+      rows.ScalePlane8Down(up.words(), down.words(), d.data(), kScaledWidth, 3);
+      benchmark::ClobberMemory();
+    }
+  });
+  Add("scale", "ScaleRGB565Across", level, kScaledWidth, [](benchmark::State& st, Isa isa) {
+    const ScaleRows rows = ScaleRowsFor(isa);
+    Buffer src(2 * kWidth, 1), sums(6 * kScaledWidth, 2);
+    const FieldSums f{sums.words(), sums.words() + kScaledWidth, sums.words() + 2 * kScaledWidth};
+    for (auto _ : st) {
+      rows.ScaleRGB565Across(src.words(), f, kScaledWidth, 0, kStep, kLast);
+      benchmark::ClobberMemory();
+    }
+  });
+  Add("scale", "ScaleRGB565Down", level, kScaledWidth, [](benchmark::State& st, Isa isa) {
+    const ScaleRows rows = ScaleRowsFor(isa);
+    Buffer up(6 * kScaledWidth, 1), down(6 * kScaledWidth, 2), d(2 * kScaledWidth, 3);
+    // Field sums are at most 8 * 31 (red, blue) and 8 * 63 (green).
+    for (int i = 0; i < 3 * kScaledWidth; ++i) {
+      const uint16_t cap = i / kScaledWidth == 1 ? 504 : 248;
+      up.words()[i] = static_cast<uint16_t>(up.words()[i] % (cap + 1));
+      down.words()[i] = static_cast<uint16_t>(down.words()[i] % (cap + 1));
+    }
+    const FieldSums u{up.words(), up.words() + kScaledWidth, up.words() + 2 * kScaledWidth};
+    const FieldSums w{down.words(), down.words() + kScaledWidth, down.words() + 2 * kScaledWidth};
+    for (auto _ : st) {
+      rows.ScaleRGB565Down(u, w, d.words(), kScaledWidth, 3);
+      benchmark::ClobberMemory();
+    }
+  });
 }
 
 void EncodeRowBenchmarks(const Level& level) {
@@ -170,6 +220,29 @@ void RotateRowBenchmarks(const Level& level) {
       benchmark::ClobberMemory();
     }
   });
+  // The quarter-turn forms: eight source rows become eight neighbouring words of each
+  // destination row.
+  Add("rotate", "YUV420toRGB16RotateStrip", level, kRotateBandRows * kWidth,
+      [](benchmark::State& st, Isa isa) {
+        const RotateRows rows = RotateRowsFor(isa);
+        Buffer y(kRotateBandRows * kWidth, 1), u(kRotateBandRows / 2 * kWidth / 2, 2),
+            v(kRotateBandRows / 2 * kWidth / 2, 3), d(2 * kTurnedWords, 4);
+        for (auto _ : st) {
+          // Luma row j lands in column 7 - j, as under a clockwise quarter turn.
+          rows.YUV420toRGB16RotateStrip(y.data(), kWidth, u.data(), v.data(), kWidth / 2,
+                                        d.words() + kRotateBandRows - 1, kTurnedWidth, -1, kWidth);
+          benchmark::ClobberMemory();
+        }
+      });
+  Add("rotate", "RotateRGB16Band", level, kRotateBandRows * kWidth,
+      [](benchmark::State& st, Isa isa) {
+        const RotateRows rows = RotateRowsFor(isa);
+        Buffer s(2 * kRotateBandRows * kWidth, 1), d(2 * kTurnedWords, 4);
+        for (auto _ : st) {
+          rows.RotateRGB16Band(s.words(), kWidth, d.words(), kTurnedWidth, kWidth);
+          benchmark::ClobberMemory();
+        }
+      });
 }
 #endif
 
