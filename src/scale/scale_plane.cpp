@@ -29,19 +29,20 @@ bool ClipScaleAxis(int32_t srcSize, int32_t dstSize, int32_t cropOrigin, int32_t
 
 namespace {
 
-// Two strips of across sums for the enlarging walk.
+// Two strips of across sums for the enlarging walk, and the taps of the strip's columns.
 struct Plane8Split {
-  static constexpr int32_t kStrip = 512;
+  static constexpr int32_t kStrip = kScaleStrip;
   explicit Plane8Split(const ScaleRows& r) : rows(r) {}
   const ScaleRows& rows;
+  ScaleTaps taps;
   alignas(32) uint16_t sums[2][kStrip];
 
-  void Across(int slot, const uint8_t* src, int32_t n, int64_t posX, int64_t stepX,
-              int64_t lastColumn) {
-    rows.ScalePlane8Across(src, sums[slot], n, posX, stepX, lastColumn);
+  void Begin(int32_t n, int64_t posX, int64_t stepX, int64_t lastColumn) {
+    rows.ScaleAcrossTaps(&taps, n, posX, stepX, lastColumn);
   }
-  void Down(int up, int down, uint8_t* dst, int32_t n, int32_t fy) {
-    rows.ScalePlane8Down(sums[up], sums[down], dst, n, fy);
+  void Across(int slot, const uint8_t* src) { rows.ScalePlane8Across(src, sums[slot], taps); }
+  void Down(int up, int down, uint8_t* dst, int32_t fy) {
+    rows.ScalePlane8Down(sums[up], sums[down], dst, taps.width, fy);
   }
 };
 

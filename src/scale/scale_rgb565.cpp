@@ -10,20 +10,22 @@ namespace yuv565 {
 
 namespace {
 
-// Two strips of across sums, one run per field, for the enlarging walk.
+// Two strips of across sums, one run per field, for the enlarging walk, and the taps of the
+// strip's columns.
 struct RGB565Split {
-  static constexpr int32_t kStrip = 512;
+  static constexpr int32_t kStrip = kScaleStrip;
   explicit RGB565Split(const ScaleRows& r) : rows(r) {}
   const ScaleRows& rows;
+  ScaleTaps taps;
   alignas(32) uint16_t sums[2][3][kStrip];
 
   FieldSums Slot(int slot) { return {sums[slot][0], sums[slot][1], sums[slot][2]}; }
-  void Across(int slot, const uint16_t* src, int32_t n, int64_t posX, int64_t stepX,
-              int64_t lastColumn) {
-    rows.ScaleRGB565Across(src, Slot(slot), n, posX, stepX, lastColumn);
+  void Begin(int32_t n, int64_t posX, int64_t stepX, int64_t lastColumn) {
+    rows.ScaleAcrossTaps(&taps, n, posX, stepX, lastColumn);
   }
-  void Down(int up, int down, uint16_t* dst, int32_t n, int32_t fy) {
-    rows.ScaleRGB565Down(Slot(up), Slot(down), dst, n, fy);
+  void Across(int slot, const uint16_t* src) { rows.ScaleRGB565Across(src, Slot(slot), taps); }
+  void Down(int up, int down, uint16_t* dst, int32_t fy) {
+    rows.ScaleRGB565Down(Slot(up), Slot(down), dst, taps.width, fy);
   }
 };
 

@@ -82,19 +82,27 @@ void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst, 
            });
 }
 
+// No records: the across rows walk the positions of the run.
+void ScaleAcrossTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX,
+                     int64_t lastColumn) {
+  taps->width = width;
+  taps->layout = 0;
+  taps->posX = posX;
+  taps->stepX = stepX;
+  taps->lastColumn = lastColumn;
+}
+
 // With fy = 0 the weight index is fx.
-void ScalePlane8Across(const uint8_t* src, uint16_t* sums, int32_t width, int64_t posX,
-                       int64_t stepX, int64_t lastColumn) {
-  ScaleRow(src, src, width, posX, stepX, lastColumn, 0,
+void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps) {
+  ScaleRow(src, src, taps.width, taps.posX, taps.stepX, taps.lastColumn, 0,
            [sums](int32_t i, const uint8_t* s, const uint8_t*, size_t fx) {
              const auto x = static_cast<int32_t>(fx);
              sums[i] = static_cast<uint16_t>((8 - x) * s[0] + x * s[1]);
            });
 }
 
-void ScaleRGB565Across(const uint16_t* src, FieldSums sums, int32_t width, int64_t posX,
-                       int64_t stepX, int64_t lastColumn) {
-  ScaleRow(src, src, width, posX, stepX, lastColumn, 0,
+void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& taps) {
+  ScaleRow(src, src, taps.width, taps.posX, taps.stepX, taps.lastColumn, 0,
            [sums](int32_t i, const uint16_t* s, const uint16_t*, size_t fx) {
              const auto x = static_cast<int32_t>(fx);
              const int32_t l = s[0], r = s[1];

@@ -22,6 +22,21 @@ namespace yuv565 {
 // every position of the run below lastColumn + 1 in whole columns, lastColumn >= 1 and
 // posX + width * stepX < 2^62; reads only columns 0..lastColumn of top and bottom; any
 // alignment of the pointers' types.
+// The most outputs of one across run with taps.
+constexpr int32_t kScaleStrip = 512;
+
+// Where every output of one across run reads and how it weighs, made by a level's AcrossTaps
+// row for its own across rows, which read it for every source row of the run. After the run
+// come the level's own records (layout 0: none, the across rows walk the positions).
+struct ScaleTaps {
+  int32_t width;
+  int32_t layout;
+  int64_t posX;
+  int64_t stepX;
+  int64_t lastColumn;
+  alignas(32) uint8_t data[kScaleStrip * 6 + 256];
+};
+
 // The across sums of a run of RGB565 pixels, one 16-bit run per field.
 struct FieldSums {
   uint16_t* red;
@@ -41,18 +56,20 @@ struct ScaleRows {
                          int32_t fy);
 
   // The same sums split in two passes, for kernels that keep a source row's across sums for
-  // every output row it serves. Across: sums[i] = (8 - fx) * src[sx] + fx * src[sx + 1] (at
-  // most 2040), under the run contract above with src for top and bottom. Down: dst[i] =
-  // ((8 - fy) * up[i] + fy * down[i]) >> 6; with fy == 0, down is not read.
-  void (*ScalePlane8Across)(const uint8_t* src, uint16_t* sums, int32_t width, int64_t posX,
-                            int64_t stepX, int64_t lastColumn);
+  // every output row it serves. AcrossTaps records once where each output of a run reads and
+  // how it weighs (the run contract above, width <= kScaleStrip); across then gives, for any
+  // source row src, sums[i] = (8 - fx) * src[sx] + fx * src[sx + 1] (at most 2040), reading
+  // src as the run contract reads top and bottom. Down: dst[i] = ((8 - fy) * up[i] + fy *
+  // down[i]) >> 6; with fy == 0, down is not read.
+  void (*ScaleAcrossTaps)(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX,
+                          int64_t lastColumn);
+  void (*ScalePlane8Across)(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps);
   void (*ScalePlane8Down)(const uint16_t* up, const uint16_t* down, uint8_t* dst, int32_t width,
                           int32_t fy);
   // RGB565: the raw fields (red 0..31, green 0..63, blue 0..31) summed across, one run per
   // field (at most 504); down gives each field's mean, (sum of w * field) >> 6, the same value
   // as the field placed in the top bits of a byte and shifted back by 9, 8 and 9.
-  void (*ScaleRGB565Across)(const uint16_t* src, FieldSums sums, int32_t width, int64_t posX,
-                            int64_t stepX, int64_t lastColumn);
+  void (*ScaleRGB565Across)(const uint16_t* src, FieldSums sums, const ScaleTaps& taps);
   void (*ScaleRGB565Down)(FieldSums up, FieldSums down, uint16_t* dst, int32_t width,
                           int32_t fy);
 };
@@ -68,12 +85,12 @@ void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, int
                     int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy);
 void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst, int32_t width,
                     int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy);
-void ScalePlane8Across(const uint8_t* src, uint16_t* sums, int32_t width, int64_t posX,
-                       int64_t stepX, int64_t lastColumn);
+void ScaleAcrossTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX,
+                     int64_t lastColumn);
+void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps);
 void ScalePlane8Down(const uint16_t* up, const uint16_t* down, uint8_t* dst, int32_t width,
                      int32_t fy);
-void ScaleRGB565Across(const uint16_t* src, FieldSums sums, int32_t width, int64_t posX,
-                       int64_t stepX, int64_t lastColumn);
+void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& taps);
 void ScaleRGB565Down(FieldSums up, FieldSums down, uint16_t* dst, int32_t width, int32_t fy);
 
 }  // namespace scalar
@@ -85,12 +102,12 @@ void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, int
                     int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy);
 void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst, int32_t width,
                     int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy);
-void ScalePlane8Across(const uint8_t* src, uint16_t* sums, int32_t width, int64_t posX,
-                       int64_t stepX, int64_t lastColumn);
+void ScaleAcrossTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX,
+                     int64_t lastColumn);
+void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps);
 void ScalePlane8Down(const uint16_t* up, const uint16_t* down, uint8_t* dst, int32_t width,
                      int32_t fy);
-void ScaleRGB565Across(const uint16_t* src, FieldSums sums, int32_t width, int64_t posX,
-                       int64_t stepX, int64_t lastColumn);
+void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& taps);
 void ScaleRGB565Down(FieldSums up, FieldSums down, uint16_t* dst, int32_t width, int32_t fy);
 }  // namespace sse2
 namespace avx2 {
@@ -98,12 +115,12 @@ void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, int
                     int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy);
 void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst, int32_t width,
                     int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy);
-void ScalePlane8Across(const uint8_t* src, uint16_t* sums, int32_t width, int64_t posX,
-                       int64_t stepX, int64_t lastColumn);
+void ScaleAcrossTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX,
+                     int64_t lastColumn);
+void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps);
 void ScalePlane8Down(const uint16_t* up, const uint16_t* down, uint8_t* dst, int32_t width,
                      int32_t fy);
-void ScaleRGB565Across(const uint16_t* src, FieldSums sums, int32_t width, int64_t posX,
-                       int64_t stepX, int64_t lastColumn);
+void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& taps);
 void ScaleRGB565Down(FieldSums up, FieldSums down, uint16_t* dst, int32_t width, int32_t fy);
 }  // namespace avx2
 namespace neon {
@@ -111,12 +128,12 @@ void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, int
                     int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy);
 void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst, int32_t width,
                     int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy);
-void ScalePlane8Across(const uint8_t* src, uint16_t* sums, int32_t width, int64_t posX,
-                       int64_t stepX, int64_t lastColumn);
+void ScaleAcrossTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX,
+                     int64_t lastColumn);
+void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps);
 void ScalePlane8Down(const uint16_t* up, const uint16_t* down, uint8_t* dst, int32_t width,
                      int32_t fy);
-void ScaleRGB565Across(const uint16_t* src, FieldSums sums, int32_t width, int64_t posX,
-                       int64_t stepX, int64_t lastColumn);
+void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& taps);
 void ScaleRGB565Down(FieldSums up, FieldSums down, uint16_t* dst, int32_t width, int32_t fy);
 }  // namespace neon
 

@@ -15,8 +15,9 @@
 namespace yuv565 {
 
 // Row has the signature of the fused ScaleRows members for Sample. Split keeps two strips of
-// across sums (slots 0 and 1) and has Across(slot, sourceRow, n, posX, stepX, lastColumn) and
-// Down(upSlot, downSlot, out, n, fy) over its rows, and kStrip, the most outputs a strip takes.
+// across sums (slots 0 and 1) and has Begin(n, posX, stepX, lastColumn) for the columns of a
+// strip, Across(slot, sourceRow) and Down(upSlot, downSlot, out, fy) over its rows, and
+// kStrip, the most outputs a strip takes.
 template <typename Sample, typename Row, typename Split>
 void ScaleWalk(const Sample* src, Sample* dst, int32_t srcWidth, int32_t srcHeight,
                int32_t dstWidth, int32_t dstHeight, int32_t cropX, int32_t cropY,
@@ -55,10 +56,10 @@ void ScaleWalk(const Sample* src, Sample* dst, int32_t srcWidth, int32_t srcHeig
     for (int64_t x0 = 0; x0 < dstWidth - 1; x0 += Split::kStrip) {
       const auto n = static_cast<int32_t>(std::min<int64_t>(Split::kStrip, dstWidth - 1 - x0));
       const int64_t posX = 1 + x0 * ax.step;
+      split.Begin(n, posX, ax.step, lastColumn);
       int64_t held[2] = {-1, -1};
       auto across = [&](int slot, int64_t sy) {
-        split.Across(slot, cropStart + static_cast<ptrdiff_t>(sy) * srcStride, n, posX, ax.step,
-                     lastColumn);
+        split.Across(slot, cropStart + static_cast<ptrdiff_t>(sy) * srcStride);
         held[slot] = sy;
       };
       Sample* out = dst + x0;
@@ -74,7 +75,7 @@ void ScaleWalk(const Sample* src, Sample* dst, int32_t srcWidth, int32_t srcHeig
         }
         const int down = 1 - up;
         if (fy != 0 && held[down] != sy + 1) across(down, sy + 1);
-        split.Down(up, down, out, n, fy);
+        split.Down(up, down, out, fy);
       }
     }
   }

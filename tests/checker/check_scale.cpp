@@ -6,6 +6,7 @@
 // end at (or start after) a protected page and destinations with canary borders.
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -84,12 +85,14 @@ std::string Describe(const char* level, const char* row, const Case& c) {
          " dst +" + std::to_string(c.dstOffset);
 }
 
-// Every case for one sample size: widths, offsets within a vector, steps and starts.
+// Every case for one sample size: widths (random ones folded to at most maxWidth), offsets
+// within a vector, steps and starts.
 template <typename Check>
-void ForEachCase(size_t sampleBytes, std::mt19937& rng, Check check) {
+void ForEachCase(size_t sampleBytes, std::mt19937& rng, Check check, int32_t maxWidth = 4096) {
   const std::vector<int32_t> widths = CheckWidths(kBlock, 1, rng);
   int k = 0;
-  for (int32_t width : widths) {
+  for (int32_t w : widths) {
+    const int32_t width = w > maxWidth ? w % (maxWidth + 1) : w;
     for (size_t offset = 0; offset < static_cast<size_t>(kVectorBytes); offset += sampleBytes) {
       ++k;
       Case c{};
@@ -147,23 +150,30 @@ TEST(ScaleRowsChecker, EveryRowOfEveryLevelMatchesScalar) {
   }
 }
 
+// Across runs take at most one strip of outputs; each level makes its own taps.
 TEST(ScaleRowsChecker, AcrossRowsMatchScalar) {
   const ScaleRows ref = yuv565::ScaleRowsFor(yuv565::Isa::kScalar);
+  auto taps = std::make_unique<yuv565::ScaleTaps[]>(2);
   for (yuv565::Isa level : SimdLevels()) {
     const ScaleRows rows = yuv565::ScaleRowsFor(level);
     std::mt19937 rng(TestSeed() + 1);
     bool failed = false;
+    auto makeTaps = [&](const Case& c) {
+      ref.ScaleAcrossTaps(&taps[0], c.width, c.posX, c.stepX, c.lastColumn);
+      rows.ScaleAcrossTaps(&taps[1], c.width, c.posX, c.stepX, c.lastColumn);
+    };
     ForEachCase(1, rng, [&](const Case& c) {
       if (failed) return;
       SourceRun src(static_cast<size_t>(c.lastColumn + 1), c.srcOffset, c.endAtGuard, rng);
       const auto bytes = static_cast<size_t>(c.width) * 2;
       const size_t dstOffset = c.dstOffset & ~size_t{1};  // sums are 16-bit
       CanaryDest want(bytes, dstOffset, 0xA5), got(bytes, dstOffset, 0xA5);
-      ref.ScalePlane8Across(src.data(), want.words(), c.width, c.posX, c.stepX, c.lastColumn);
-      rows.ScalePlane8Across(src.data(), got.words(), c.width, c.posX, c.stepX, c.lastColumn);
+      makeTaps(c);
+      ref.ScalePlane8Across(src.data(), want.words(), taps[0]);
+      rows.ScalePlane8Across(src.data(), got.words(), taps[1]);
       failed = want.all() != got.all();
       YUV565_EXPECT_SAME(want, got, Describe(IsaName(level), "ScalePlane8Across", c));
-    });
+    }, yuv565::kScaleStrip);
     ForEachCase(2, rng, [&](const Case& c) {
       if (failed) return;
       SourceRun src(static_cast<size_t>(c.lastColumn + 1) * 2, c.srcOffset, c.endAtGuard, rng);
@@ -174,17 +184,17 @@ TEST(ScaleRowsChecker, AcrossRowsMatchScalar) {
         want.emplace_back(bytes, c.dstOffset, 0x5A);
         got.emplace_back(bytes, c.dstOffset, 0x5A);
       }
-      ref.ScaleRGB565Across(pixels, {want[0].words(), want[1].words(), want[2].words()}, c.width,
-                            c.posX, c.stepX, c.lastColumn);
-      rows.ScaleRGB565Across(pixels, {got[0].words(), got[1].words(), got[2].words()}, c.width,
-                             c.posX, c.stepX, c.lastColumn);
+      makeTaps(c);
+      ref.ScaleRGB565Across(pixels, {want[0].words(), want[1].words(), want[2].words()},
+                            taps[0]);
+      rows.ScaleRGB565Across(pixels, {got[0].words(), got[1].words(), got[2].words()}, taps[1]);
       for (int f = 0; f < 3 && !failed; ++f) {
         failed = want[f].all() != got[f].all();
         const char* names[] = {"ScaleRGB565Across red", "ScaleRGB565Across green",
                                "ScaleRGB565Across blue"};
         YUV565_EXPECT_SAME(want[f], got[f], Describe(IsaName(level), names[f], c));
       }
-    });
+    }, yuv565::kScaleStrip);
   }
 }
 

@@ -208,6 +208,54 @@ uint16x8_t PackFields(uint16x8_t red, uint16x8_t green, uint16x8_t blue) {
   return vorrq_u16(vorrq_u16(vshlq_n_u16(red, 11), vshlq_n_u16(green, 5)), blue);
 }
 
+// Taps records (layout kBlockTaps): a header, then one record per block of 8 outputs, the
+// last one ending the run (it may overlap the one before). A block whose load would pass the
+// crop's last column reads a zero-padded copy of the last 32 columns instead.
+constexpr int32_t kBlockTaps = 3;
+constexpr size_t kHeaderBytes = 32;  // blocks, usesCopy, base, copyStart, copyCount
+constexpr size_t kRecordBytes = 48;  // left, right, fx, 8 - fx, then out, lane, copyLane,
+                                     // fromCopy
+static_assert(kHeaderBytes + (kScaleStrip / kBlock + 1) * kRecordBytes <= sizeof(ScaleTaps::data),
+              "taps records fit");
+
+struct TapsHeader {
+  int32_t blocks;
+  int32_t usesCopy;
+  int64_t base;       // column the records count from: min(posX >> 18, lastColumn - 1)
+  int64_t copyStart;  // first column of the copy
+  int32_t copyCount;  // columns copied, at most 32
+};
+
+struct TapsRecord {
+  int32_t out;       // first output of the block
+  int32_t lane;      // first column of the block's load, from base
+  int32_t copyLane;  // the same from copyStart
+  int32_t fromCopy;
+};
+
+TapsHeader ReadHeader(const ScaleTaps& taps) {
+  TapsHeader h;
+  std::memcpy(&h, taps.data, sizeof h);
+  return h;
+}
+
+const uint8_t* RecordAt(const ScaleTaps& taps, int32_t b) {
+  return taps.data + kHeaderBytes + static_cast<size_t>(b) * kRecordBytes;
+}
+
+TapsRecord ReadRecord(const uint8_t* record) {
+  TapsRecord r;
+  std::memcpy(&r, record + 32, sizeof r);
+  return r;
+}
+
+// The across sums of 8 outputs from the 16 bytes at row, by a record's lookups and weights.
+uint16x8_t AcrossRecord(const uint8_t* row, const uint8_t* record) {
+  const uint8x16_t table = vld1q_u8(row);
+  const uint16x8_t left = vmull_u8(LookUp16(table, vld1_u8(record)), vld1_u8(record + 24));
+  return vmlal_u8(left, LookUp16(table, vld1_u8(record + 8)), vld1_u8(record + 16));
+}
+
 }  // namespace
 
 void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, int32_t width,
@@ -241,34 +289,79 @@ void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst, 
   scalar::ScaleRGB565Row(top, bottom, dst + done, width - done, pos, stepX, lastColumn, fy);
 }
 
-void ScalePlane8Across(const uint8_t* src, uint16_t* sums, int32_t width, int64_t posX,
-                       int64_t stepX, int64_t lastColumn) {
-  int32_t done = 0;
-  int64_t pos = posX;
-  if (stepX <= kMaxStep) {
-    done = Blocks8(src, nullptr, width, &pos, stepX, lastColumn,
-                   [sums](int32_t i, const uint8_t* row, const uint8_t*, const BlockTaps& taps) {
-                     vst1q_u16(sums + i, Across(row, taps));
-                   });
-  }
-  scalar::ScalePlane8Across(src, sums + done, width - done, pos, stepX, lastColumn);
+void ScaleAcrossTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX,
+                     int64_t lastColumn) {
+  scalar::ScaleAcrossTaps(taps, width, posX, stepX, lastColumn);
+  if (stepX > kMaxStep || width < kBlock) return;
+  taps->layout = kBlockTaps;
+  TapsHeader h{};
+  h.base = std::min(posX >> 18, lastColumn - 1);
+  h.copyStart = std::max<int64_t>(lastColumn - 31, 0);
+  h.copyCount = static_cast<int32_t>(lastColumn - h.copyStart + 1);
+  const auto step = static_cast<int32_t>(stepX);
+  const Offsets offsets = MakeOffsets(step);
+  const int32_t clampRel = ClampRel(lastColumn, h.base);
+  auto record = [&](int32_t out) {
+    const auto frac = static_cast<int32_t>(posX + out * stepX - h.base * kOne);  // under 2^29
+    const BlockTaps t = MakeBlockTaps(offsets.low, offsets.high, frac, clampRel);
+    TapsRecord r{};
+    r.out = out;
+    r.lane = t.lane;
+    r.fromCopy = h.base + t.lane + 15 > lastColumn ? 1 : 0;
+    if (r.fromCopy != 0) {
+      r.copyLane = static_cast<int32_t>(h.base + t.lane - h.copyStart);
+      h.usesCopy = 1;
+    }
+    uint8_t* p = taps->data + kHeaderBytes + static_cast<size_t>(h.blocks) * kRecordBytes;
+    vst1_u8(p, t.left);
+    vst1_u8(p + 8, t.right);
+    vst1_u8(p + 16, t.fx);
+    vst1_u8(p + 24, t.fxLeft);
+    std::memcpy(p + 32, &r, sizeof r);
+    ++h.blocks;
+  };
+  int32_t i = 0;
+  for (; width - i >= kBlock; i += kBlock) record(i);
+  if (i < width) record(width - kBlock);
+  std::memcpy(taps->data, &h, sizeof h);
 }
 
-void ScaleRGB565Across(const uint16_t* src, FieldSums sums, int32_t width, int64_t posX,
-                       int64_t stepX, int64_t lastColumn) {
-  int32_t done = 0;
-  int64_t pos = posX;
-  if (stepX <= kMaxStep) {
-    done = Blocks565(
-        src, nullptr, width, &pos, stepX, lastColumn,
-        [sums](int32_t i, const FieldBytes& row, const FieldBytes&, const BlockTaps& taps) {
-          vst1q_u16(sums.red + i, Across(row.field[0], taps));
-          vst1q_u16(sums.green + i, Across(row.field[1], taps));
-          vst1q_u16(sums.blue + i, Across(row.field[2], taps));
-        });
+void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps) {
+  if (taps.layout != kBlockTaps) {
+    scalar::ScalePlane8Across(src, sums, taps);
+    return;
   }
-  scalar::ScaleRGB565Across(src, {sums.red + done, sums.green + done, sums.blue + done},
-                            width - done, pos, stepX, lastColumn);
+  const TapsHeader h = ReadHeader(taps);
+  uint8_t copy[48] = {};
+  if (h.usesCopy != 0) std::memcpy(copy, src + h.copyStart, static_cast<size_t>(h.copyCount));
+  const uint8_t* row = src + h.base;
+  for (int32_t b = 0; b < h.blocks; ++b) {
+    const uint8_t* record = RecordAt(taps, b);
+    const TapsRecord r = ReadRecord(record);
+    const uint8_t* from = r.fromCopy != 0 ? copy + r.copyLane : row + r.lane;
+    vst1q_u16(sums + r.out, AcrossRecord(from, record));
+  }
+}
+
+// The fields of the run's source columns are split into padded byte rows first, so every
+// block reads them in place.
+void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& taps) {
+  if (taps.layout != kBlockTaps) {
+    scalar::ScaleRGB565Across(src, sums, taps);
+    return;
+  }
+  const TapsHeader h = ReadHeader(taps);
+  const int64_t lastPos = taps.posX + static_cast<int64_t>(taps.width - 1) * taps.stepX;
+  const int64_t end = std::min(lastPos >> 18, taps.lastColumn - 1) + 1;
+  const auto count = static_cast<int32_t>(end - h.base + 1);  // at most 2 * kScaleStrip + 1
+  uint8_t fields[3][2 * kScaleStrip + 32];
+  SplitFields(src + h.base, count, fields[0], fields[1], fields[2]);
+  uint16_t* out[3] = {sums.red, sums.green, sums.blue};
+  for (int32_t b = 0; b < h.blocks; ++b) {
+    const uint8_t* record = RecordAt(taps, b);
+    const TapsRecord r = ReadRecord(record);
+    for (int f = 0; f < 3; ++f) vst1q_u16(out[f] + r.out, AcrossRecord(fields[f] + r.lane, record));
+  }
 }
 
 void ScalePlane8Down(const uint16_t* up, const uint16_t* down, uint8_t* dst, int32_t width,

@@ -5,7 +5,9 @@
 // eight outputs of a 128-bit lane span at most 16 source bytes when the step is at most two
 // columns: one 16-byte load per lane and row, a byte shuffle picks the pairs (row[sx],
 // row[sx + 1]) and one multiply-add of unsigned bytes by the weight pairs (8 - fx, fx) gives the
-// across sums. Larger steps take the SSE2 rows.
+// across sums. A run that is not a whole number of blocks ends with the whole block that
+// finishes it, rewriting a few outputs with the same values; runs under one block and steps
+// over two columns take the scalar and SSE2 rows.
 #include <immintrin.h>
 
 #include <algorithm>
@@ -142,37 +144,48 @@ void SplitFields(const uint16_t* src, int32_t count, uint8_t* red, uint8_t* gree
   _mm_storeu_si128(reinterpret_cast<__m128i*>(blue + count), zero);
 }
 
-// Runs block(i, up, down, taps) over the whole blocks of a run of `width` outputs from *pos,
-// with up and down the rows the taps index: the rows in place while both lanes' 16-byte loads
-// stay within the crop, then a padded copy of the last columns (fewer than 32 are left by
-// then). Down may be null (one row). Returns the outputs done and advances *pos past them.
+// Runs block(i, up, down, taps) over every output of a run of at least 16 from posX, with up
+// and down the rows the taps index: the rows in place while both lanes' 16-byte loads stay
+// within the crop, then a padded copy of the last columns (fewer than 32 are left by then); a
+// last partial block is redone as the whole block that ends the run. Down may be null (one
+// row).
 template <typename Block>
-int32_t Blocks8(const uint8_t* top, const uint8_t* bottom, int32_t width, int64_t* pos,
-                int64_t stepX, int64_t lastColumn, Block block) {
+void Blocks8(const uint8_t* top, const uint8_t* bottom, int32_t width, int64_t posX,
+             int64_t stepX, int64_t lastColumn, Block block) {
   const BlockOffsets offsets = MakeBlockOffsets(stepX);
   const auto step = static_cast<int32_t>(stepX);
+  alignas(16) uint8_t up[64];
+  alignas(16) uint8_t down[64];
+  // The block of outputs i..i + 15 at position pos: in place, or from the copied columns
+  // start..lastColumn (copied once, when start changes).
+  int64_t copied = -1;
+  auto run = [&](int32_t i, int64_t pos) {
+    const int64_t column = pos >> 18;
+    const auto frac = static_cast<int32_t>(pos & (kOne - 1));
+    if (column + ((frac + 8 * step) >> 18) + 15 <= lastColumn) {
+      block(i, top + column, bottom != nullptr ? bottom + column : nullptr,
+            MakeBlockTaps(offsets, frac, step, ClampRel(lastColumn, column)));
+      return;
+    }
+    const int64_t start = std::max(lastColumn - 31, int64_t{0});
+    const auto count = static_cast<size_t>(lastColumn - start + 1);
+    if (copied != start) {
+      std::memset(up, 0, sizeof up);
+      std::memcpy(up, top + start, count);
+      if (bottom != nullptr) {
+        std::memset(down, 0, sizeof down);
+        std::memcpy(down, bottom + start, count);
+      }
+      copied = start;
+    }
+    block(i, up, down,
+          MakeBlockTaps(offsets, static_cast<int32_t>(pos - start * kOne), step,
+                        static_cast<int32_t>(count) - 2));
+  };
   int32_t i = 0;
-  for (; width - i >= kBlock; i += kBlock, *pos += kBlock * stepX) {
-    const int64_t column = *pos >> 18;
-    const auto frac = static_cast<int32_t>(*pos & (kOne - 1));
-    if (column + ((frac + 8 * step) >> 18) + 15 > lastColumn) break;
-    const BlockTaps taps = MakeBlockTaps(offsets, frac, step, ClampRel(lastColumn, column));
-    block(i, top + column, bottom != nullptr ? bottom + column : nullptr, taps);
-  }
-  if (width - i < kBlock) return i;
-  const int64_t start = std::min(*pos >> 18, lastColumn - 1);
-  const auto count = static_cast<size_t>(lastColumn - start + 1);
-  if (count > 32) return i;
-  alignas(16) uint8_t up[64] = {};
-  alignas(16) uint8_t down[64] = {};
-  std::memcpy(up, top + start, count);
-  if (bottom != nullptr) std::memcpy(down, bottom + start, count);
-  auto frac = static_cast<int32_t>(*pos - start * kOne);
-  const auto clampRel = static_cast<int32_t>(count) - 2;
-  for (; width - i >= kBlock; i += kBlock, *pos += kBlock * stepX, frac += kBlock * step) {
-    block(i, up, down, MakeBlockTaps(offsets, frac, step, clampRel));
-  }
-  return i;
+  int64_t pos = posX;
+  for (; width - i >= kBlock; i += kBlock, pos += kBlock * stepX) run(i, pos);
+  if (i < width) run(width - kBlock, posX + static_cast<int64_t>(width - kBlock) * stepX);
 }
 
 // The byte rows of one RGB565 row's fields.
@@ -180,35 +193,40 @@ struct FieldBytes {
   alignas(32) uint8_t field[3][kFieldBytes];
 };
 
-// Runs block(i, up, down, taps) over the whole blocks of a run of RGB565 outputs, up and down
-// the field bytes of the two rows (down null for one row): in chunks of up to 128 outputs whose
-// source columns are split into fields first. Returns the outputs done and advances *pos.
+// Runs block(i, up, down, taps) over every output of a run of at least 16 RGB565 outputs, up
+// and down the field bytes of the two rows (down null for one row): in chunks of up to 128
+// outputs whose source columns are split into fields first; a last partial block is redone
+// as the whole block that ends the run.
 template <typename Block>
-int32_t Blocks565(const uint16_t* top, const uint16_t* bottom, int32_t width, int64_t* pos,
-                  int64_t stepX, int64_t lastColumn, Block block) {
+void Blocks565(const uint16_t* top, const uint16_t* bottom, int32_t width, int64_t posX,
+               int64_t stepX, int64_t lastColumn, Block block) {
   const BlockOffsets offsets = MakeBlockOffsets(stepX);
   const auto step = static_cast<int32_t>(stepX);
   FieldBytes up, down;
-  int32_t i = 0;
-  while (width - i >= kBlock) {
-    const int32_t n = std::min(width - i, kChunk) / kBlock * kBlock;
-    const int64_t start = std::min(*pos >> 18, lastColumn - 1);
-    const int64_t lastPos = *pos + static_cast<int64_t>(n - 1) * stepX;
+  auto chunk = [&](int32_t i, int64_t pos, int32_t n) {
+    const int64_t start = std::min(pos >> 18, lastColumn - 1);
+    const int64_t lastPos = pos + static_cast<int64_t>(n - 1) * stepX;
     const int64_t end = std::min(lastPos >> 18, lastColumn - 1) + 1;
     const auto count = static_cast<int32_t>(end - start + 1);  // at most 2 * n + 1
     SplitFields(top + start, count, up.field[0], up.field[1], up.field[2]);
     if (bottom != nullptr) {
       SplitFields(bottom + start, count, down.field[0], down.field[1], down.field[2]);
     }
-    auto frac = static_cast<int32_t>(*pos - start * kOne);
+    auto frac = static_cast<int32_t>(pos - start * kOne);
     const int32_t clampRel = ClampRel(lastColumn, start);
     for (int32_t b = 0; b < n; b += kBlock, frac += kBlock * step) {
       block(i + b, up, down, MakeBlockTaps(offsets, frac, step, clampRel));
     }
+  };
+  int32_t i = 0;
+  int64_t pos = posX;
+  while (width - i >= kBlock) {
+    const int32_t n = std::min(width - i, kChunk) / kBlock * kBlock;
+    chunk(i, pos, n);
     i += n;
-    *pos += static_cast<int64_t>(n) * stepX;
+    pos += static_cast<int64_t>(n) * stepX;
   }
-  return i;
+  if (i < width) chunk(width - kBlock, posX + static_cast<int64_t>(width - kBlock) * stepX, kBlock);
 }
 
 __m256i Load256(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
@@ -218,9 +236,10 @@ void Store256(void* p, __m256i v) { _mm256_storeu_si256(static_cast<__m256i*>(p)
 __m256i Down16(const uint16_t* up, const uint16_t* down, int32_t fy) {
   const __m256i u = Load256(up);
   if (fy == 0) return _mm256_srli_epi16(u, 3);
+  const __m256i wUp = _mm256_set1_epi16(static_cast<int16_t>(8 - fy));
+  const __m256i wDown = _mm256_set1_epi16(static_cast<int16_t>(fy));
   const __m256i sum =
-      _mm256_add_epi16(_mm256_mullo_epi16(u, _mm256_set1_epi16(static_cast<int16_t>(8 - fy))),
-                       _mm256_mullo_epi16(Load256(down), _mm256_set1_epi16(static_cast<int16_t>(fy))));
+      _mm256_add_epi16(_mm256_mullo_epi16(u, wUp), _mm256_mullo_epi16(Load256(down), wDown));
   return _mm256_srli_epi16(sum, 6);
 }
 
@@ -228,6 +247,63 @@ __m256i Down16(const uint16_t* up, const uint16_t* down, int32_t fy) {
 __m256i PackFields(__m256i red, __m256i green, __m256i blue) {
   return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(red, 11), _mm256_slli_epi16(green, 5)),
                          blue);
+}
+
+// Taps records (layout kBlockTaps): a header, then one record per block of 16 outputs, the
+// last one ending the run (it may overlap the one before). A block whose loads would pass the
+// crop's last column reads a zero-padded copy of the last 32 columns instead.
+constexpr int32_t kBlockTaps = 2;
+constexpr size_t kHeaderBytes = 32;  // blocks, usesCopy, base, copyStart, copyCount
+constexpr size_t kRecordBytes = 96;  // control, weights, then out, low, high, copyLow,
+                                     // copyHigh, fromCopy
+static_assert(kHeaderBytes + (kScaleStrip / kBlock + 1) * kRecordBytes <= sizeof(ScaleTaps::data),
+              "taps records fit");
+
+struct TapsHeader {
+  int32_t blocks;
+  int32_t usesCopy;
+  int64_t base;       // column the records count from: min(posX >> 18, lastColumn - 1)
+  int64_t copyStart;  // first column of the copy
+  int32_t copyCount;  // columns copied, at most 32
+};
+
+struct TapsRecord {
+  int32_t out;       // first output of the block
+  int32_t low;       // lane columns from base
+  int32_t high;
+  int32_t copyLow;   // lane columns from copyStart
+  int32_t copyHigh;
+  int32_t fromCopy;
+};
+
+TapsHeader ReadHeader(const ScaleTaps& taps) {
+  TapsHeader h;
+  std::memcpy(&h, taps.data, sizeof h);
+  return h;
+}
+
+const uint8_t* RecordAt(const ScaleTaps& taps, int32_t b) {
+  return taps.data + kHeaderBytes + static_cast<size_t>(b) * kRecordBytes;
+}
+
+TapsRecord ReadRecord(const uint8_t* record) {
+  TapsRecord r;
+  std::memcpy(&r, record + 64, sizeof r);
+  return r;
+}
+
+__m256i LoadAligned(const uint8_t* p) {
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// The across sums of the block a record describes, from a row whose columns start at base, or
+// from the copy.
+__m256i AcrossRecord(const uint8_t* row, const uint8_t* copy, const uint8_t* record) {
+  const TapsRecord r = ReadRecord(record);
+  const __m256i bytes = r.fromCopy != 0 ? Load2x128(copy + r.copyLow, copy + r.copyHigh)
+                                        : Load2x128(row + r.low, row + r.high);
+  return MulAddPairsU8S8(ShuffleBytesInLanes(bytes, LoadAligned(record)),
+                         LoadAligned(record + 32));
 }
 
 }  // namespace
@@ -238,13 +314,14 @@ void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, int
     sse2::ScalePlane8Row(top, bottom, dst, width, posX, stepX, lastColumn, fy);
     return;
   }
-  int64_t pos = posX;
-  const int32_t done = Blocks8(top, fy != 0 ? bottom : nullptr, width, &pos, stepX, lastColumn,
-                               [dst, fy](int32_t i, const uint8_t* up, const uint8_t* down,
-                                         const BlockTaps& taps) {
-                                 StoreBlock8(dst + i, Blend(up, down, taps, fy));
-                               });
-  scalar::ScalePlane8Row(top, bottom, dst + done, width - done, pos, stepX, lastColumn, fy);
+  if (width < kBlock) {
+    scalar::ScalePlane8Row(top, bottom, dst, width, posX, stepX, lastColumn, fy);
+    return;
+  }
+  Blocks8(top, fy != 0 ? bottom : nullptr, width, posX, stepX, lastColumn,
+          [dst, fy](int32_t i, const uint8_t* up, const uint8_t* down, const BlockTaps& taps) {
+            StoreBlock8(dst + i, Blend(up, down, taps, fy));
+          });
 }
 
 void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst, int32_t width,
@@ -253,69 +330,133 @@ void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst, 
     sse2::ScaleRGB565Row(top, bottom, dst, width, posX, stepX, lastColumn, fy);
     return;
   }
-  int64_t pos = posX;
-  const int32_t done = Blocks565(
-      top, fy != 0 ? bottom : nullptr, width, &pos, stepX, lastColumn,
+  if (width < kBlock) {
+    scalar::ScaleRGB565Row(top, bottom, dst, width, posX, stepX, lastColumn, fy);
+    return;
+  }
+  Blocks565(
+      top, fy != 0 ? bottom : nullptr, width, posX, stepX, lastColumn,
       [dst, fy](int32_t i, const FieldBytes& up, const FieldBytes& down, const BlockTaps& taps) {
         auto mean = [&](int f) {
           return _mm256_srli_epi16(Blend(up.field[f], down.field[f], taps, fy), 6);
         };
         Store256(dst + i, PackFields(mean(0), mean(1), mean(2)));
       });
-  scalar::ScaleRGB565Row(top, bottom, dst + done, width - done, pos, stepX, lastColumn, fy);
 }
 
-void ScalePlane8Across(const uint8_t* src, uint16_t* sums, int32_t width, int64_t posX,
-                       int64_t stepX, int64_t lastColumn) {
-  if (stepX > kMaxStep) {
-    sse2::ScalePlane8Across(src, sums, width, posX, stepX, lastColumn);
+void ScaleAcrossTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX,
+                     int64_t lastColumn) {
+  if (stepX > kMaxStep || width < kBlock) {
+    sse2::ScaleAcrossTaps(taps, width, posX, stepX, lastColumn);
     return;
   }
-  int64_t pos = posX;
-  const int32_t done = Blocks8(src, nullptr, width, &pos, stepX, lastColumn,
-                               [sums](int32_t i, const uint8_t* row, const uint8_t*,
-                                      const BlockTaps& taps) { Store256(sums + i, Across(row, taps)); });
-  scalar::ScalePlane8Across(src, sums + done, width - done, pos, stepX, lastColumn);
+  taps->width = width;
+  taps->layout = kBlockTaps;
+  taps->posX = posX;
+  taps->stepX = stepX;
+  taps->lastColumn = lastColumn;
+  TapsHeader h{};
+  h.base = std::min(posX >> 18, lastColumn - 1);
+  h.copyStart = std::max<int64_t>(lastColumn - 31, 0);
+  h.copyCount = static_cast<int32_t>(lastColumn - h.copyStart + 1);
+  const BlockOffsets offsets = MakeBlockOffsets(stepX);
+  const auto step = static_cast<int32_t>(stepX);
+  const int32_t clampRel = ClampRel(lastColumn, h.base);
+  auto record = [&](int32_t out) {
+    const auto frac = static_cast<int32_t>(posX + out * stepX - h.base * kOne);  // under 2^29
+    const BlockTaps t = MakeBlockTaps(offsets, frac, step, clampRel);
+    TapsRecord r{};
+    r.out = out;
+    r.low = t.laneLow;
+    r.high = t.laneHigh;
+    r.fromCopy = h.base + t.laneHigh + 15 > lastColumn ? 1 : 0;
+    if (r.fromCopy != 0) {
+      r.copyLow = static_cast<int32_t>(h.base + t.laneLow - h.copyStart);
+      r.copyHigh = static_cast<int32_t>(h.base + t.laneHigh - h.copyStart);
+      h.usesCopy = 1;
+    }
+    uint8_t* p = taps->data + kHeaderBytes + static_cast<size_t>(h.blocks) * kRecordBytes;
+    _mm256_store_si256(reinterpret_cast<__m256i*>(p), t.control);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(p + 32), t.weights);
+    std::memcpy(p + 64, &r, sizeof r);
+    ++h.blocks;
+  };
+  int32_t i = 0;
+  for (; width - i >= kBlock; i += kBlock) record(i);
+  if (i < width) record(width - kBlock);
+  std::memcpy(taps->data, &h, sizeof h);
 }
 
-void ScaleRGB565Across(const uint16_t* src, FieldSums sums, int32_t width, int64_t posX,
-                       int64_t stepX, int64_t lastColumn) {
-  if (stepX > kMaxStep) {
-    sse2::ScaleRGB565Across(src, sums, width, posX, stepX, lastColumn);
+void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps) {
+  if (taps.layout != kBlockTaps) {
+    sse2::ScalePlane8Across(src, sums, taps);
     return;
   }
-  int64_t pos = posX;
-  const int32_t done = Blocks565(
-      src, nullptr, width, &pos, stepX, lastColumn,
-      [sums](int32_t i, const FieldBytes& row, const FieldBytes&, const BlockTaps& taps) {
-        Store256(sums.red + i, Across(row.field[0], taps));
-        Store256(sums.green + i, Across(row.field[1], taps));
-        Store256(sums.blue + i, Across(row.field[2], taps));
-      });
-  scalar::ScaleRGB565Across(src, {sums.red + done, sums.green + done, sums.blue + done},
-                            width - done, pos, stepX, lastColumn);
+  const TapsHeader h = ReadHeader(taps);
+  alignas(16) uint8_t copy[64] = {};
+  if (h.usesCopy != 0) std::memcpy(copy, src + h.copyStart, static_cast<size_t>(h.copyCount));
+  const uint8_t* row = src + h.base;
+  for (int32_t b = 0; b < h.blocks; ++b) {
+    const uint8_t* record = RecordAt(taps, b);
+    Store256(sums + ReadRecord(record).out, AcrossRecord(row, copy, record));
+  }
+}
+
+// The fields of the run's source columns are split into padded byte rows first, so every
+// block reads them in place.
+void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& taps) {
+  if (taps.layout != kBlockTaps) {
+    sse2::ScaleRGB565Across(src, sums, taps);
+    return;
+  }
+  const TapsHeader h = ReadHeader(taps);
+  const int64_t lastPos = taps.posX + static_cast<int64_t>(taps.width - 1) * taps.stepX;
+  const int64_t end = std::min(lastPos >> 18, taps.lastColumn - 1) + 1;
+  const auto count = static_cast<int32_t>(end - h.base + 1);  // at most 2 * kScaleStrip + 1
+  alignas(32) uint8_t fields[3][2 * kScaleStrip + 32];
+  SplitFields(src + h.base, count, fields[0], fields[1], fields[2]);
+  uint16_t* out[3] = {sums.red, sums.green, sums.blue};
+  for (int32_t b = 0; b < h.blocks; ++b) {
+    const uint8_t* record = RecordAt(taps, b);
+    const TapsRecord r = ReadRecord(record);
+    const __m256i control = LoadAligned(record);
+    const __m256i weights = LoadAligned(record + 32);
+    for (int f = 0; f < 3; ++f) {
+      const __m256i bytes = Load2x128(fields[f] + r.low, fields[f] + r.high);
+      Store256(out[f] + r.out, MulAddPairsU8S8(ShuffleBytesInLanes(bytes, control), weights));
+    }
+  }
 }
 
 void ScalePlane8Down(const uint16_t* up, const uint16_t* down, uint8_t* dst, int32_t width,
                      int32_t fy) {
-  int32_t i = 0;
-  for (; width - i >= 32; i += 32) {
+  if (width < 32) {
+    scalar::ScalePlane8Down(up, down, dst, width, fy);
+    return;
+  }
+  auto block = [&](int32_t i) {
     const __m256i bytes = _mm256_packus_epi16(Down16(up + i, down + i, fy),
                                               Down16(up + i + 16, down + i + 16, fy));
     Store256(dst + i, _mm256_permute4x64_epi64(bytes, 0xD8));
-  }
-  scalar::ScalePlane8Down(up + i, down + i, dst + i, width - i, fy);
+  };
+  int32_t i = 0;
+  for (; width - i >= 32; i += 32) block(i);
+  if (i < width) block(width - 32);
 }
 
 void ScaleRGB565Down(FieldSums up, FieldSums down, uint16_t* dst, int32_t width, int32_t fy) {
-  int32_t i = 0;
-  for (; width - i >= 16; i += 16) {
+  if (width < 16) {
+    scalar::ScaleRGB565Down(up, down, dst, width, fy);
+    return;
+  }
+  auto block = [&](int32_t i) {
     Store256(dst + i, PackFields(Down16(up.red + i, down.red + i, fy),
                                  Down16(up.green + i, down.green + i, fy),
                                  Down16(up.blue + i, down.blue + i, fy)));
-  }
-  scalar::ScaleRGB565Down({up.red + i, up.green + i, up.blue + i},
-                          {down.red + i, down.green + i, down.blue + i}, dst + i, width - i, fy);
+  };
+  int32_t i = 0;
+  for (; width - i >= 16; i += 16) block(i);
+  if (i < width) block(width - 16);
 }
 
 }  // namespace yuv565::avx2

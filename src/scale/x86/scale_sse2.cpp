@@ -217,8 +217,15 @@ void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst, 
   scalar::ScaleRGB565Row(top, bottom, dst + i, width - i, pos, stepX, lastColumn, fy);
 }
 
-void ScalePlane8Across(const uint8_t* src, uint16_t* sums, int32_t width, int64_t posX,
-                       int64_t stepX, int64_t lastColumn) {
+// The across rows gather per output and need no records.
+void ScaleAcrossTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX,
+                     int64_t lastColumn) {
+  scalar::ScaleAcrossTaps(taps, width, posX, stepX, lastColumn);
+}
+
+void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps) {
+  const int32_t width = taps.width;
+  const int64_t posX = taps.posX, stepX = taps.stepX, lastColumn = taps.lastColumn;
   int32_t i = 0;
   int64_t pos = posX;
   if (stepX <= kMaxAcrossStep) {
@@ -245,11 +252,14 @@ void ScalePlane8Across(const uint8_t* src, uint16_t* sums, int32_t width, int64_
       pos += static_cast<int64_t>(n) * stepX;
     }
   }
-  scalar::ScalePlane8Across(src, sums + i, width - i, pos, stepX, lastColumn);
+  ScaleTaps rest;
+  scalar::ScaleAcrossTaps(&rest, width - i, pos, stepX, lastColumn);
+  scalar::ScalePlane8Across(src, sums + i, rest);
 }
 
-void ScaleRGB565Across(const uint16_t* src, FieldSums sums, int32_t width, int64_t posX,
-                       int64_t stepX, int64_t lastColumn) {
+void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& taps) {
+  const int32_t width = taps.width;
+  const int64_t posX = taps.posX, stepX = taps.stepX, lastColumn = taps.lastColumn;
   int32_t i = 0;
   int64_t pos = posX;
   if (stepX <= kMaxAcrossStep) {
@@ -285,8 +295,9 @@ void ScaleRGB565Across(const uint16_t* src, FieldSums sums, int32_t width, int64
       pos += static_cast<int64_t>(n) * stepX;
     }
   }
-  scalar::ScaleRGB565Across(src, {sums.red + i, sums.green + i, sums.blue + i}, width - i, pos,
-                            stepX, lastColumn);
+  ScaleTaps rest;
+  scalar::ScaleAcrossTaps(&rest, width - i, pos, stepX, lastColumn);
+  scalar::ScaleRGB565Across(src, {sums.red + i, sums.green + i, sums.blue + i}, rest);
 }
 
 void ScalePlane8Down(const uint16_t* up, const uint16_t* down, uint8_t* dst, int32_t width,
