@@ -1,5 +1,5 @@
 // AVX2 rows of the rotation module. The converter takes 32 pixels of each row a step, the
-// copy 16 words; the scalar rows finish the rest of a run, so every byte equals the scalar
+// copy 16 words; runs shorter than a step go to the SSE2 rows, so every byte equals the scalar
 // row's.
 //
 // The converter's arithmetic is the SSE2 rows' in 256-bit registers: every fixed factor f is
@@ -81,8 +81,8 @@ YUV565_ROW_INLINE __m256i RepeatLo16(__m256i v) { return _mm256_unpacklo_epi16(v
 YUV565_ROW_INLINE __m256i RepeatHi16(__m256i v) { return _mm256_unpackhi_epi16(v, v); }
 // The sixteen 16-bit lanes in reverse order.
 YUV565_ROW_INLINE __m256i ReverseWords(__m256i v) {
-  const __m256i inHalf = _mm256_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1,
-                                          14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
+  const __m256i inHalf = _mm256_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1, 14,
+                                          15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
   return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(v, inHalf), _MM_SHUFFLE(1, 0, 3, 2));
 }
 
@@ -133,10 +133,8 @@ YUV565_ROW_INLINE PairTerms TermsOf(const uint8_t* u, const uint8_t* v) {
   const __m256i dv = _mm256_sub_epi16(WidenU8(Load128(v)), k128);
   const __m256i toG = _mm256_unpacklo_epi16(Set16(c.uToG), Set16(c.vToG));
   // Pairs [0-3 | 8-11] and [4-7 | 12-15]; the pack puts them back in order in each half.
-  const __m256i gLo =
-      _mm256_srai_epi32(MulAddPairsS16(_mm256_unpacklo_epi16(du, dv), toG), 14);
-  const __m256i gHi =
-      _mm256_srai_epi32(MulAddPairsS16(_mm256_unpackhi_epi16(du, dv), toG), 14);
+  const __m256i gLo = _mm256_srai_epi32(MulAddPairsS16(_mm256_unpacklo_epi16(du, dv), toG), 14);
+  const __m256i gHi = _mm256_srai_epi32(MulAddPairsS16(_mm256_unpackhi_epi16(du, dv), toG), 14);
   return PairTerms{MulHiS16(_mm256_slli_epi16(dv, 2), Set16(c.vToR)), PackS32ToS16(gLo, gHi),
                    MulHiS16(_mm256_slli_epi16(du, 2), Set16(c.uToB))};
 }
@@ -149,15 +147,12 @@ YUV565_ROW_INLINE Words32 Row565(const uint8_t* y, const PairTerms& t, const Dit
   const __m256i luma = Load256(y);
   const __m256i yLo = WidenLoU8(luma);
   const __m256i yHi = WidenHiU8(luma);
-  const __m256i r =
-      PackU8Saturate(_mm256_add_epi16(yLo, _mm256_add_epi16(RepeatLo16(t.r), d.r)),
-                     _mm256_add_epi16(yHi, _mm256_add_epi16(RepeatHi16(t.r), d.r)));
-  const __m256i g =
-      PackU8Saturate(_mm256_add_epi16(yLo, _mm256_sub_epi16(d.g, RepeatLo16(t.g))),
-                     _mm256_add_epi16(yHi, _mm256_sub_epi16(d.g, RepeatHi16(t.g))));
-  const __m256i b =
-      PackU8Saturate(_mm256_add_epi16(yLo, _mm256_add_epi16(RepeatLo16(t.b), d.b)),
-                     _mm256_add_epi16(yHi, _mm256_add_epi16(RepeatHi16(t.b), d.b)));
+  const __m256i r = PackU8Saturate(_mm256_add_epi16(yLo, _mm256_add_epi16(RepeatLo16(t.r), d.r)),
+                                   _mm256_add_epi16(yHi, _mm256_add_epi16(RepeatHi16(t.r), d.r)));
+  const __m256i g = PackU8Saturate(_mm256_add_epi16(yLo, _mm256_sub_epi16(d.g, RepeatLo16(t.g))),
+                                   _mm256_add_epi16(yHi, _mm256_sub_epi16(d.g, RepeatHi16(t.g))));
+  const __m256i b = PackU8Saturate(_mm256_add_epi16(yLo, _mm256_add_epi16(RepeatLo16(t.b), d.b)),
+                                   _mm256_add_epi16(yHi, _mm256_add_epi16(RepeatHi16(t.b), d.b)));
   const __m256i hi = _mm256_or_si256(_mm256_and_si256(r, Set8(0xF8)),
                                      _mm256_and_si256(_mm256_srli_epi16(g, 5), Set8(7)));
   const __m256i lo = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(g, 3), Set8(0xE0)),
@@ -238,65 +233,98 @@ YUV565_ROW_INLINE void StripRun(const uint8_t* y, ptrdiff_t lumaStride, const ui
   }
 }
 
-}  // namespace
-
-// Each row converts or copies the largest multiple of its step in its run and hands the rest,
-// when there is any, to the scalar row; reads and writes stay inside the run.
-
-YUV565_COLOR void YUV420toRGB16RotateRowPair(const uint8_t* y0, const uint8_t* y1,
-                                             const uint8_t* u, const uint8_t* v, uint16_t* dst,
-                                             ptrdiff_t colStep, ptrdiff_t rowStep,
-                                             int32_t width) {
-  const int32_t n = colStep == 1 || colStep == -1 ? width & ~(kStep - 1) : 0;
-  if (colStep == 1) PairRun<false>(y0, y1, u, v, dst, rowStep, n);
-  if (colStep == -1) PairRun<true>(y0, y1, u, v, dst, rowStep, n);
-  if (n < width) {
-    scalar::YUV420toRGB16RotateRowPair(y0 + n, y1 + n, u + n / 2, v + n / 2,
-                                       dst + static_cast<ptrdiff_t>(n) * colStep, colStep,
-                                       rowStep, width - n);
+// One step of a band: 16 words of each of its 8 rows into 16 destination runs of 8 words.
+// After the transpose vector c holds columns c and 8 + c.
+YUV565_ROW_INLINE void BandStep(const uint16_t* src, ptrdiff_t srcStride, uint16_t* dst,
+                                ptrdiff_t step) {
+  __m256i t[kBand];
+  for (int j = 0; j < kBand; ++j) t[j] = Load256(src + j * srcStride);
+  TransposeHalves8x8(t);
+  for (int c = 0; c < 8; ++c) {
+    Store128(dst + c * step, LowHalf(t[c]));
+    Store128(dst + (8 + c) * step, HighHalf(t[c]));
   }
 }
 
-YUV565_COLOR void YUV420toRGB16RotateStrip(const uint8_t* y, ptrdiff_t lumaStride,
-                                           const uint8_t* u, const uint8_t* v,
-                                           ptrdiff_t chromaStride, uint16_t* dst,
+}  // namespace
+
+// A run of at least one step goes whole steps from its start and, when its length is not a
+// multiple of the step, one more step ending at its end, which stores again some places the
+// previous step stored, with the same values. A shorter run, or steps without a vector path, go to
+// the SSE2 row, which hands what it cannot take to the scalar row. Reads and writes stay inside
+// the run.
+
+YUV565_COLOR void YUV420toRGB16RotateRowPair(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
+                                             const uint8_t* v, uint16_t* dst, ptrdiff_t colStep,
+                                             ptrdiff_t rowStep, int32_t width) {
+  if (width < kStep || (colStep != 1 && colStep != -1)) {
+    sse2::YUV420toRGB16RotateRowPair(y0, y1, u, v, dst, colStep, rowStep, width);
+    return;
+  }
+  // The last step starts at an even pixel: width is even.
+  const int32_t n = width & ~(kStep - 1);
+  const int32_t last = width - kStep;
+  uint16_t* lastDst = dst + static_cast<ptrdiff_t>(last) * colStep;
+  if (colStep == 1) {
+    PairRun<false>(y0, y1, u, v, dst, rowStep, n);
+    if (n < width) {
+      PairRun<false>(y0 + last, y1 + last, u + last / 2, v + last / 2, lastDst, rowStep, kStep);
+    }
+  } else {
+    PairRun<true>(y0, y1, u, v, dst, rowStep, n);
+    if (n < width) {
+      PairRun<true>(y0 + last, y1 + last, u + last / 2, v + last / 2, lastDst, rowStep, kStep);
+    }
+  }
+}
+
+YUV565_COLOR void YUV420toRGB16RotateStrip(const uint8_t* y, ptrdiff_t lumaStride, const uint8_t* u,
+                                           const uint8_t* v, ptrdiff_t chromaStride, uint16_t* dst,
                                            ptrdiff_t colStep, ptrdiff_t rowStep, int32_t width) {
-  const int32_t n = rowStep == 1 || rowStep == -1 ? width & ~(kStep - 1) : 0;
-  if (rowStep == 1) StripRun<false>(y, lumaStride, u, v, chromaStride, dst, colStep, n);
-  if (rowStep == -1) StripRun<true>(y, lumaStride, u, v, chromaStride, dst, colStep, n);
-  if (n < width) {
-    scalar::YUV420toRGB16RotateStrip(y + n, lumaStride, u + n / 2, v + n / 2, chromaStride,
-                                     dst + static_cast<ptrdiff_t>(n) * colStep, colStep,
-                                     rowStep, width - n);
+  if (width < kStep || (rowStep != 1 && rowStep != -1)) {
+    sse2::YUV420toRGB16RotateStrip(y, lumaStride, u, v, chromaStride, dst, colStep, rowStep, width);
+    return;
+  }
+  const int32_t n = width & ~(kStep - 1);
+  const int32_t last = width - kStep;
+  uint16_t* lastDst = dst + static_cast<ptrdiff_t>(last) * colStep;
+  if (rowStep == 1) {
+    StripRun<false>(y, lumaStride, u, v, chromaStride, dst, colStep, n);
+    if (n < width) {
+      StripRun<false>(y + last, lumaStride, u + last / 2, v + last / 2, chromaStride, lastDst,
+                      colStep, kStep);
+    }
+  } else {
+    StripRun<true>(y, lumaStride, u, v, chromaStride, dst, colStep, n);
+    if (n < width) {
+      StripRun<true>(y + last, lumaStride, u + last / 2, v + last / 2, chromaStride, lastDst,
+                     colStep, kStep);
+    }
   }
 }
 
 void RotateRGB16Row(const uint16_t* src, uint16_t* dst, ptrdiff_t step, int32_t width) {
-  const int32_t n = step == -1 ? width & ~(kWords - 1) : 0;
-  for (int32_t x = 0; x < n; x += kWords) {
-    Store256(dst - x - (kWords - 1), ReverseWords(Load256(src + x)));
+  if (width < kWords || step != -1) {
+    sse2::RotateRGB16Row(src, dst, step, width);
+    return;
   }
-  if (n < width) {
-    scalar::RotateRGB16Row(src + n, dst + static_cast<ptrdiff_t>(n) * step, step, width - n);
+  for (int32_t x = 0;; x += kWords) {
+    x = x > width - kWords ? width - kWords : x;  // the last step ends at the run's end
+    Store256(dst - x - (kWords - 1), ReverseWords(Load256(src + x)));
+    if (x == width - kWords) break;
   }
 }
 
 void RotateRGB16Band(const uint16_t* src, ptrdiff_t srcStride, uint16_t* dst, ptrdiff_t step,
                      int32_t width) {
-  const int32_t n = width & ~(kWords - 1);
-  for (int32_t x = 0; x < n; x += kWords) {
-    __m256i t[kBand];
-    for (int j = 0; j < kBand; ++j) t[j] = Load256(src + j * srcStride + x);
-    TransposeHalves8x8(t);
-    // Vector c holds columns c and 8 + c.
-    for (int c = 0; c < 8; ++c) {
-      Store128(dst + static_cast<ptrdiff_t>(x + c) * step, LowHalf(t[c]));
-      Store128(dst + static_cast<ptrdiff_t>(x + 8 + c) * step, HighHalf(t[c]));
-    }
+  if (width < kWords) {
+    sse2::RotateRGB16Band(src, srcStride, dst, step, width);
+    return;
   }
-  if (n < width) {
-    scalar::RotateRGB16Band(src + n, srcStride, dst + static_cast<ptrdiff_t>(n) * step, step,
-                            width - n);
+  for (int32_t x = 0;; x += kWords) {
+    x = x > width - kWords ? width - kWords : x;  // the last step ends at the run's end
+    BandStep(src + x, srcStride, dst + static_cast<ptrdiff_t>(x) * step, step);
+    if (x == width - kWords) break;
   }
 }
 

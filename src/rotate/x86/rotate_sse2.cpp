@@ -1,5 +1,5 @@
 // SSE2 rows of the rotation module. The converter takes 16 pixels of each row a step, the copy
-// 8 words; the scalar rows finish the rest of a run, so every byte equals the scalar row's.
+// 8 words; runs shorter than a step go to the scalar rows, so every byte equals the scalar row's.
 //
 // The converter's arithmetic is the scalar row's in 16-bit lanes. Every fixed factor f is
 // below 2^15 and d = U - 128 or V - 128 lies in -128..127, so (f * d) >> 14 is exactly the high
@@ -133,8 +133,8 @@ YUV565_ROW_INLINE Words16 Row565(const uint8_t* y, const PairTerms& t, const Dit
                                    _mm_add_epi16(yHi, _mm_sub_epi16(d.g, RepeatHi16(t.g))));
   const __m128i b = PackU8Saturate(_mm_add_epi16(yLo, _mm_add_epi16(RepeatLo16(t.b), d.b)),
                                    _mm_add_epi16(yHi, _mm_add_epi16(RepeatHi16(t.b), d.b)));
-  const __m128i hi = _mm_or_si128(_mm_and_si128(r, Set8(0xF8)),
-                                  _mm_and_si128(_mm_srli_epi16(g, 5), Set8(7)));
+  const __m128i hi =
+      _mm_or_si128(_mm_and_si128(r, Set8(0xF8)), _mm_and_si128(_mm_srli_epi16(g, 5), Set8(7)));
   const __m128i lo = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(g, 3), Set8(0xE0)),
                                   _mm_and_si128(_mm_srli_epi16(b, 3), Set8(0x1F)));
   return Words16{_mm_unpacklo_epi8(lo, hi), _mm_unpackhi_epi8(lo, hi)};
@@ -203,63 +203,94 @@ YUV565_ROW_INLINE void StripRun(const uint8_t* y, ptrdiff_t lumaStride, const ui
   }
 }
 
+// One step of a band: 8 words of each of its 8 rows into 8 destination runs of 8 words.
+YUV565_ROW_INLINE void BandStep(const uint16_t* src, ptrdiff_t srcStride, uint16_t* dst,
+                                ptrdiff_t step) {
+  __m128i t[kBand];
+  for (int j = 0; j < kBand; ++j) t[j] = Load128(src + j * srcStride);
+  TransposeWords8x8(t);
+  for (int c = 0; c < kWords; ++c) Store128(dst + c * step, t[c]);
+}
+
 }  // namespace
 
-// Each row converts or copies the largest multiple of its step in its run and hands the rest,
-// when there is any, to the scalar row; reads and writes stay inside the run.
+// A run of at least one step goes whole steps from its start and, when its length is not a
+// multiple of the step, one more step ending at its end, which stores again some places the
+// previous step stored, with the same values. A shorter run, or steps without a vector path, go to
+// the scalar row. Reads and writes stay inside the run.
 
-YUV565_COLOR void YUV420toRGB16RotateRowPair(const uint8_t* y0, const uint8_t* y1,
-                                             const uint8_t* u, const uint8_t* v, uint16_t* dst,
-                                             ptrdiff_t colStep, ptrdiff_t rowStep,
-                                             int32_t width) {
-  const int32_t n = colStep == 1 || colStep == -1 ? width & ~(kStep - 1) : 0;
-  if (colStep == 1) PairRun<false>(y0, y1, u, v, dst, rowStep, n);
-  if (colStep == -1) PairRun<true>(y0, y1, u, v, dst, rowStep, n);
-  if (n < width) {
-    scalar::YUV420toRGB16RotateRowPair(y0 + n, y1 + n, u + n / 2, v + n / 2,
-                                       dst + static_cast<ptrdiff_t>(n) * colStep, colStep,
-                                       rowStep, width - n);
+YUV565_COLOR void YUV420toRGB16RotateRowPair(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
+                                             const uint8_t* v, uint16_t* dst, ptrdiff_t colStep,
+                                             ptrdiff_t rowStep, int32_t width) {
+  if (width < kStep || (colStep != 1 && colStep != -1)) {
+    scalar::YUV420toRGB16RotateRowPair(y0, y1, u, v, dst, colStep, rowStep, width);
+    return;
+  }
+  // The last step starts at an even pixel: width is even.
+  const int32_t n = width & ~(kStep - 1);
+  const int32_t last = width - kStep;
+  uint16_t* lastDst = dst + static_cast<ptrdiff_t>(last) * colStep;
+  if (colStep == 1) {
+    PairRun<false>(y0, y1, u, v, dst, rowStep, n);
+    if (n < width) {
+      PairRun<false>(y0 + last, y1 + last, u + last / 2, v + last / 2, lastDst, rowStep, kStep);
+    }
+  } else {
+    PairRun<true>(y0, y1, u, v, dst, rowStep, n);
+    if (n < width) {
+      PairRun<true>(y0 + last, y1 + last, u + last / 2, v + last / 2, lastDst, rowStep, kStep);
+    }
   }
 }
 
-YUV565_COLOR void YUV420toRGB16RotateStrip(const uint8_t* y, ptrdiff_t lumaStride,
-                                           const uint8_t* u, const uint8_t* v,
-                                           ptrdiff_t chromaStride, uint16_t* dst,
+YUV565_COLOR void YUV420toRGB16RotateStrip(const uint8_t* y, ptrdiff_t lumaStride, const uint8_t* u,
+                                           const uint8_t* v, ptrdiff_t chromaStride, uint16_t* dst,
                                            ptrdiff_t colStep, ptrdiff_t rowStep, int32_t width) {
-  const int32_t n = rowStep == 1 || rowStep == -1 ? width & ~(kStep - 1) : 0;
-  if (rowStep == 1) StripRun<false>(y, lumaStride, u, v, chromaStride, dst, colStep, n);
-  if (rowStep == -1) StripRun<true>(y, lumaStride, u, v, chromaStride, dst, colStep, n);
-  if (n < width) {
-    scalar::YUV420toRGB16RotateStrip(y + n, lumaStride, u + n / 2, v + n / 2, chromaStride,
-                                     dst + static_cast<ptrdiff_t>(n) * colStep, colStep,
-                                     rowStep, width - n);
+  if (width < kStep || (rowStep != 1 && rowStep != -1)) {
+    scalar::YUV420toRGB16RotateStrip(y, lumaStride, u, v, chromaStride, dst, colStep, rowStep,
+                                     width);
+    return;
+  }
+  const int32_t n = width & ~(kStep - 1);
+  const int32_t last = width - kStep;
+  uint16_t* lastDst = dst + static_cast<ptrdiff_t>(last) * colStep;
+  if (rowStep == 1) {
+    StripRun<false>(y, lumaStride, u, v, chromaStride, dst, colStep, n);
+    if (n < width) {
+      StripRun<false>(y + last, lumaStride, u + last / 2, v + last / 2, chromaStride, lastDst,
+                      colStep, kStep);
+    }
+  } else {
+    StripRun<true>(y, lumaStride, u, v, chromaStride, dst, colStep, n);
+    if (n < width) {
+      StripRun<true>(y + last, lumaStride, u + last / 2, v + last / 2, chromaStride, lastDst,
+                     colStep, kStep);
+    }
   }
 }
 
 void RotateRGB16Row(const uint16_t* src, uint16_t* dst, ptrdiff_t step, int32_t width) {
-  const int32_t n = step == -1 ? width & ~(kWords - 1) : 0;
-  for (int32_t x = 0; x < n; x += kWords) {
-    Store128(dst - x - (kWords - 1), ReverseWords(Load128(src + x)));
+  if (width < kWords || step != -1) {
+    scalar::RotateRGB16Row(src, dst, step, width);
+    return;
   }
-  if (n < width) {
-    scalar::RotateRGB16Row(src + n, dst + static_cast<ptrdiff_t>(n) * step, step, width - n);
+  for (int32_t x = 0;; x += kWords) {
+    x = x > width - kWords ? width - kWords : x;  // the last step ends at the run's end
+    Store128(dst - x - (kWords - 1), ReverseWords(Load128(src + x)));
+    if (x == width - kWords) break;
   }
 }
 
 void RotateRGB16Band(const uint16_t* src, ptrdiff_t srcStride, uint16_t* dst, ptrdiff_t step,
                      int32_t width) {
-  const int32_t n = width & ~(kWords - 1);
-  for (int32_t x = 0; x < n; x += kWords) {
-    __m128i t[kBand];
-    for (int j = 0; j < kBand; ++j) t[j] = Load128(src + j * srcStride + x);
-    TransposeWords8x8(t);
-    for (int c = 0; c < kWords; ++c) {
-      Store128(dst + static_cast<ptrdiff_t>(x + c) * step, t[c]);
-    }
+  if (width < kWords) {
+    scalar::RotateRGB16Band(src, srcStride, dst, step, width);
+    return;
   }
-  if (n < width) {
-    scalar::RotateRGB16Band(src + n, srcStride, dst + static_cast<ptrdiff_t>(n) * step, step,
-                            width - n);
+  for (int32_t x = 0;; x += kWords) {
+    x = x > width - kWords ? width - kWords : x;  // the last step ends at the run's end
+    BandStep(src + x, srcStride, dst + static_cast<ptrdiff_t>(x) * step, step);
+    if (x == width - kWords) break;
   }
 }
 
