@@ -50,10 +50,6 @@ YUV565_COLOR_INLINE __m256i MulAddPairsS16(__m256i a, __m256i b) {
 YUV565_COLOR_INLINE __m256i PackU8Saturate(__m256i lo, __m256i hi) {
   return _mm256_packus_epi16(lo, hi);
 }
-// Signed 32-bit lanes to 16 bits within each half; every value here fits, nothing saturates.
-YUV565_COLOR_INLINE __m256i PackS32ToS16(__m256i lo, __m256i hi) {
-  return _mm256_packs_epi32(lo, hi);
-}
 // Bytes 0-7 (lo) or 8-15 (hi) of each half zero-extended to 16-bit lanes.
 YUV565_COLOR_INLINE __m256i WidenLoU8(__m256i v) {
   return _mm256_unpacklo_epi8(v, _mm256_setzero_si256());
@@ -64,6 +60,22 @@ YUV565_COLOR_INLINE __m256i WidenHiU8(__m256i v) {
 // 16-bit lanes 0-3 (lo) or 4-7 (hi) of each half, each repeated into two neighbouring lanes.
 YUV565_COLOR_INLINE __m256i RepeatLo16(__m256i v) { return _mm256_unpacklo_epi16(v, v); }
 YUV565_COLOR_INLINE __m256i RepeatHi16(__m256i v) { return _mm256_unpackhi_epi16(v, v); }
+// A byte shuffle with the same four 32-bit mask words in both halves.
+YUV565_COLOR_INLINE __m256i ShuffleBytes(__m256i v, int32_t w0, int32_t w1, int32_t w2,
+                                         int32_t w3) {
+  return _mm256_shuffle_epi8(v, _mm256_broadcastsi128_si256(_mm_setr_epi32(w0, w1, w2, w3)));
+}
+// Each 32-bit lane's low (even) or high (odd) 16-bit half copied into both halves, or its two
+// halves swapped.
+YUV565_COLOR_INLINE __m256i RepeatEven16(__m256i v) {
+  return ShuffleBytes(v, 0x01000100, 0x05040504, 0x09080908, 0x0D0C0D0C);
+}
+YUV565_COLOR_INLINE __m256i RepeatOdd16(__m256i v) {
+  return ShuffleBytes(v, 0x03020302, 0x07060706, 0x0B0A0B0A, 0x0F0E0F0E);
+}
+YUV565_COLOR_INLINE __m256i SwapHalves16(__m256i v) {
+  return ShuffleBytes(v, 0x01000302, 0x05040706, 0x09080B0A, 0x0D0C0F0E);
+}
 // 64-bit quarters 0, 2, 1, 3: quarters order to pixel order.
 YUV565_COLOR_INLINE __m256i QuartersInOrder(__m256i v) {
   return _mm256_permute4x64_epi64(v, _MM_SHUFFLE(3, 1, 2, 0));
@@ -92,38 +104,40 @@ YUV565_COLOR_INLINE Dither NoDither() {
   return Dither{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
 }
 
-// The terms of 16 chroma pairs, one pair a lane, in order.
-struct PairTerms {
-  __m256i r, g, b;
-};
-
 // What each of 32 pixels adds to its luma, dither included, in the lanes of WidenLoU8 ([0])
-// and WidenHiU8 ([1]) of the pixels' luma. Green holds dither - gTerm.
+// and WidenHiU8 ([1]) of the pixels' luma: pixels 0-7 and 16-23, and 8-15 and 24-31. Green
+// holds dither - gTerm.
 struct PixelTerms {
   __m256i r[2], g[2], b[2];
 };
 
-// The terms of 16 pairs from 16 U and 16 V bytes.
+// The terms of 16 chroma pairs: red and blue one pair a lane, in order; green already spread
+// over the pairs' pixels as PixelTerms holds them.
+struct PairTerms {
+  __m256i r, b, g[2];
+};
+
+// The terms of 16 pairs from 16 U and 16 V bytes. The multiply-add of the times-4 differences
+// is 4 * (uToG * du + vToG * dv), whose high half is the green term.
 YUV565_COLOR_INLINE PairTerms PlanarTerms(__m128i u8, __m128i v8, const Factors& f) {
   const __m256i k128 = Set16(128);
-  const __m256i du = _mm256_sub_epi16(_mm256_cvtepu8_epi16(u8), k128);
-  const __m256i dv = _mm256_sub_epi16(_mm256_cvtepu8_epi16(v8), k128);
-  const __m256i gLo =
-      _mm256_srai_epi32(MulAddPairsS16(_mm256_unpacklo_epi16(du, dv), f.toG), 14);
-  const __m256i gHi =
-      _mm256_srai_epi32(MulAddPairsS16(_mm256_unpackhi_epi16(du, dv), f.toG), 14);
-  return PairTerms{MulHiS16(_mm256_slli_epi16(dv, 2), f.vToR), PackS32ToS16(gLo, gHi),
-                   MulHiS16(_mm256_slli_epi16(du, 2), f.uToB)};
+  const __m256i du4 = _mm256_slli_epi16(_mm256_sub_epi16(_mm256_cvtepu8_epi16(u8), k128), 2);
+  const __m256i dv4 = _mm256_slli_epi16(_mm256_sub_epi16(_mm256_cvtepu8_epi16(v8), k128), 2);
+  PairTerms t;
+  t.r = MulHiS16(dv4, f.vToR);
+  t.b = MulHiS16(du4, f.uToB);
+  t.g[0] = RepeatOdd16(MulAddPairsS16(_mm256_unpacklo_epi16(du4, dv4), f.toG));
+  t.g[1] = RepeatOdd16(MulAddPairsS16(_mm256_unpackhi_epi16(du4, dv4), f.toG));
+  return t;
 }
 
-// Spreads the terms of 16 pairs over their 32 pixels and adds the dither: [0] holds pixels
-// 0-7 and 16-23, [1] pixels 8-15 and 24-31, as the widened halves of 32 luma bytes.
+// Spreads the terms of 16 pairs over their 32 pixels and adds the dither.
 YUV565_COLOR_INLINE PixelTerms SpreadTerms(const PairTerms& t, const Dither& d) {
   PixelTerms p;
   p.r[0] = _mm256_add_epi16(RepeatLo16(t.r), d.r);
   p.r[1] = _mm256_add_epi16(RepeatHi16(t.r), d.r);
-  p.g[0] = _mm256_sub_epi16(d.g, RepeatLo16(t.g));
-  p.g[1] = _mm256_sub_epi16(d.g, RepeatHi16(t.g));
+  p.g[0] = _mm256_sub_epi16(d.g, t.g[0]);
+  p.g[1] = _mm256_sub_epi16(d.g, t.g[1]);
   p.b[0] = _mm256_add_epi16(RepeatLo16(t.b), d.b);
   p.b[1] = _mm256_add_epi16(RepeatHi16(t.b), d.b);
   return p;
@@ -167,28 +181,36 @@ struct To565 {
   }
 };
 
-// Byte i of block kBlock (0..2) of 16 interleaved pixels, 48 bytes, comes from channel
-// kChannel of pixel (16 * kBlock + i) / 3 when (16 * kBlock + i) % 3 == kChannel; otherwise
-// the shuffle writes zero there.
-constexpr char PickByte(int block, int channel, int i) {
-  return (16 * block + i) % 3 == channel ? static_cast<char>((16 * block + i) / 3)
-                                         : static_cast<char>(-128);
+// Byte i of block kBlock (0..2) of 16 interleaved pixels, 48 bytes, is channel p % 3 of pixel
+// p / 3, p = 16 * kBlock + i. Red and green come from a vector of (R, G) byte pairs that starts
+// at pixel kFirst, blue from the blue bytes; the shuffle writes zero where the other one gives.
+constexpr char PickRedGreen(int block, int first, int i) {
+  return (16 * block + i) % 3 < 2
+             ? static_cast<char>(2 * ((16 * block + i) / 3 - first) + (16 * block + i) % 3)
+             : static_cast<char>(-128);
 }
-template <int kBlock, int kChannel, size_t... kI>
-YUV565_COLOR_INLINE __m256i PickMask(std::index_sequence<kI...>) {
-  return _mm256_setr_epi8(PickByte(kBlock, kChannel, kI % 16)...);
+constexpr char PickBlue(int block, int i) {
+  return (16 * block + i) % 3 == 2 ? static_cast<char>((16 * block + i) / 3)
+                                   : static_cast<char>(-128);
 }
-template <int kBlock>
-YUV565_COLOR_INLINE __m256i InterleaveBlock(const Rgb8& p) {
+template <int kBlock, int kFirst, size_t... kI>
+YUV565_COLOR_INLINE __m256i RedGreenMask(std::index_sequence<kI...>) {
+  return _mm256_setr_epi8(PickRedGreen(kBlock, kFirst, kI % 16)...);
+}
+template <int kBlock, size_t... kI>
+YUV565_COLOR_INLINE __m256i BlueMask(std::index_sequence<kI...>) {
+  return _mm256_setr_epi8(PickBlue(kBlock, kI % 16)...);
+}
+template <int kBlock, int kFirst>
+YUV565_COLOR_INLINE __m256i InterleaveBlock(__m256i redGreen, __m256i blue) {
   const auto lanes = std::make_index_sequence<32>();
-  return _mm256_or_si256(
-      _mm256_or_si256(_mm256_shuffle_epi8(p.r, PickMask<kBlock, 0>(lanes)),
-                      _mm256_shuffle_epi8(p.g, PickMask<kBlock, 1>(lanes))),
-      _mm256_shuffle_epi8(p.b, PickMask<kBlock, 2>(lanes)));
+  return _mm256_or_si256(_mm256_shuffle_epi8(redGreen, RedGreenMask<kBlock, kFirst>(lanes)),
+                         _mm256_shuffle_epi8(blue, BlueMask<kBlock>(lanes)));
 }
 
 // Writes 32 RGB24 pixels, 96 bytes: each half interleaves its 16 pixels into three blocks of
-// 16 bytes, and the blocks are stored in order.
+// 16 bytes (pixels 0-5, 5-10 and 10-15, from (R, G) pairs of pixels 0-7, 5-12 and 8-15), and
+// the blocks are stored in order.
 struct To24 {
   using Pixel = uint8_t;
   static constexpr int kUnits = 3;
@@ -197,9 +219,12 @@ struct To24 {
     const Rgb8 p = kLay == Lay::kInOrder
                        ? q
                        : Rgb8{QuartersInOrder(q.r), QuartersInOrder(q.g), QuartersInOrder(q.b)};
-    const __m256i x0 = InterleaveBlock<0>(p);
-    const __m256i x1 = InterleaveBlock<1>(p);
-    const __m256i x2 = InterleaveBlock<2>(p);
+    const __m256i rgLo = _mm256_unpacklo_epi8(p.r, p.g);
+    const __m256i rgHi = _mm256_unpackhi_epi8(p.r, p.g);
+    const __m256i rgMid = _mm256_alignr_epi8(rgHi, rgLo, 10);
+    const __m256i x0 = InterleaveBlock<0, 0>(rgLo, p.b);
+    const __m256i x1 = InterleaveBlock<1, 5>(rgMid, p.b);
+    const __m256i x2 = InterleaveBlock<2, 8>(rgHi, p.b);
     Store256(d, _mm256_permute2x128_si256(x0, x1, 0x20));
     Store256(d + 32, _mm256_permute2x128_si256(x2, x0, 0x30));
     Store256(d + 64, _mm256_permute2x128_si256(x1, x2, 0x31));
@@ -253,39 +278,30 @@ struct PackedVY1UY0 {
 // The 16 lumas of 32 packed bytes, in pixel order, as 16-bit lanes.
 template <typename Order>
 YUV565_COLOR_INLINE __m256i PackedLuma(__m256i s) {
-  __m256i y = Order::kLumaHigh ? _mm256_srli_epi16(s, 8) : _mm256_and_si256(s, Set16(0xFF));
-  if (Order::kLumaSwapped) {
-    constexpr int kSwap = _MM_SHUFFLE(2, 3, 0, 1);
-    y = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(y, kSwap), kSwap);
-  }
-  return y;
+  const __m256i y = Order::kLumaHigh ? _mm256_srli_epi16(s, 8) : _mm256_and_si256(s, Set16(0xFF));
+  return Order::kLumaSwapped ? SwapHalves16(y) : y;
 }
 
 // The terms of the 8 pairs in 32 packed bytes, spread over their 16 pixels, dither added.
-// The chroma words alternate (du, dv) or (dv, du); one high-half product gives both red and
-// blue terms, in the lane of their difference.
+// The chroma words alternate (du, dv) or (dv, du), times 4: one high-half product gives both
+// red and blue terms, each in the half of its difference; the multiply-add of the times-4
+// differences is 4 * (uToG * du + vToG * dv), whose high half is the green term.
 template <typename Order>
 YUV565_COLOR_INLINE void PackedTerms(__m256i s, const ConvCoeffs& c, const Dither& d,
                                      __m256i* r, __m256i* g, __m256i* b) {
   const __m256i chroma =
       Order::kLumaHigh ? _mm256_and_si256(s, Set16(0xFF)) : _mm256_srli_epi16(s, 8);
-  const __m256i dc = _mm256_sub_epi16(chroma, Set16(128));
+  const __m256i dc4 = _mm256_slli_epi16(_mm256_sub_epi16(chroma, Set16(128)), 2);
   const bool vFirst = Order::kVFirst;
   const __m256i rbFactors = vFirst ? _mm256_unpacklo_epi16(Set16(c.vToR), Set16(c.uToB))
                                    : _mm256_unpacklo_epi16(Set16(c.uToB), Set16(c.vToR));
   const __m256i gFactors = vFirst ? _mm256_unpacklo_epi16(Set16(c.vToG), Set16(c.uToG))
                                   : _mm256_unpacklo_epi16(Set16(c.uToG), Set16(c.vToG));
-  const __m256i rb = MulHiS16(_mm256_slli_epi16(dc, 2), rbFactors);
-  // The green term in the low half of each 32-bit lane.
-  const __m256i g32 = _mm256_srai_epi32(MulAddPairsS16(dc, gFactors), 14);
-  constexpr int kEven = _MM_SHUFFLE(2, 2, 0, 0);
-  constexpr int kOdd = _MM_SHUFFLE(3, 3, 1, 1);
-  const __m256i even = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(rb, kEven), kEven);
-  const __m256i odd = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(rb, kOdd), kOdd);
-  const __m256i gTerm = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(g32, kEven), kEven);
-  *r = _mm256_add_epi16(vFirst ? even : odd, d.r);
+  const __m256i rb = MulHiS16(dc4, rbFactors);
+  const __m256i gTerm = RepeatOdd16(MulAddPairsS16(dc4, gFactors));
+  *r = _mm256_add_epi16(vFirst ? RepeatEven16(rb) : RepeatOdd16(rb), d.r);
   *g = _mm256_sub_epi16(d.g, gTerm);
-  *b = _mm256_add_epi16(vFirst ? odd : even, d.b);
+  *b = _mm256_add_epi16(vFirst ? RepeatOdd16(rb) : RepeatEven16(rb), d.b);
 }
 
 // 32 pixels of one packed row, 64 bytes at s, in quarters.
