@@ -132,7 +132,10 @@ void FuzzWindowKernel(FuzzedDataProvider& fdp, bool atEnd) {
   const ConvCoeffs c{DrawFactor(fdp, 22973), DrawFactor(fdp, 5637), DrawFactor(fdp, 11699),
                      DrawFactor(fdp, 29032)};
 
-  const PlaneSizes sizes = SizesFor(code, fw, fh);
+  PlaneSizes sizes = SizesFor(code, fw, fh);
+  // A packed window that starts on an odd row reads pairs from there on, so down to the
+  // frame's odd last row: the window kernels get every row of a packed frame.
+  if (code != YUV420_PLANAR) sizes.y = size_t{2} * (fw & ~1u) * fh;
   Guarded y(sizes.y, atEnd), u(sizes.chroma, atEnd), v(sizes.chroma, atEnd);
   y.Fill(fdp);
   u.Fill(fdp);

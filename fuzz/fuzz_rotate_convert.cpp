@@ -156,6 +156,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const auto at = static_cast<size_t>((c.dstY + oy) * c.dstWidth + c.dstX + ox);
       inside[at] = true;
       if (dst.words()[at] != upright[static_cast<size_t>(yy * w + xx)]) {
+        yuv565_fuzz::Trace("first difference at window pixel (x, y), turned, unturned",
+                           {xx, yy, dst.words()[at], upright[static_cast<size_t>(yy * w + xx)]});
         Fail("turned picture is not the unturned one turned");
       }
     }

@@ -89,6 +89,8 @@ bool TooBig(const std::string& arg) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char tmpl[] = "/tmp/yuv565-fuzz-args-XXXXXX";
   if (mkdtemp(tmpl) == nullptr || chdir(tmpl) != 0) Fail("cannot make a working folder");
+  static std::string dir = tmpl;
+  std::atexit([] { std::system(("rm -rf -- '" + dir + "'").c_str()); });
   std::string y420 = "YUV4MPEG2 W8 H6 F25:1 C420jpeg\n";
   for (int f = 0; f < 2; ++f) {
     y420 += "FRAME\n";

@@ -115,6 +115,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char tmpl[] = "/tmp/yuv565-fuzz-y4m-XXXXXX";
   if (mkdtemp(tmpl) == nullptr) Fail("mkdtemp");
   g_dir = tmpl;
+  std::atexit([] { std::system(("rm -rf -- '" + g_dir + "'").c_str()); });
   return 0;
 }
 
