@@ -68,8 +68,10 @@ RotateRows Rows();
 
 }  // namespace scalar
 
-// The SIMD rows of each level, with the scalar rows' contracts and bytes: each handles whole
-// vectors of its run and hands the rest to the scalar row.
+// The SIMD rows of each level, with the scalar rows' contracts and bytes: each takes its run in
+// whole vectors, the last of them ending at the run's end (storing a few places twice, with the
+// same values), and hands runs shorter than a vector, and steps it has no vector path for, to
+// the scalar row (the AVX2 rows to the SSE2 row, which does the same).
 #define YUV565_ROTATE_SIMD_ROWS                                                                 \
   void YUV420toRGB16RotateRowPair(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,       \
                                   const uint8_t* v, uint16_t* dst, ptrdiff_t colStep,           \
