@@ -1,7 +1,8 @@
 // The walk both scalers share, over any sample type: rows by Q18 position, the step-back on
-// the crop's last row, the copies of the last column and row. Shrinking rows take one fused
-// row per output row; enlarging rows sum each source row across once per strip of columns and
-// blend every output row down from the two kept strips: the same sums regrouped.
+// the crop's last row, the copies of the last column and row. Rows shrunk by two or more take
+// one fused row per output row; otherwise each source row is summed across once per strip of
+// columns and every output row blended down from the two kept strips: the same sums
+// regrouped.
 #ifndef YUV565_SRC_SCALE_SCALE_WALK_H_
 #define YUV565_SRC_SCALE_SCALE_WALK_H_
 
@@ -39,8 +40,8 @@ void ScaleWalk(const Sample* src, Sample* dst, int32_t srcWidth, int32_t srcHeig
     if (*sy == lastRow) *sy = lastRow - 1;
     *fy = static_cast<int32_t>((posY >> 15) & 7);
   };
-  if (ay.step >= (int64_t{1} << 18)) {
-    // Shrinking rows: no two output rows share both source rows; one pass per output row.
+  if (ay.step >= (int64_t{2} << 18)) {
+    // Rows shrunk by two or more: no source row serves two output rows; one fused pass each.
     Sample* out = dst;
     int64_t posY = 1;
     for (int32_t j = 0; j < dstHeight - 1; ++j, out += dstStride, posY += ay.step) {
@@ -51,8 +52,8 @@ void ScaleWalk(const Sample* src, Sample* dst, int32_t srcWidth, int32_t srcHeig
       row(top, top + srcStride, out, dstWidth - 1, 1, ax.step, lastColumn, fy);
     }
   } else {
-    // Enlarging rows: in strips of columns, each source row is summed across once and kept
-    // in a slot while output rows use it.
+    // Otherwise output rows share source rows: in strips of columns, each source row is summed
+    // across once and kept in a slot while output rows use it.
     for (int64_t x0 = 0; x0 < dstWidth - 1; x0 += Split::kStrip) {
       const auto n = static_cast<int32_t>(std::min<int64_t>(Split::kStrip, dstWidth - 1 - x0));
       const int64_t posX = 1 + x0 * ax.step;
