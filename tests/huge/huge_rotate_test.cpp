@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ struct FarCase {
 };
 
 std::string Name(const ::testing::TestParamInfo<FarCase>& info) { return info.param.name; }
+void PrintTo(const FarCase& c, std::ostream* os) { *os << c.name; }
 
 // The window clipped to the source and to the destination (extents swapped for a quarter
 // turn): the output is w x h, or h x w turned.
