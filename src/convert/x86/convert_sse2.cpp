@@ -54,6 +54,15 @@ YUV565_COLOR_INLINE __m128i WidenHiU8(__m128i v) {
 // 16-bit lanes 0-3 or 4-7, each repeated into two neighbouring lanes.
 YUV565_COLOR_INLINE __m128i RepeatLo16(__m128i v) { return _mm_unpacklo_epi16(v, v); }
 YUV565_COLOR_INLINE __m128i RepeatHi16(__m128i v) { return _mm_unpackhi_epi16(v, v); }
+// Each 32-bit lane's low (even) or high (odd) 16-bit half copied into both halves.
+YUV565_COLOR_INLINE __m128i RepeatEven16(__m128i v) {
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 2, 0, 0)),
+                             _MM_SHUFFLE(2, 2, 0, 0));
+}
+YUV565_COLOR_INLINE __m128i RepeatOdd16(__m128i v) {
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 3, 1, 1)),
+                             _MM_SHUFFLE(3, 3, 1, 1));
+}
 
 // The factors broadcast: vToR and uToB in every 16-bit lane, (uToG, vToG) in every 32-bit lane.
 struct Factors {
@@ -246,29 +255,24 @@ YUV565_COLOR_INLINE __m128i PackedLuma(__m128i s) {
 }
 
 // The terms of the 4 pairs in 16 packed bytes, spread over their 8 pixels, dither added.
-// The chroma words alternate (du, dv) or (dv, du); one high-half product gives both red and
-// blue terms, in the lane of their difference.
+// The chroma words alternate (du, dv) or (dv, du), times 4: one high-half product gives both
+// red and blue terms, each in the half of its difference; the multiply-add of the times-4
+// differences is 4 * (uToG * du + vToG * dv), whose high half is the green term.
 template <typename Order>
 YUV565_COLOR_INLINE void PackedTerms(__m128i s, const ConvCoeffs& c, const Dither& d, __m128i* r,
                                      __m128i* g, __m128i* b) {
   const __m128i chroma = Order::kLumaHigh ? _mm_and_si128(s, Set16(0xFF)) : _mm_srli_epi16(s, 8);
-  const __m128i dc = _mm_sub_epi16(chroma, Set16(128));
+  const __m128i dc4 = _mm_slli_epi16(_mm_sub_epi16(chroma, Set16(128)), 2);
   const bool vFirst = Order::kVFirst;
   const __m128i rbFactors = vFirst ? _mm_unpacklo_epi16(Set16(c.vToR), Set16(c.uToB))
                                    : _mm_unpacklo_epi16(Set16(c.uToB), Set16(c.vToR));
   const __m128i gFactors = vFirst ? _mm_unpacklo_epi16(Set16(c.vToG), Set16(c.uToG))
                                   : _mm_unpacklo_epi16(Set16(c.uToG), Set16(c.vToG));
-  const __m128i rb = MulHiS16(_mm_slli_epi16(dc, 2), rbFactors);
-  // The green term in the low half of each 32-bit lane.
-  const __m128i g32 = _mm_srai_epi32(MulAddPairsS16(dc, gFactors), 14);
-  constexpr int kEven = _MM_SHUFFLE(2, 2, 0, 0);
-  constexpr int kOdd = _MM_SHUFFLE(3, 3, 1, 1);
-  const __m128i even = _mm_shufflehi_epi16(_mm_shufflelo_epi16(rb, kEven), kEven);
-  const __m128i odd = _mm_shufflehi_epi16(_mm_shufflelo_epi16(rb, kOdd), kOdd);
-  const __m128i gTerm = _mm_shufflehi_epi16(_mm_shufflelo_epi16(g32, kEven), kEven);
-  *r = _mm_add_epi16(vFirst ? even : odd, d.r);
+  const __m128i rb = MulHiS16(dc4, rbFactors);
+  const __m128i gTerm = RepeatOdd16(MulAddPairsS16(dc4, gFactors));
+  *r = _mm_add_epi16(vFirst ? RepeatEven16(rb) : RepeatOdd16(rb), d.r);
   *g = _mm_sub_epi16(d.g, gTerm);
-  *b = _mm_add_epi16(vFirst ? odd : even, d.b);
+  *b = _mm_add_epi16(vFirst ? RepeatOdd16(rb) : RepeatEven16(rb), d.b);
 }
 
 // 16 pixels of one packed row, 32 bytes at s.
