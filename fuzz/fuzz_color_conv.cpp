@@ -36,8 +36,9 @@ uint32_t DrawCode(FuzzedDataProvider& fdp, const uint32_t* valid, size_t count) 
 }
 
 int32_t DrawFactor(FuzzedDataProvider& fdp, int32_t typical) {
-  static constexpr int32_t kEdges[] = {0, 1, -1, (1 << 23) - 1, -((1 << 23) - 1), 1 << 23,
-                                       -(1 << 23), INT32_MAX, INT32_MIN, 16384, -16384};
+  static constexpr int32_t kEdges[] = {
+      0,         1,         -1,    (1 << 23) - 1, -((1 << 23) - 1), 1 << 23, -(1 << 23),
+      INT32_MAX, INT32_MIN, 16384, -16384};
   switch (fdp.ConsumeIntegralInRange<int>(0, 4)) {
     case 0:
       return kEdges[fdp.ConsumeIntegralInRange<size_t>(0, sizeof(kEdges) / sizeof(kEdges[0]) - 1)];
@@ -144,8 +145,7 @@ void FuzzWindowKernel(FuzzedDataProvider& fdp, bool atEnd) {
   u.MakeReadOnly();
   v.MakeReadOnly();
   const FrameDesc frame{y.data(), u.data(), v.data(), fw, fh};
-  const size_t dstBytes =
-      yuv565_fuzz::Pixels(dstWin.width, dstWin.height) * (to565 ? 2 : 3);
+  const size_t dstBytes = yuv565_fuzz::Pixels(dstWin.width, dstWin.height) * (to565 ? 2 : 3);
   Guarded ref(dstBytes, atEnd), out(dstBytes, atEnd);
   ref.Fill(fdp);
   out.CopyFrom(ref);
@@ -173,9 +173,8 @@ void FuzzEntry(FuzzedDataProvider& fdp, bool atEnd) {
   const auto height =
       static_cast<uint16_t>(yuv565_fuzz::CapOther(width, yuv565_fuzz::DrawFrameSize(fdp)));
   // Which pointers are null: mostly none.
-  const uint8_t nulls = fdp.ConsumeIntegralInRange<uint8_t>(0, 31) < 24
-                            ? 0
-                            : fdp.ConsumeIntegral<uint8_t>();
+  const uint8_t nulls =
+      fdp.ConsumeIntegralInRange<uint8_t>(0, 31) < 24 ? 0 : fdp.ConsumeIntegral<uint8_t>();
   const bool nullFrame = nulls & 1, nullY = nulls & 2, nullU = nulls & 4, nullV = nulls & 8,
              nullDst = nulls & 16;
   const bool useCoeffs = fdp.ConsumeBool();
@@ -194,8 +193,7 @@ void FuzzEntry(FuzzedDataProvider& fdp, bool atEnd) {
   }
   // A refused call gets empty planes and destination: it must not read or write any.
   const PlaneSizes sizes = expected == 0 ? SizesFor(code, width, height) : PlaneSizes{0, 0};
-  const size_t dstBytes =
-      expected == 0 ? size_t{width} * height * (out == RGB565_OUT ? 2 : 3) : 0;
+  const size_t dstBytes = expected == 0 ? size_t{width} * height * (out == RGB565_OUT ? 2 : 3) : 0;
 
   Guarded y(sizes.y, atEnd), u(sizes.chroma, atEnd), v(sizes.chroma, atEnd);
   y.Fill(fdp);
@@ -219,9 +217,9 @@ void FuzzEntry(FuzzedDataProvider& fdp, bool atEnd) {
   ref.CopyFrom(dst);
   yuv565_fuzz::Trace("gColorConv_YUVtoRGB", {nulls, width, height, layout, output, useCoeffs,
                                              picked.vToR, picked.uToG, picked.vToG, picked.uToB});
-  const int32_t result = gColorConv_YUVtoRGB(nullFrame ? nullptr : frame,
-                                             nullDst ? nullptr : dst.data(), layout, output,
-                                             useCoeffs ? coeffs : nullptr);
+  const int32_t result =
+      gColorConv_YUVtoRGB(nullFrame ? nullptr : frame, nullDst ? nullptr : dst.data(), layout,
+                          output, useCoeffs ? coeffs : nullptr);
   if (result != expected) Fail("unexpected result code");
   if (!dst.SlackIntact()) Fail("wrote beside the destination");
   if (expected != 0) return;

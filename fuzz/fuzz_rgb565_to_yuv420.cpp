@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t width = yuv565_fuzz::DrawInt32(fdp);
   int32_t height = yuv565_fuzz::DrawInt32(fdp);
   if (width > 0 && height > 0) height = static_cast<int32_t>(yuv565_fuzz::CapOther(width, height));
-  const uint8_t nulls = fdp.ConsumeIntegralInRange<uint8_t>(0, 15) < 14 ? 0 : fdp.ConsumeIntegral<uint8_t>();
+  const uint8_t nulls =
+      fdp.ConsumeIntegralInRange<uint8_t>(0, 15) < 14 ? 0 : fdp.ConsumeIntegral<uint8_t>();
   const size_t pixels = yuv565_fuzz::Pixels(width, height);
   const size_t chroma = pixels == 0 ? 0 : size_t(width / 2) * size_t(height / 2);
 

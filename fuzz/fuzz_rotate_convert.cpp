@@ -24,8 +24,8 @@ struct Call {
   uint32_t rotation;
 };
 
-using Kernel = int32_t (*)(const FrameDesc*, uint16_t*, int32_t, int32_t, int32_t, int32_t,
-                          int32_t, int32_t, int32_t, int32_t, const yuv565::RotateRows&);
+using Kernel = int32_t (*)(const FrameDesc*, uint16_t*, int32_t, int32_t, int32_t, int32_t, int32_t,
+                           int32_t, int32_t, int32_t, const yuv565::RotateRows&);
 
 Kernel KernelFor(uint32_t rotation) {
   switch (rotation) {
@@ -41,8 +41,7 @@ Kernel KernelFor(uint32_t rotation) {
 }
 
 // Where window pixel (x, y) of a w x h window lands, relative to the output's corner.
-void Turn(uint32_t rotation, int64_t w, int64_t h, int64_t x, int64_t y, int64_t* ox,
-          int64_t* oy) {
+void Turn(uint32_t rotation, int64_t w, int64_t h, int64_t x, int64_t y, int64_t* ox, int64_t* oy) {
   switch (rotation) {
     case ROTATE_90:
       *ox = h - 1 - y;
@@ -115,8 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                      {fw, fh, nulls, c.dstWidth, c.dstHeight, c.dstX, c.dstY, c.srcX, c.srcY,
                       c.winWidth, c.winHeight, c.rotation});
   const int32_t got = gYUV420toRGB16Rotate(
-      nullFrame ? nullptr : frame, nullDst ? nullptr : dst.words(), c.dstWidth, c.dstHeight,
-      c.dstX, c.dstY, c.srcX, c.srcY, c.winWidth, c.winHeight, c.rotation);
+      nullFrame ? nullptr : frame, nullDst ? nullptr : dst.words(), c.dstWidth, c.dstHeight, c.dstX,
+      c.dstY, c.srcX, c.srcY, c.winWidth, c.winHeight, c.rotation);
   if (got != (refused ? -1 : 1)) Fail("unexpected result code");
   if (!dst.SlackIntact()) Fail("wrote beside the destination");
 
@@ -143,8 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (w != 0) {
     Guarded scratch(upright.size() * 2, atEnd);
     if (gYUV420toRGB16Rotate(frame, scratch.words(), static_cast<int32_t>(w),
-                             static_cast<int32_t>(h), 0, 0, c.srcX, c.srcY,
-                             static_cast<int32_t>(w), static_cast<int32_t>(h), ROTATE_0) != 1) {
+                             static_cast<int32_t>(h), 0, 0, c.srcX, c.srcY, static_cast<int32_t>(w),
+                             static_cast<int32_t>(h), ROTATE_0) != 1) {
       Fail("unturned call refused");
     }
     std::memcpy(upright.data(), scratch.data(), scratch.size());

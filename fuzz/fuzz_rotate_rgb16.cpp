@@ -66,9 +66,8 @@ int32_t Model(const Call& c, const std::vector<uint16_t>& src, uint16_t* dst,
   return 0;
 }
 
-using Kernel = int32_t (*)(const uint16_t*, uint16_t*, int32_t, int32_t, int32_t, int32_t,
-                          int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                          const yuv565::RotateRows&);
+using Kernel = int32_t (*)(const uint16_t*, uint16_t*, int32_t, int32_t, int32_t, int32_t, int32_t,
+                           int32_t, int32_t, int32_t, int32_t, int32_t, const yuv565::RotateRows&);
 
 Kernel KernelFor(uint32_t rotation) {
   switch (rotation) {
@@ -139,9 +138,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool nullSrc = nulls & 1, nullDst = nulls & 2;
   std::vector<bool> written(dstPixels, false);
   const int32_t want = nullSrc || nullDst ? -1 : Model(c, srcCopy, expected.data(), &written);
-  yuv565_fuzz::Trace("gRotateRGB16", {nullSrc, nullDst, c.srcWidth, c.srcHeight, c.srcX, c.srcY,
-                                      c.winWidth, c.winHeight, c.dstX, c.dstY, c.dstWidth,
-                                      c.dstHeight, c.rotation, overlap});
+  yuv565_fuzz::Trace("gRotateRGB16",
+                     {nullSrc, nullDst, c.srcWidth, c.srcHeight, c.srcX, c.srcY, c.winWidth,
+                      c.winHeight, c.dstX, c.dstY, c.dstWidth, c.dstHeight, c.rotation, overlap});
   const int32_t got = gRotateRGB16(nullSrc ? nullptr : src, nullDst ? nullptr : dst, c.srcWidth,
                                    c.srcHeight, c.srcX, c.srcY, c.winWidth, c.winHeight, c.dstX,
                                    c.dstY, c.dstWidth, c.dstHeight, c.rotation);

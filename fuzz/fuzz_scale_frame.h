@@ -22,7 +22,8 @@ inline uint32_t DrawCrop(FuzzedDataProvider& fdp, int32_t ref) {
     case 0:
       return fdp.ConsumeIntegral<uint32_t>();
     case 1:  // a small value with junk above the low 16 bits
-      return (fdp.ConsumeIntegral<uint32_t>() & 0xFFFF0000u) | fdp.ConsumeIntegralInRange<uint32_t>(0, 80);
+      return (fdp.ConsumeIntegral<uint32_t>() & 0xFFFF0000u) |
+             fdp.ConsumeIntegralInRange<uint32_t>(0, 80);
     default:
       return static_cast<uint32_t>(DrawNear(fdp, ref));
   }
@@ -51,9 +52,8 @@ inline void FuzzScaleFrame(FuzzedDataProvider& fdp, bool cropped) {
     crop[2] = DrawCrop(fdp, sw);
     crop[3] = DrawCrop(fdp, sh);
   }
-  const uint8_t nulls = fdp.ConsumeIntegralInRange<uint8_t>(0, 15) < 12
-                            ? 0
-                            : fdp.ConsumeIntegral<uint8_t>();
+  const uint8_t nulls =
+      fdp.ConsumeIntegralInRange<uint8_t>(0, 15) < 12 ? 0 : fdp.ConsumeIntegral<uint8_t>();
 
   const size_t luma[2] = {size_t{sw} * sh, size_t{dw} * dh};
   const size_t chroma[2] = {size_t{sw / 2u} * (sh / 2u), size_t{dw / 2u} * (dh / 2u)};
@@ -111,8 +111,8 @@ inline void FuzzScaleFrame(FuzzedDataProvider& fdp, bool cropped) {
     if (!out.SameAs(ref)) Fail("export differs from the scalar kernel");
     for (yuv565::Isa level : SimdLevels()) {
       ref.CopyFrom(*before[p]);
-      yuv565::ScalePlane8(planes[0][p]->data(), ref.data(), psw, psh, pdw, pdh, c(0), c(1),
-                          c(2), c(3), yuv565::ScaleRowsFor(level));
+      yuv565::ScalePlane8(planes[0][p]->data(), ref.data(), psw, psh, pdw, pdh, c(0), c(1), c(2),
+                          c(3), yuv565::ScaleRowsFor(level));
       if (!out.SameAs(ref)) Fail("SIMD rows differ from scalar rows");
     }
   }

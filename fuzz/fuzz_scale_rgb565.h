@@ -41,7 +41,8 @@ inline void FuzzScaleRGB565(FuzzedDataProvider& fdp, bool cropped) {
     crop[2] = DrawNear(fdp, sw);
     crop[3] = DrawNear(fdp, sh);
   }
-  const uint8_t nulls = fdp.ConsumeIntegralInRange<uint8_t>(0, 15) < 14 ? 0 : fdp.ConsumeIntegral<uint8_t>();
+  const uint8_t nulls =
+      fdp.ConsumeIntegralInRange<uint8_t>(0, 15) < 14 ? 0 : fdp.ConsumeIntegral<uint8_t>();
 
   Guarded src(Pixels(sw, sh) * 2, atEnd), dst(Pixels(dw, dh) * 2, atEnd);
   src.Fill(fdp);

@@ -107,13 +107,11 @@ class Guarded {
 
 // A signed 32-bit size or position: mostly small, often an edge value, sometimes anything.
 inline int32_t DrawInt32(FuzzedDataProvider& fdp) {
-  static constexpr int32_t kEdges[] = {0,      1,      2,      3,      -1,         -2,
-                                       65535,  65536,  65534,  32767,  32768,      -65536,
-                                       8191,   8192,   1 << 30, -(1 << 30),
-                                       std::numeric_limits<int32_t>::max(),
-                                       std::numeric_limits<int32_t>::max() - 1,
-                                       std::numeric_limits<int32_t>::min(),
-                                       std::numeric_limits<int32_t>::min() + 1};
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  static constexpr int32_t kEdges[] = {0,     1,     2,     3,     -1,     -2,      65535,
+                                       65536, 65534, 32767, 32768, -65536, 8191,    8192,
+                                       1 << 30, -(1 << 30), kMax, kMax - 1, kMin, kMin + 1};
   switch (fdp.ConsumeIntegralInRange<int>(0, 7)) {
     case 0:
       return kEdges[fdp.ConsumeIntegralInRange<size_t>(0, sizeof(kEdges) / sizeof(kEdges[0]) - 1)];

@@ -74,7 +74,8 @@ bool TooBig(const std::string& arg) {
   bool inNumber = false;
   for (char ch : arg) {
     if (std::isdigit(static_cast<unsigned char>(ch))) {
-      value = inNumber ? value * 10 + static_cast<uint64_t>(ch - '0') : static_cast<uint64_t>(ch - '0');
+      value =
+          inNumber ? value * 10 + static_cast<uint64_t>(ch - '0') : static_cast<uint64_t>(ch - '0');
       inNumber = true;
       if (value > 1024) return true;
     } else {
@@ -111,9 +112,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const char* const kCommands[] = {"convert", "rotate-convert", "rotate", "scale",
-                                          "scale-rgb565", "encode", "info", "help",
-                                          "--help", "--version", "-h", "bogus"};
+  static const char* const kCommands[] = {"convert",      "rotate-convert", "rotate", "scale",
+                                          "scale-rgb565", "encode",         "info",   "help",
+                                          "--help",       "--version",      "-h",     "bogus"};
   if (size == 0) return 0;
   std::vector<std::string> args = {kCommands[data[0] % 12]};
   std::string arg;

@@ -42,8 +42,8 @@ void CheckHeader(std::string_view line) {
     Fail("accepted a size out of range");
   }
   const uint64_t cw = (uint64_t{h.width} + 1) / 2;
-  const uint64_t ch = h.chroma == yuv565::tool::Y4mChroma::k420 ? (uint64_t{h.height} + 1) / 2
-                                                                 : h.height;
+  const uint64_t ch =
+      h.chroma == yuv565::tool::Y4mChroma::k420 ? (uint64_t{h.height} + 1) / 2 : h.height;
   if (yuv565::tool::Y4mFrameBytes(h) != uint64_t{h.width} * h.height + 2 * cw * ch) {
     Fail("frame size does not follow from the header");
   }
@@ -83,8 +83,10 @@ void RunOnFile(uint8_t pick, const std::string& bytes) {
       args = {"convert", in, g_dir + "/out.png", "--coeffs", "bt709", "--frame", "1"};
       break;
     case 3:
-      args = {"rotate-convert", in, g_dir + "/out.rgb565", "--rotate", "90", "--window",
-              "1,1,9,7", "--canvas", "12x12", "--at", "1,2"};
+      args = {"rotate-convert", in,         g_dir + "/out.rgb565",
+              "--rotate",       "90",       "--window",
+              "1,1,9,7",        "--canvas", "12x12",
+              "--at",           "1,2"};
       break;
     case 4:
       args = {"scale", in, g_dir + "/out.y4m", "--to", "7x5"};

@@ -13,8 +13,8 @@ seconds=${YUV565_FUZZ_SECONDS:-6}
 build=build/fuzz
 stage "fuzz targets (${seconds}s each)"
 CC=clang CXX=clang++ configure_build "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DYUV565_BUILD_FUZZERS=ON -DYUV565_BUILD_TESTS=OFF -DYUV565_BUILD_BENCH=OFF -DYUV565_BUILD_TOOLS=ON \
-  -DBUILD_SHARED_LIBS=OFF -DYUV565_SANITIZE=address,undefined
+  -DYUV565_BUILD_FUZZERS=ON -DYUV565_BUILD_TESTS=OFF -DYUV565_BUILD_BENCH=OFF \
+  -DYUV565_BUILD_TOOLS=ON -DBUILD_SHARED_LIBS=OFF -DYUV565_SANITIZE=address,undefined
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -29,7 +29,8 @@ while read -r target; do
      "$PWD/$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
        -max_len=4096 -print_final_stats=1 -artifact_prefix="$work/artifacts-$target/" \
        "$corpus" >"$work/$target.log" 2>&1; then
-    grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$work/$target.log" | sed 's/.*: */runs /' || echo ok
+    grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$work/$target.log" |
+      sed 's/.*: */runs /' || echo ok
   else
     echo FAILED
     tail -n 40 "$work/$target.log"

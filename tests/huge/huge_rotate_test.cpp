@@ -61,16 +61,16 @@ TEST_P(HugeRotateRGB16, FarWindowLandsFar) {
   const bool quarter = (c.rotation & 1) != 0;
   const int64_t ow = quarter ? h : w, oh = quarter ? w : h;
   std::vector<uint16_t> want(static_cast<size_t>(ow * oh));
-  ASSERT_EQ(gRotateRGB16(small.data(), want.data(), static_cast<int32_t>(w),
-                         static_cast<int32_t>(h), 0, 0, static_cast<int32_t>(w),
-                         static_cast<int32_t>(h), 0, 0, static_cast<int32_t>(ow),
-                         static_cast<int32_t>(oh), c.rotation),
-            0);
-  ASSERT_EQ(gRotateRGB16(src.words(), dst.words(), static_cast<int32_t>(kSide),
-                         static_cast<int32_t>(kSide), c.srcX, c.srcY, c.winWidth, c.winHeight,
-                         c.dstX, c.dstY, static_cast<int32_t>(kSide),
-                         static_cast<int32_t>(kSide), c.rotation),
-            0);
+  ASSERT_EQ(
+      gRotateRGB16(small.data(), want.data(), static_cast<int32_t>(w), static_cast<int32_t>(h), 0,
+                   0, static_cast<int32_t>(w), static_cast<int32_t>(h), 0, 0,
+                   static_cast<int32_t>(ow), static_cast<int32_t>(oh), c.rotation),
+      0);
+  ASSERT_EQ(
+      gRotateRGB16(src.words(), dst.words(), static_cast<int32_t>(kSide),
+                   static_cast<int32_t>(kSide), c.srcX, c.srcY, c.winWidth, c.winHeight, c.dstX,
+                   c.dstY, static_cast<int32_t>(kSide), static_cast<int32_t>(kSide), c.rotation),
+      0);
   int64_t written = 0;
   for (int64_t r = 0; r < oh; ++r) {
     const uint16_t* row = dst.words() + (c.dstY + r) * kSide + c.dstX;
@@ -149,8 +149,7 @@ TEST_P(HugeYUV420toRGB16Rotate, FarWindowLandsFar) {
   const FrameDesc near{sy.data(), su.data(), sv.data(), static_cast<uint16_t>(sw),
                        static_cast<uint16_t>(sh)};
   ASSERT_EQ(gYUV420toRGB16Rotate(&near, want.data(), static_cast<int32_t>(ow),
-                                 static_cast<int32_t>(oh), 0, 0,
-                                 static_cast<int32_t>(c.srcX - x0),
+                                 static_cast<int32_t>(oh), 0, 0, static_cast<int32_t>(c.srcX - x0),
                                  static_cast<int32_t>(c.srcY - y0), static_cast<int32_t>(w),
                                  static_cast<int32_t>(h), c.rotation),
             1);
@@ -181,8 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FarCase{"OddCorner270", 60001, 60001, 64, 32, 64000, 62000, ROTATE_270},
                       // Clipped by the frame's corner and the destination's far edge.
                       FarCase{"OffBothCorners0", 65500, 65511, 64, 64, 65520, 65000, ROTATE_0},
-                      FarCase{"OffBothCorners270", 65500, 65511, 64, 64, 65000, 65525,
-                              ROTATE_270}),
+                      FarCase{"OffBothCorners270", 65500, 65511, 64, 64, 65000, 65525, ROTATE_270}),
     Name);
 
 }  // namespace

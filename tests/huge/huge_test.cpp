@@ -60,8 +60,10 @@ TEST(Huge, ScaleCroppedFrameFarCrop) {
   // An odd crop origin and size: the chroma crop is each value halved, rounded down.
   const uint32_t cx = 60001, cy = 59999, cw = 67, ch = 49;
   std::vector<uint8_t> small = FillBlock(y.data(), kSide, cx, cy, cw, ch, rng);
-  const std::vector<uint8_t> su = FillBlock(u.data(), chromaSide, cx / 2, cy / 2, cw / 2, ch / 2, rng);
-  const std::vector<uint8_t> sv = FillBlock(v.data(), chromaSide, cx / 2, cy / 2, cw / 2, ch / 2, rng);
+  const std::vector<uint8_t> su =
+      FillBlock(u.data(), chromaSide, cx / 2, cy / 2, cw / 2, ch / 2, rng);
+  const std::vector<uint8_t> sv =
+      FillBlock(v.data(), chromaSide, cx / 2, cy / 2, cw / 2, ch / 2, rng);
   std::vector<uint8_t> smallU = su, smallV = sv;
   const FrameDesc far{y.data(), u.data(), v.data(), static_cast<uint16_t>(kSide),
                       static_cast<uint16_t>(kSide)};

@@ -40,8 +40,8 @@ constexpr int64_t kSide = 65535;
 
 }  // namespace yuv565_test
 
-#define YUV565_SPARSE_OR_SKIP(buf)                                              \
-  do {                                                                          \
+#define YUV565_SPARSE_OR_SKIP(buf)                                                \
+  do {                                                                            \
     if (!(buf).ok()) GTEST_SKIP() << "no room for a sparse mapping of that size"; \
   } while (0)
 

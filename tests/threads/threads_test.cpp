@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kWidth = 70;   // even, not a multiple of any vector width
+constexpr int kWidth = 70;  // even, not a multiple of any vector width
 constexpr int kHeight = 46;
 constexpr int kThreads = 8;
 constexpr int kRounds = 20;
@@ -66,12 +66,11 @@ struct Outputs {
 // Runs the calls in the order given by `start` (so threads run different exports at once).
 void RunAll(const Sources& s, Outputs& o, int start) {
   uint8_t* y = const_cast<uint8_t*>(s.y.data());
-  const FrameDesc f420{y, const_cast<uint8_t*>(s.u420.data()),
-                       const_cast<uint8_t*>(s.v420.data()), kWidth, kHeight};
-  const FrameDesc f422{y, const_cast<uint8_t*>(s.u422.data()),
-                       const_cast<uint8_t*>(s.v422.data()), kWidth, kHeight};
-  const FrameDesc fPacked{const_cast<uint8_t*>(s.packed.data()), nullptr, nullptr, kWidth,
-                          kHeight};
+  const FrameDesc f420{y, const_cast<uint8_t*>(s.u420.data()), const_cast<uint8_t*>(s.v420.data()),
+                       kWidth, kHeight};
+  const FrameDesc f422{y, const_cast<uint8_t*>(s.u422.data()), const_cast<uint8_t*>(s.v422.data()),
+                       kWidth, kHeight};
+  const FrameDesc fPacked{const_cast<uint8_t*>(s.packed.data()), nullptr, nullptr, kWidth, kHeight};
   auto dstFrame = [](std::vector<uint8_t>& buf) {
     const int w = 50, h = 30;
     return FrameDesc{buf.data(), buf.data() + w * h, buf.data() + w * h + (w / 2) * (h / 2),
@@ -90,12 +89,12 @@ void RunAll(const Sources& s, Outputs& o, int start) {
             gColorConv_YUVtoRGB(&f422, o.conv422.data(), YVU422_PLANAR, RGB24_OUT, &coeffs);
         break;
       case 2:
-        o.codes[2] = gColorConv_YUVtoRGB(&fPacked, o.convPacked.data(), UYVY_PACKED,
-                                         RGB565_OUT, nullptr);
+        o.codes[2] =
+            gColorConv_YUVtoRGB(&fPacked, o.convPacked.data(), UYVY_PACKED, RGB565_OUT, nullptr);
         break;
       case 3:
-        o.codes[3] = gYUV420toRGB16Rotate(&f420, o.rotated.data(), kHeight + 6, kWidth + 4, 3,
-                                          1, 2, 3, kWidth, kHeight, ROTATE_90);
+        o.codes[3] = gYUV420toRGB16Rotate(&f420, o.rotated.data(), kHeight + 6, kWidth + 4, 3, 1, 2,
+                                          3, kWidth, kHeight, ROTATE_90);
         break;
       case 4:
         o.codes[4] = gRotateRGB16(s.rgb.data(), o.turned.data(), kWidth, kHeight, 1, 2, kWidth,
@@ -115,8 +114,8 @@ void RunAll(const Sources& s, Outputs& o, int start) {
         gScaleRGB565Frame(s.rgb.data(), o.scaledRgb.data(), kWidth, kHeight, 53, 37);
         break;
       case 8:
-        gScaleRGB565CroppedFrame(s.rgb.data(), o.croppedRgb.data(), kWidth, kHeight, 53, 37,
-                                 -3, 7, 50, 80);
+        gScaleRGB565CroppedFrame(s.rgb.data(), o.croppedRgb.data(), kWidth, kHeight, 53, 37, -3, 7,
+                                 50, 80);
         break;
       default:
         gRGB565toYUV420(s.rgb.data(), o.encoded.data(), kWidth, kHeight);
