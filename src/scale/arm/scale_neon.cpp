@@ -8,7 +8,6 @@
 // and multiply-accumulate give the across sums. Larger steps take the scalar rows.
 #include <arm_neon.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +16,12 @@
 
 namespace yuv565::neon {
 namespace {
+
+// Own minimum and maximum: an unoptimised build emits std::min and std::max as weak
+// functions, and the linker could hand this file's copy (built for this level) to every caller.
+int32_t Smaller(int32_t a, int32_t b) { return a < b ? a : b; }
+int64_t Smaller(int64_t a, int64_t b) { return a < b ? a : b; }
+int64_t Larger(int64_t a, int64_t b) { return a > b ? a : b; }
 
 constexpr int64_t kOne = int64_t{1} << 18;          // one column in Q18
 constexpr int64_t kMaxStep = 2 * kOne;               // the largest step one lookup covers
@@ -50,7 +55,7 @@ struct BlockTaps {
 BlockTaps MakeBlockTaps(int32x4_t offsetsLow, int32x4_t offsetsHigh, int32_t frac,
                         int32_t clampRel) {
   BlockTaps taps{};
-  taps.lane = std::min(frac >> 18, clampRel);
+  taps.lane = Smaller(frac >> 18, clampRel);
   const int32x4_t base = vdupq_n_s32(frac);
   const int32x4_t pos0 = vaddq_s32(base, offsetsLow);
   const int32x4_t pos1 = vaddq_s32(base, offsetsHigh);
@@ -86,7 +91,7 @@ uint16x8_t Blend(const uint8_t* top, const uint8_t* bottom, const BlockTaps& tap
 }
 
 int32_t ClampRel(int64_t lastColumn, int64_t base) {
-  return static_cast<int32_t>(std::min<int64_t>(lastColumn - 1 - base, int64_t{1} << 30));
+  return static_cast<int32_t>(Smaller(lastColumn - 1 - base, int64_t{1} << 30));
 }
 
 // Splits RGB565 pixels into bytes of red (0..31), green (0..63) and blue (0..31), and zeroes
@@ -143,7 +148,7 @@ int32_t Blocks8(const uint8_t* top, const uint8_t* bottom, int32_t width, int64_
           MakeBlockTaps(offsets.low, offsets.high, frac, ClampRel(lastColumn, column)));
   }
   if (width - i < kBlock) return i;
-  const int64_t start = std::min(*pos >> 18, lastColumn - 1);
+  const int64_t start = Smaller(*pos >> 18, lastColumn - 1);
   const auto count = static_cast<size_t>(lastColumn - start + 1);
   if (count > 32) return i;
   uint8_t up[48] = {};
@@ -174,10 +179,10 @@ int32_t Blocks565(const uint16_t* top, const uint16_t* bottom, int32_t width, in
   FieldBytes up, down;
   int32_t i = 0;
   while (width - i >= kBlock) {
-    const int32_t n = std::min(width - i, kChunk) / kBlock * kBlock;
-    const int64_t start = std::min(*pos >> 18, lastColumn - 1);
+    const int32_t n = Smaller(width - i, kChunk) / kBlock * kBlock;
+    const int64_t start = Smaller(*pos >> 18, lastColumn - 1);
     const int64_t lastPos = *pos + static_cast<int64_t>(n - 1) * stepX;
-    const int64_t end = std::min(lastPos >> 18, lastColumn - 1) + 1;
+    const int64_t end = Smaller(lastPos >> 18, lastColumn - 1) + 1;
     const auto count = static_cast<int32_t>(end - start + 1);  // at most 2 * n + 1
     SplitFields(top + start, count, up.field[0], up.field[1], up.field[2]);
     if (bottom != nullptr) {
@@ -295,8 +300,8 @@ void ScaleAcrossTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX
   if (stepX > kMaxStep || width < kBlock) return;
   taps->layout = kBlockTaps;
   TapsHeader h{};
-  h.base = std::min(posX >> 18, lastColumn - 1);
-  h.copyStart = std::max<int64_t>(lastColumn - 31, 0);
+  h.base = Smaller(posX >> 18, lastColumn - 1);
+  h.copyStart = Larger(lastColumn - 31, int64_t{0});
   h.copyCount = static_cast<int32_t>(lastColumn - h.copyStart + 1);
   const auto step = static_cast<int32_t>(stepX);
   const Offsets offsets = MakeOffsets(step);
@@ -352,7 +357,7 @@ void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& tap
   }
   const TapsHeader h = ReadHeader(taps);
   const int64_t lastPos = taps.posX + static_cast<int64_t>(taps.width - 1) * taps.stepX;
-  const int64_t end = std::min(lastPos >> 18, taps.lastColumn - 1) + 1;
+  const int64_t end = Smaller(lastPos >> 18, taps.lastColumn - 1) + 1;
   const auto count = static_cast<int32_t>(end - h.base + 1);  // at most 2 * kScaleStrip + 1
   uint8_t fields[3][2 * kScaleStrip + 32];
   SplitFields(src + h.base, count, fields[0], fields[1], fields[2]);

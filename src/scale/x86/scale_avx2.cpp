@@ -10,7 +10,6 @@
 // over two columns take the scalar and SSE2 rows.
 #include <immintrin.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -19,6 +18,12 @@
 
 namespace yuv565::avx2 {
 namespace {
+
+// Own minimum and maximum: an unoptimised build emits std::min and std::max as weak
+// functions, and the linker could hand this file's copy (built for this level) to every caller.
+int32_t Smaller(int32_t a, int32_t b) { return a < b ? a : b; }
+int64_t Smaller(int64_t a, int64_t b) { return a < b ? a : b; }
+int64_t Larger(int64_t a, int64_t b) { return a > b ? a : b; }
 
 constexpr int64_t kOne = int64_t{1} << 18;        // one column in Q18
 constexpr int64_t kMaxStep = 2 * kOne;             // the largest step the shuffles cover
@@ -65,8 +70,8 @@ BlockOffsets MakeBlockOffsets(int64_t stepX) {
 BlockTaps MakeBlockTaps(const BlockOffsets& offsets, int32_t frac, int32_t stepX,
                         int32_t clampRel) {
   BlockTaps taps{};
-  taps.laneLow = std::min(frac >> 18, clampRel);
-  taps.laneHigh = std::min((frac + 8 * stepX) >> 18, clampRel);
+  taps.laneLow = Smaller(frac >> 18, clampRel);
+  taps.laneHigh = Smaller((frac + 8 * stepX) >> 18, clampRel);
   const __m256i base = _mm256_set1_epi32(frac);
   const __m256i pos0 = _mm256_add_epi32(base, offsets.first);
   const __m256i pos1 = _mm256_add_epi32(base, offsets.second);
@@ -110,7 +115,7 @@ void StoreBlock8(uint8_t* dst, __m256i sums) {
 }
 
 int32_t ClampRel(int64_t lastColumn, int64_t base) {
-  return static_cast<int32_t>(std::min<int64_t>(lastColumn - 1 - base, int64_t{1} << 30));
+  return static_cast<int32_t>(Smaller(lastColumn - 1 - base, int64_t{1} << 30));
 }
 
 // Splits RGB565 pixels into bytes of red (0..31), green (0..63) and blue (0..31), and zeroes
@@ -167,7 +172,7 @@ void Blocks8(const uint8_t* top, const uint8_t* bottom, int32_t width, int64_t p
             MakeBlockTaps(offsets, frac, step, ClampRel(lastColumn, column)));
       return;
     }
-    const int64_t start = std::max(lastColumn - 31, int64_t{0});
+    const int64_t start = Larger(lastColumn - 31, int64_t{0});
     const auto count = static_cast<size_t>(lastColumn - start + 1);
     if (copied != start) {
       std::memset(up, 0, sizeof up);
@@ -204,9 +209,9 @@ void Blocks565(const uint16_t* top, const uint16_t* bottom, int32_t width, int64
   const auto step = static_cast<int32_t>(stepX);
   FieldBytes up, down;
   auto chunk = [&](int32_t i, int64_t pos, int32_t n) {
-    const int64_t start = std::min(pos >> 18, lastColumn - 1);
+    const int64_t start = Smaller(pos >> 18, lastColumn - 1);
     const int64_t lastPos = pos + static_cast<int64_t>(n - 1) * stepX;
-    const int64_t end = std::min(lastPos >> 18, lastColumn - 1) + 1;
+    const int64_t end = Smaller(lastPos >> 18, lastColumn - 1) + 1;
     const auto count = static_cast<int32_t>(end - start + 1);  // at most 2 * n + 1
     SplitFields(top + start, count, up.field[0], up.field[1], up.field[2]);
     if (bottom != nullptr) {
@@ -221,7 +226,7 @@ void Blocks565(const uint16_t* top, const uint16_t* bottom, int32_t width, int64
   int32_t i = 0;
   int64_t pos = posX;
   while (width - i >= kBlock) {
-    const int32_t n = std::min(width - i, kChunk) / kBlock * kBlock;
+    const int32_t n = Smaller(width - i, kChunk) / kBlock * kBlock;
     chunk(i, pos, n);
     i += n;
     pos += static_cast<int64_t>(n) * stepX;
@@ -356,8 +361,8 @@ void ScaleAcrossTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX
   taps->stepX = stepX;
   taps->lastColumn = lastColumn;
   TapsHeader h{};
-  h.base = std::min(posX >> 18, lastColumn - 1);
-  h.copyStart = std::max<int64_t>(lastColumn - 31, 0);
+  h.base = Smaller(posX >> 18, lastColumn - 1);
+  h.copyStart = Larger(lastColumn - 31, int64_t{0});
   h.copyCount = static_cast<int32_t>(lastColumn - h.copyStart + 1);
   const BlockOffsets offsets = MakeBlockOffsets(stepX);
   const auto step = static_cast<int32_t>(stepX);
@@ -411,7 +416,7 @@ void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& tap
   }
   const TapsHeader h = ReadHeader(taps);
   const int64_t lastPos = taps.posX + static_cast<int64_t>(taps.width - 1) * taps.stepX;
-  const int64_t end = std::min(lastPos >> 18, taps.lastColumn - 1) + 1;
+  const int64_t end = Smaller(lastPos >> 18, taps.lastColumn - 1) + 1;
   const auto count = static_cast<int32_t>(end - h.base + 1);  // at most 2 * kScaleStrip + 1
   alignas(32) uint8_t fields[3][2 * kScaleStrip + 32];
   SplitFields(src + h.base, count, fields[0], fields[1], fields[2]);

@@ -8,7 +8,6 @@
 // quarter of the blended columns used at most) take the scalar rows.
 #include <emmintrin.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +16,11 @@
 
 namespace yuv565::sse2 {
 namespace {
+
+// Own minimum: an unoptimised build emits std::min as a weak function, and the linker could
+// hand this file's copy (built for this level) to every caller.
+int32_t Smaller(int32_t a, int32_t b) { return a < b ? a : b; }
+int64_t Smaller(int64_t a, int64_t b) { return a < b ? a : b; }
 
 constexpr int64_t kOne = int64_t{1} << 18;  // one column in Q18
 constexpr int64_t kMaxStep = 4 * kOne;
@@ -83,7 +87,7 @@ void GatherPairs(const uint16_t* down, int32_t n, int32_t frac, int32_t step, in
                  uint32_t* pairs) {
   int32_t r = frac;
   for (int32_t k = 0; k < n; ++k, r += step) {
-    std::memcpy(pairs + k, down + std::min(r >> 18, clampRel), sizeof(uint32_t));
+    std::memcpy(pairs + k, down + Smaller(r >> 18, clampRel), sizeof(uint32_t));
   }
 }
 
@@ -110,7 +114,7 @@ Sixteen Across(const uint32_t* pairs, __m128i r, __m128i step4) {
 }
 
 int32_t ClampRel(int64_t lastColumn, int64_t base) {
-  return static_cast<int32_t>(std::min<int64_t>(lastColumn - 1 - base, int64_t{1} << 30));
+  return static_cast<int32_t>(Smaller(lastColumn - 1 - base, int64_t{1} << 30));
 }
 
 // The chunk of n outputs from pos: its first column read, its column count and frac.
@@ -121,9 +125,9 @@ struct Chunk {
 };
 
 Chunk MakeChunk(int64_t pos, int32_t n, int64_t stepX, int64_t lastColumn) {
-  const int64_t start = std::min(pos >> 18, lastColumn - 1);
+  const int64_t start = Smaller(pos >> 18, lastColumn - 1);
   const int64_t lastPos = pos + static_cast<int64_t>(n - 1) * stepX;
-  const int64_t end = std::min(lastPos >> 18, lastColumn - 1) + 1;
+  const int64_t end = Smaller(lastPos >> 18, lastColumn - 1) + 1;
   return {start, static_cast<int32_t>(end - start + 1), static_cast<int32_t>(pos - start * kOne)};
 }
 
@@ -138,7 +142,7 @@ void GatherColumnPairs(const Sample* src, int32_t n, int32_t frac, int32_t step,
                        int32_t clampRel, Pair* pairs) {
   int32_t r = frac;
   for (int32_t k = 0; k < n; ++k, r += step) {
-    std::memcpy(pairs + k, src + std::min(r >> 18, clampRel), sizeof(Pair));
+    std::memcpy(pairs + k, src + Smaller(r >> 18, clampRel), sizeof(Pair));
   }
 }
 
@@ -168,7 +172,7 @@ void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, int
     alignas(16) uint16_t down[kSpan];
     alignas(16) uint32_t pairs[kChunk];
     while (width - i >= kBlock) {
-      const int32_t n = std::min(width - i, kChunk) / kBlock * kBlock;
+      const int32_t n = Smaller(width - i, kChunk) / kBlock * kBlock;
       const Chunk c = MakeChunk(pos, n, stepX, lastColumn);
       BlendDown8(top + c.start, bottom + c.start, c.count, fy, down);
       GatherPairs(down, n, c.frac, step, ClampRel(lastColumn, c.start), pairs);
@@ -196,7 +200,7 @@ void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst, 
     alignas(16) uint16_t down[3][kSpan];
     alignas(16) uint32_t pairs[3][kChunk];
     while (width - i >= kBlock) {
-      const int32_t n = std::min(width - i, kChunk) / kBlock * kBlock;
+      const int32_t n = Smaller(width - i, kChunk) / kBlock * kBlock;
       const Chunk c = MakeChunk(pos, n, stepX, lastColumn);
       BlendDown565(top + c.start, bottom + c.start, c.count, fy, down[0], down[1], down[2]);
       const int32_t clampRel = ClampRel(lastColumn, c.start);
@@ -235,8 +239,8 @@ void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps
     const __m128i zero = _mm_setzero_si128();
     alignas(16) uint16_t pairs[kChunk];
     while (width - i >= 8) {
-      const int32_t n = std::min(width - i, kChunk) / 8 * 8;
-      const int64_t start = std::min(pos >> 18, lastColumn - 1);
+      const int32_t n = Smaller(width - i, kChunk) / 8 * 8;
+      const int64_t start = Smaller(pos >> 18, lastColumn - 1);
       const auto frac = static_cast<int32_t>(pos - start * kOne);
       GatherColumnPairs(src + start, n, frac, step, ClampRel(lastColumn, start), pairs);
       __m128i r = _mm_add_epi32(_mm_set1_epi32(frac), lanes);
@@ -270,8 +274,8 @@ void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& tap
     const __m128i mask5 = _mm_set1_epi16(0x1F);
     alignas(16) uint32_t pairs[kChunk];
     while (width - i >= 8) {
-      const int32_t n = std::min(width - i, kChunk) / 8 * 8;
-      const int64_t start = std::min(pos >> 18, lastColumn - 1);
+      const int32_t n = Smaller(width - i, kChunk) / 8 * 8;
+      const int64_t start = Smaller(pos >> 18, lastColumn - 1);
       const auto frac = static_cast<int32_t>(pos - start * kOne);
       GatherColumnPairs(src + start, n, frac, step, ClampRel(lastColumn, start), pairs);
       __m128i r = _mm_add_epi32(_mm_set1_epi32(frac), lanes);
