@@ -252,7 +252,9 @@ YUV565_API void gRGB565toYUV420(const uint16_t* src, uint8_t* dst, int32_t width
 
 #ifdef __cplusplus
 } /* extern "C" */
+#endif
 
+#if defined(__cplusplus) && __cplusplus >= 201103L
 #include <cstddef>
 static_assert(offsetof(FrameDesc, plane0) == 0, "FrameDesc field order");
 static_assert(offsetof(FrameDesc, plane1) == sizeof(uint8_t*), "FrameDesc field order");
