@@ -214,28 +214,21 @@ uint16x8_t PackFields(uint16x8_t red, uint16x8_t green, uint16x8_t blue) {
 }
 
 // Taps records (layout kBlockTaps): a header, then one record per block of 8 outputs, the
-// last one ending the run (it may overlap the one before). A block whose load would pass the
-// crop's last column reads a zero-padded copy of the last 32 columns instead.
+// last one ending the run (it may overlap the one before). Blocks whose load would pass the
+// crop's last column come last (columns only grow along the run) and read a zero-padded copy
+// of the last 32 columns instead; their load column counts from the copy's first column.
 constexpr int32_t kBlockTaps = 3;
-constexpr size_t kHeaderBytes = 32;  // blocks, usesCopy, base, copyStart, copyCount
-constexpr size_t kRecordBytes = 48;  // left, right, fx, 8 - fx, then out, lane, copyLane,
-                                     // fromCopy
+constexpr size_t kHeaderBytes = 32;  // TapsHeader
+constexpr size_t kRecordBytes = 40;  // left, right, fx, 8 - fx, then out, lane as int32
 static_assert(kHeaderBytes + (kScaleStrip / kBlock + 1) * kRecordBytes <= sizeof(ScaleTaps::data),
               "taps records fit");
 
 struct TapsHeader {
   int32_t blocks;
-  int32_t usesCopy;
-  int64_t base;       // column the records count from: min(posX >> 18, lastColumn - 1)
+  int32_t direct;     // the first `direct` blocks read the row in place
+  int64_t base;       // column the in-place loads count from: min(posX >> 18, lastColumn - 1)
   int64_t copyStart;  // first column of the copy
   int32_t copyCount;  // columns copied, at most 32
-};
-
-struct TapsRecord {
-  int32_t out;       // first output of the block
-  int32_t lane;      // first column of the block's load, from base
-  int32_t copyLane;  // the same from copyStart
-  int32_t fromCopy;
 };
 
 TapsHeader ReadHeader(const ScaleTaps& taps) {
@@ -248,10 +241,10 @@ const uint8_t* RecordAt(const ScaleTaps& taps, int32_t b) {
   return taps.data + kHeaderBytes + static_cast<size_t>(b) * kRecordBytes;
 }
 
-TapsRecord ReadRecord(const uint8_t* record) {
-  TapsRecord r;
-  std::memcpy(&r, record + 32, sizeof r);
-  return r;
+int32_t RecordInt(const uint8_t* record, int field) {  // 0: out, 1: load column
+  int32_t v;
+  std::memcpy(&v, record + 32 + 4 * field, sizeof v);
+  return v;
 }
 
 // The across sums of 8 outputs from the 16 bytes at row, by a record's lookups and weights.
@@ -309,20 +302,18 @@ void ScaleAcrossTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX
   auto record = [&](int32_t out) {
     const auto frac = static_cast<int32_t>(posX + out * stepX - h.base * kOne);  // under 2^29
     const BlockTaps t = MakeBlockTaps(offsets.low, offsets.high, frac, clampRel);
-    TapsRecord r{};
-    r.out = out;
-    r.lane = t.lane;
-    r.fromCopy = h.base + t.lane + 15 > lastColumn ? 1 : 0;
-    if (r.fromCopy != 0) {
-      r.copyLane = static_cast<int32_t>(h.base + t.lane - h.copyStart);
-      h.usesCopy = 1;
+    int32_t ints[2] = {out, t.lane};
+    if (h.base + t.lane + 15 > lastColumn) {
+      ints[1] = static_cast<int32_t>(h.base + t.lane - h.copyStart);
+    } else {
+      h.direct = h.blocks + 1;
     }
     uint8_t* p = taps->data + kHeaderBytes + static_cast<size_t>(h.blocks) * kRecordBytes;
     vst1_u8(p, t.left);
     vst1_u8(p + 8, t.right);
     vst1_u8(p + 16, t.fx);
     vst1_u8(p + 24, t.fxLeft);
-    std::memcpy(p + 32, &r, sizeof r);
+    std::memcpy(p + 32, ints, sizeof ints);
     ++h.blocks;
   };
   int32_t i = 0;
@@ -337,19 +328,23 @@ void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps
     return;
   }
   const TapsHeader h = ReadHeader(taps);
-  uint8_t copy[48] = {};
-  if (h.usesCopy != 0) std::memcpy(copy, src + h.copyStart, static_cast<size_t>(h.copyCount));
   const uint8_t* row = src + h.base;
-  for (int32_t b = 0; b < h.blocks; ++b) {
+  int32_t b = 0;
+  for (; b < h.direct; ++b) {
     const uint8_t* record = RecordAt(taps, b);
-    const TapsRecord r = ReadRecord(record);
-    const uint8_t* from = r.fromCopy != 0 ? copy + r.copyLane : row + r.lane;
-    vst1q_u16(sums + r.out, AcrossRecord(from, record));
+    vst1q_u16(sums + RecordInt(record, 0), AcrossRecord(row + RecordInt(record, 1), record));
+  }
+  if (b == h.blocks) return;
+  uint8_t copy[48] = {};
+  std::memcpy(copy, src + h.copyStart, static_cast<size_t>(h.copyCount));
+  for (; b < h.blocks; ++b) {
+    const uint8_t* record = RecordAt(taps, b);
+    vst1q_u16(sums + RecordInt(record, 0), AcrossRecord(copy + RecordInt(record, 1), record));
   }
 }
 
 // The fields of the run's source columns are split into padded byte rows first, so every
-// block reads them in place.
+// block reads them in place (copy blocks shifted back to count from base).
 void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& taps) {
   if (taps.layout != kBlockTaps) {
     scalar::ScaleRGB565Across(src, sums, taps);
@@ -362,10 +357,12 @@ void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& tap
   uint8_t fields[3][2 * kScaleStrip + 32];
   SplitFields(src + h.base, count, fields[0], fields[1], fields[2]);
   uint16_t* out[3] = {sums.red, sums.green, sums.blue};
+  const auto copyShift = static_cast<ptrdiff_t>(h.copyStart - h.base);
   for (int32_t b = 0; b < h.blocks; ++b) {
     const uint8_t* record = RecordAt(taps, b);
-    const TapsRecord r = ReadRecord(record);
-    for (int f = 0; f < 3; ++f) vst1q_u16(out[f] + r.out, AcrossRecord(fields[f] + r.lane, record));
+    const ptrdiff_t column = (b < h.direct ? 0 : copyShift) + RecordInt(record, 1);
+    const int32_t first = RecordInt(record, 0);
+    for (int f = 0; f < 3; ++f) vst1q_u16(out[f] + first, AcrossRecord(fields[f] + column, record));
   }
 }
 

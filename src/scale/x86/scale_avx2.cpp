@@ -255,30 +255,21 @@ __m256i PackFields(__m256i red, __m256i green, __m256i blue) {
 }
 
 // Taps records (layout kBlockTaps): a header, then one record per block of 16 outputs, the
-// last one ending the run (it may overlap the one before). A block whose loads would pass the
-// crop's last column reads a zero-padded copy of the last 32 columns instead.
+// last one ending the run (it may overlap the one before). Blocks whose loads would pass the
+// crop's last column come last (columns only grow along the run) and read a zero-padded copy
+// of the last 32 columns instead; their lane columns count from the copy's first column.
 constexpr int32_t kBlockTaps = 2;
-constexpr size_t kHeaderBytes = 32;  // blocks, usesCopy, base, copyStart, copyCount
-constexpr size_t kRecordBytes = 96;  // control, weights, then out, low, high, copyLow,
-                                     // copyHigh, fromCopy
+constexpr size_t kHeaderBytes = 32;  // TapsHeader
+constexpr size_t kRecordBytes = 96;  // control, weights, then out, low, high as int32
 static_assert(kHeaderBytes + (kScaleStrip / kBlock + 1) * kRecordBytes <= sizeof(ScaleTaps::data),
               "taps records fit");
 
 struct TapsHeader {
   int32_t blocks;
-  int32_t usesCopy;
-  int64_t base;       // column the records count from: min(posX >> 18, lastColumn - 1)
+  int32_t direct;     // the first `direct` blocks read the row in place
+  int64_t base;       // column the in-place lanes count from: min(posX >> 18, lastColumn - 1)
   int64_t copyStart;  // first column of the copy
   int32_t copyCount;  // columns copied, at most 32
-};
-
-struct TapsRecord {
-  int32_t out;       // first output of the block
-  int32_t low;       // lane columns from base
-  int32_t high;
-  int32_t copyLow;   // lane columns from copyStart
-  int32_t copyHigh;
-  int32_t fromCopy;
 };
 
 TapsHeader ReadHeader(const ScaleTaps& taps) {
@@ -291,22 +282,20 @@ const uint8_t* RecordAt(const ScaleTaps& taps, int32_t b) {
   return taps.data + kHeaderBytes + static_cast<size_t>(b) * kRecordBytes;
 }
 
-TapsRecord ReadRecord(const uint8_t* record) {
-  TapsRecord r;
-  std::memcpy(&r, record + 64, sizeof r);
-  return r;
+int32_t RecordInt(const uint8_t* record, int field) {  // 0: out, 1: low lane, 2: high lane
+  int32_t v;
+  std::memcpy(&v, record + 64 + 4 * field, sizeof v);
+  return v;
 }
 
 __m256i LoadAligned(const uint8_t* p) {
   return _mm256_load_si256(reinterpret_cast<const __m256i*>(p));
 }
 
-// The across sums of the block a record describes, from a row whose columns start at base, or
-// from the copy.
-__m256i AcrossRecord(const uint8_t* row, const uint8_t* copy, const uint8_t* record) {
-  const TapsRecord r = ReadRecord(record);
-  const __m256i bytes = r.fromCopy != 0 ? Load2x128(copy + r.copyLow, copy + r.copyHigh)
-                                        : Load2x128(row + r.low, row + r.high);
+// The across sums of the block a record describes, from a row whose lane columns start at
+// `row`.
+__m256i AcrossRecord(const uint8_t* row, const uint8_t* record) {
+  const __m256i bytes = Load2x128(row + RecordInt(record, 1), row + RecordInt(record, 2));
   return MulAddPairsU8S8(ShuffleBytesInLanes(bytes, LoadAligned(record)),
                          LoadAligned(record + 32));
 }
@@ -370,20 +359,17 @@ void ScaleAcrossTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX
   auto record = [&](int32_t out) {
     const auto frac = static_cast<int32_t>(posX + out * stepX - h.base * kOne);  // under 2^29
     const BlockTaps t = MakeBlockTaps(offsets, frac, step, clampRel);
-    TapsRecord r{};
-    r.out = out;
-    r.low = t.laneLow;
-    r.high = t.laneHigh;
-    r.fromCopy = h.base + t.laneHigh + 15 > lastColumn ? 1 : 0;
-    if (r.fromCopy != 0) {
-      r.copyLow = static_cast<int32_t>(h.base + t.laneLow - h.copyStart);
-      r.copyHigh = static_cast<int32_t>(h.base + t.laneHigh - h.copyStart);
-      h.usesCopy = 1;
+    int32_t ints[3] = {out, t.laneLow, t.laneHigh};
+    if (h.base + t.laneHigh + 15 > lastColumn) {
+      ints[1] = static_cast<int32_t>(h.base + t.laneLow - h.copyStart);
+      ints[2] = static_cast<int32_t>(h.base + t.laneHigh - h.copyStart);
+    } else {
+      h.direct = h.blocks + 1;
     }
     uint8_t* p = taps->data + kHeaderBytes + static_cast<size_t>(h.blocks) * kRecordBytes;
     _mm256_store_si256(reinterpret_cast<__m256i*>(p), t.control);
     _mm256_store_si256(reinterpret_cast<__m256i*>(p + 32), t.weights);
-    std::memcpy(p + 64, &r, sizeof r);
+    std::memcpy(p + 64, ints, sizeof ints);
     ++h.blocks;
   };
   int32_t i = 0;
@@ -398,17 +384,23 @@ void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps
     return;
   }
   const TapsHeader h = ReadHeader(taps);
-  alignas(16) uint8_t copy[64] = {};
-  if (h.usesCopy != 0) std::memcpy(copy, src + h.copyStart, static_cast<size_t>(h.copyCount));
   const uint8_t* row = src + h.base;
-  for (int32_t b = 0; b < h.blocks; ++b) {
+  int32_t b = 0;
+  for (; b < h.direct; ++b) {
     const uint8_t* record = RecordAt(taps, b);
-    Store256(sums + ReadRecord(record).out, AcrossRecord(row, copy, record));
+    Store256(sums + RecordInt(record, 0), AcrossRecord(row, record));
+  }
+  if (b == h.blocks) return;
+  alignas(16) uint8_t copy[64] = {};
+  std::memcpy(copy, src + h.copyStart, static_cast<size_t>(h.copyCount));
+  for (; b < h.blocks; ++b) {
+    const uint8_t* record = RecordAt(taps, b);
+    Store256(sums + RecordInt(record, 0), AcrossRecord(copy, record));
   }
 }
 
 // The fields of the run's source columns are split into padded byte rows first, so every
-// block reads them in place.
+// block reads them in place (copy blocks shifted back to count from base).
 void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& taps) {
   if (taps.layout != kBlockTaps) {
     sse2::ScaleRGB565Across(src, sums, taps);
@@ -421,14 +413,18 @@ void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& tap
   alignas(32) uint8_t fields[3][2 * kScaleStrip + 32];
   SplitFields(src + h.base, count, fields[0], fields[1], fields[2]);
   uint16_t* out[3] = {sums.red, sums.green, sums.blue};
+  const auto copyShift = static_cast<ptrdiff_t>(h.copyStart - h.base);
   for (int32_t b = 0; b < h.blocks; ++b) {
     const uint8_t* record = RecordAt(taps, b);
-    const TapsRecord r = ReadRecord(record);
+    const ptrdiff_t shift = b < h.direct ? 0 : copyShift;
     const __m256i control = LoadAligned(record);
     const __m256i weights = LoadAligned(record + 32);
+    const int32_t first = RecordInt(record, 0);
+    const ptrdiff_t low = shift + RecordInt(record, 1);
+    const ptrdiff_t high = shift + RecordInt(record, 2);
     for (int f = 0; f < 3; ++f) {
-      const __m256i bytes = Load2x128(fields[f] + r.low, fields[f] + r.high);
-      Store256(out[f] + r.out, MulAddPairsU8S8(ShuffleBytesInLanes(bytes, control), weights));
+      const __m256i bytes = Load2x128(fields[f] + low, fields[f] + high);
+      Store256(out[f] + first, MulAddPairsU8S8(ShuffleBytesInLanes(bytes, control), weights));
     }
   }
 }
