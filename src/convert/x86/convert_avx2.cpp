@@ -1,5 +1,5 @@
-// AVX2 rows of the colour converter: 32 pixels a step; the scalar rows finish the rest of a
-// run with the dither of its place, so every byte equals the scalar row's.
+// AVX2 rows of the colour converter: 32 pixels a step; the SSE2 and then the scalar rows finish
+// the rest of a run with the dither of its place, so every byte equals the scalar row's.
 //
 // The arithmetic is the SSE2 rows' in 256-bit registers: with every factor f in -32768..32767
 // and d = U - 128 or V - 128 in -128..127, (f * d) >> 14 is exactly the high half of the
