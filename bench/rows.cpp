@@ -2,6 +2,7 @@
 // row (or row pair) per iteration, so SIMD rows can be compared level by level.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 
 #include "bench_util.h"
@@ -112,10 +113,23 @@ void ConvertRowBenchmarks(const Level& level) {
   }
 }
 
+// 1920 source columns onto 1280: a step of 1.5 columns in Q18.
+constexpr int64_t kStep = (int64_t{kWidth} << 18) / kScaledWidth;
+constexpr int64_t kLast = kWidth - 1;
+constexpr int kStrips = (kScaledWidth + kScaleStrip - 1) / kScaleStrip;
+
+// The taps of the across passes: the 1280 outputs in runs of at most kScaleStrip, made once.
+struct AcrossStrips {
+  explicit AcrossStrips(const ScaleRows& rows) {
+    for (int k = 0; k < kStrips; ++k) {
+      const int32_t width = std::min<int32_t>(kScaleStrip, kScaledWidth - k * kScaleStrip);
+      rows.ScaleAcrossTaps(&taps[k], width, k * kScaleStrip * kStep, kStep, kLast);
+    }
+  }
+  ScaleTaps taps[kStrips];
+};
+
 void ScaleRowBenchmarks(const Level& level) {
-  // 1920 source columns onto 1280: a step of 1.5 columns in Q18.
-  constexpr int64_t kStep = (int64_t{kWidth} << 18) / kScaledWidth;
-  constexpr int64_t kLast = kWidth - 1;
   Add("scale", "ScalePlane8Row", level, kScaledWidth, [](benchmark::State& st, Isa isa) {
     const ScaleRows rows = ScaleRowsFor(isa);
     Buffer top(kWidth, 1), bottom(kWidth, 2), d(kScaledWidth, 3);
@@ -137,8 +151,11 @@ void ScaleRowBenchmarks(const Level& level) {
   Add("scale", "ScalePlane8Across", level, kScaledWidth, [](benchmark::State& st, Isa isa) {
     const ScaleRows rows = ScaleRowsFor(isa);
     Buffer src(kWidth, 1), sums(2 * kScaledWidth, 2);
+    const AcrossStrips strips(rows);
     for (auto _ : st) {
-      rows.ScalePlane8Across(src.data(), sums.words(), kScaledWidth, 0, kStep, kLast);
+      for (int k = 0; k < kStrips; ++k) {
+        rows.ScalePlane8Across(src.data(), sums.words() + k * kScaleStrip, strips.taps[k]);
+      }
       benchmark::ClobberMemory();
     }
   });
@@ -160,9 +177,13 @@ void ScaleRowBenchmarks(const Level& level) {
   Add("scale", "ScaleRGB565Across", level, kScaledWidth, [](benchmark::State& st, Isa isa) {
     const ScaleRows rows = ScaleRowsFor(isa);
     Buffer src(2 * kWidth, 1), sums(6 * kScaledWidth, 2);
-    const FieldSums f{sums.words(), sums.words() + kScaledWidth, sums.words() + 2 * kScaledWidth};
+    const AcrossStrips strips(rows);
     for (auto _ : st) {
-      rows.ScaleRGB565Across(src.words(), f, kScaledWidth, 0, kStep, kLast);
+      for (int k = 0; k < kStrips; ++k) {
+        uint16_t* at = sums.words() + k * kScaleStrip;
+        rows.ScaleRGB565Across(src.words(), {at, at + kScaledWidth, at + 2 * kScaledWidth},
+                               strips.taps[k]);
+      }
       benchmark::ClobberMemory();
     }
   });
