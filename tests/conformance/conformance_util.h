@@ -44,7 +44,9 @@ inline int32_t RandPos(std::mt19937& rng, int extent) {
 }
 
 // A window or crop extent against the room it has: inside, exact, past, negative, huge.
-inline int32_t RandExtent(std::mt19937& rng, int room) {
+// room is the extent left past a position, which may lie anywhere.
+inline int32_t RandExtent(std::mt19937& rng, int64_t roomLeft) {
+  const int room = static_cast<int>(roomLeft < -100 ? -100 : roomLeft > 100 ? 100 : roomLeft);
   const int k = Pick(rng, 0, 99);
   if (k < 45) return Pick(rng, 0, room > 0 ? room : 0);
   if (k < 60) return room;

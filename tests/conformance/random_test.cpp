@@ -110,8 +110,8 @@ TEST(ConformanceRandom, ConvertRotate) {
     const int dstWidth = RandSize(rng), dstHeight = RandSize(rng);
     const int32_t srcX = RandPos(rng, width), srcY = RandPos(rng, height);
     const int32_t dstX = RandPos(rng, dstWidth), dstY = RandPos(rng, dstHeight);
-    const int32_t winWidth = RandExtent(rng, width - srcX);
-    const int32_t winHeight = RandExtent(rng, height - srcY);
+    const int32_t winWidth = RandExtent(rng, int64_t{width} - srcX);
+    const int32_t winHeight = RandExtent(rng, int64_t{height} - srcY);
     const uint32_t rotation = RandRotation(rng);
     const size_t w = static_cast<size_t>(width), h = static_cast<size_t>(height);
     GuardedBuffer y(w * h, side), u((w / 2) * (h / 2), side), v((w / 2) * (h / 2), side);
@@ -146,8 +146,8 @@ TEST(ConformanceRandom, Rotate16) {
     const int dstWidth = RandSize(rng), dstHeight = RandSize(rng);
     const int32_t srcX = RandPos(rng, srcWidth), srcY = RandPos(rng, srcHeight);
     const int32_t dstX = RandPos(rng, dstWidth), dstY = RandPos(rng, dstHeight);
-    const int32_t winWidth = RandExtent(rng, srcWidth - srcX);
-    const int32_t winHeight = RandExtent(rng, srcHeight - srcY);
+    const int32_t winWidth = RandExtent(rng, int64_t{srcWidth} - srcX);
+    const int32_t winHeight = RandExtent(rng, int64_t{srcHeight} - srcY);
     const uint32_t rotation = RandRotation(rng);
     GuardedBuffer src(static_cast<size_t>(srcWidth) * static_cast<size_t>(srcHeight) * 2, side);
     src.FillRandom(rng);
@@ -235,7 +235,7 @@ void Scale565Case(std::mt19937& rng, GuardedBuffer::Side side, bool cropped) {
   src.FillRandom(rng);
   Checked dst(static_cast<size_t>(dw) * static_cast<size_t>(dh) * 2, side, rng);
   const int32_t cx = RandPos(rng, sw), cy = RandPos(rng, sh);
-  int32_t cw = RandExtent(rng, sw - cx), ch = RandExtent(rng, sh - cy);
+  int32_t cw = RandExtent(rng, int64_t{sw} - cx), ch = RandExtent(rng, int64_t{sh} - cy);
   if (Pick(rng, 0, 9) == 0) cw = 65536 + Pick(rng, 0, 3);
   const int nulls = Pick(rng, 0, 19);
   const uint16_t* s = nulls == 1 ? nullptr : src.words();
