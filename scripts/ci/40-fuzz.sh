@@ -24,11 +24,14 @@ while read -r target; do
   corpus="$work/$target"
   mkdir -p "$corpus" "$work/artifacts-$target"
   if [ -d "fuzz/corpus/$target" ]; then cp -R "fuzz/corpus/$target/." "$corpus/"; fi
+  # The tool reads files of at most 4 KB here: no single allocation may pass 64 MB.
+  limit=()
+  case "$target" in fuzz_y4m | fuzz_tool_args) limit=(-malloc_limit_mb=64) ;; esac
   printf '%-28s ' "$target"
   if UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1 \
      "$PWD/$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-       -max_len=4096 -print_final_stats=1 -artifact_prefix="$work/artifacts-$target/" \
-       "$corpus" >"$work/$target.log" 2>&1; then
+       "${limit[@]}" -max_len=4096 -print_final_stats=1 \
+       -artifact_prefix="$work/artifacts-$target/" "$corpus" >"$work/$target.log" 2>&1; then
     grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$work/$target.log" |
       sed 's/.*: */runs /' || echo ok
   else
