@@ -106,8 +106,8 @@ def main():
     add("# Benchmarks")
     add("")
     add("Written by `scripts/bench.sh` from one run of `yuv565_bench`; the numbers are from this "
-        "machine and this run only. Read the ratios, not the absolute speeds: on a shared machine the "
-        "ratio of one case moves by up to a third between runs, most at 176x144, where a call "
+        "machine and this run only. Read the ratios, not the absolute speeds: on a shared machine "
+        "the ratio of one case moves by up to a third between runs, most at 176x144, where a call "
         "takes microseconds.")
     add("")
     add(f"- Machine: {cpu_model()}, {context.get('num_cpus', '?')} logical CPUs "
