@@ -1,7 +1,14 @@
 #include "common/cpu.h"
 
 #if defined(YUV565_HAVE_AVX2)
+#if defined(__clang__)
+// glibc's header spells its flag type as C's _Bool, which only GCC takes in C++.
+#define _Bool bool
 #include <sys/platform/x86.h>
+#undef _Bool
+#else
+#include <sys/platform/x86.h>
+#endif
 #endif
 #if defined(YUV565_HAVE_NEON) && defined(__arm__)
 #include <sys/auxv.h>
