@@ -9,4 +9,13 @@
 #define YUV565_COLOR
 #endif
 
+// GCC drops section("COLOR") from function templates and inline functions (each instance gets
+// a section of its own), so the templates and helpers behind the kernels and rows are forced
+// inline into the non-template functions that carry YUV565_COLOR, and their code lands there.
+#if defined(__GNUC__)
+#define YUV565_INLINE __attribute__((always_inline)) inline
+#else
+#define YUV565_INLINE inline
+#endif
+
 #endif  // YUV565_SRC_COMMON_SECTION_H_

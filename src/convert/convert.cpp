@@ -40,8 +40,8 @@ struct Placement {
 // is taken as the even value below it, so the walk starts on a whole pair and chroma row.
 // False when fewer than 2 columns or rows remain: the edge copies would then have no
 // neighbour inside the window.
-YUV565_COLOR_INLINE bool Place(const FrameDesc& frame, const ConvWindow& srcWin,
-                               const ConvWindow& dstWin, bool evenRow, Placement* p) {
+YUV565_INLINE bool Place(const FrameDesc& frame, const ConvWindow& srcWin, const ConvWindow& dstWin,
+                         bool evenRow, Placement* p) {
   const int64_t sx = srcWin.x & ~1;
   const int64_t sy = evenRow ? (srcWin.y & ~1) : srcWin.y;
   const int64_t frameW = frame.width;
@@ -64,22 +64,22 @@ YUV565_COLOR_INLINE bool Place(const FrameDesc& frame, const ConvWindow& srcWin,
 
 // A pixel is kUnits elements of T: one uint16_t word, or three RGB24 bytes.
 template <typename T, int kUnits>
-YUV565_COLOR_INLINE void RepeatLastColumn(T* row, int32_t ew) {
+YUV565_INLINE void RepeatLastColumn(T* row, int32_t ew) {
   std::memcpy(row + static_cast<ptrdiff_t>(ew) * kUnits,
               row + static_cast<ptrdiff_t>(ew - 1) * kUnits, sizeof(T) * kUnits);
 }
 
 // Row eh of the rectangle becomes a copy of row eh - 1, odd column included.
 template <typename T, int kUnits>
-YUV565_COLOR_INLINE void RepeatLastRow(T* dst, const Placement& p, int32_t eh) {
+YUV565_INLINE void RepeatLastRow(T* dst, const Placement& p, int32_t eh) {
   T* row = dst + (p.dstFirst + eh * p.dstStride) * kUnits;
   std::memcpy(row, row - p.dstStride * kUnits, sizeof(T) * kUnits * static_cast<size_t>(p.w));
 }
 
 template <typename T, int kUnits>
-YUV565_COLOR_INLINE void Planar420Window(const FrameDesc* frame, T* dst, const ConvWindow* srcWin,
-                                         const ConvWindow* dstWin, const ConvCoeffs* coeffs,
-                                         PlanarPairRow<T> row) {
+YUV565_INLINE void Planar420Window(const FrameDesc* frame, T* dst, const ConvWindow* srcWin,
+                                   const ConvWindow* dstWin, const ConvCoeffs* coeffs,
+                                   PlanarPairRow<T> row) {
   Placement p;
   if (!Place(*frame, *srcWin, *dstWin, true, &p)) return;
   const ptrdiff_t lumaStride = frame->width & ~1;
@@ -101,9 +101,9 @@ YUV565_COLOR_INLINE void Planar420Window(const FrameDesc* frame, T* dst, const C
 }
 
 template <typename T, int kUnits>
-YUV565_COLOR_INLINE void PackedPairWindow(const FrameDesc* frame, T* dst, const ConvWindow* srcWin,
-                                          const ConvWindow* dstWin, const ConvCoeffs* coeffs,
-                                          PackedPairRow<T> row) {
+YUV565_INLINE void PackedPairWindow(const FrameDesc* frame, T* dst, const ConvWindow* srcWin,
+                                    const ConvWindow* dstWin, const ConvCoeffs* coeffs,
+                                    PackedPairRow<T> row) {
   Placement p;
   if (!Place(*frame, *srcWin, *dstWin, false, &p)) return;
   const ptrdiff_t stride = 2 * static_cast<ptrdiff_t>(frame->width & ~1);
@@ -123,9 +123,9 @@ YUV565_COLOR_INLINE void PackedPairWindow(const FrameDesc* frame, T* dst, const 
 }
 
 template <typename T, int kUnits>
-YUV565_COLOR_INLINE void PackedRowWindow(const FrameDesc* frame, T* dst, const ConvWindow* srcWin,
-                                         const ConvWindow* dstWin, const ConvCoeffs* coeffs,
-                                         PackedRow<T> row) {
+YUV565_INLINE void PackedRowWindow(const FrameDesc* frame, T* dst, const ConvWindow* srcWin,
+                                   const ConvWindow* dstWin, const ConvCoeffs* coeffs,
+                                   PackedRow<T> row) {
   Placement p;
   if (!Place(*frame, *srcWin, *dstWin, false, &p)) return;
   const ptrdiff_t stride = 2 * static_cast<ptrdiff_t>(frame->width & ~1);
@@ -140,10 +140,9 @@ YUV565_COLOR_INLINE void PackedRowWindow(const FrameDesc* frame, T* dst, const C
 }
 
 template <typename T, int kUnits>
-YUV565_COLOR_INLINE void Planar422Frame(const uint8_t* yPlane, const uint8_t* uPlane,
-                                        const uint8_t* vPlane, T* dst, int32_t width,
-                                        int32_t height, const ConvCoeffs* coeffs,
-                                        PlanarRow<T> row) {
+YUV565_INLINE void Planar422Frame(const uint8_t* yPlane, const uint8_t* uPlane,
+                                  const uint8_t* vPlane, T* dst, int32_t width, int32_t height,
+                                  const ConvCoeffs* coeffs, PlanarRow<T> row) {
   if (width < 2) return;
   const int32_t we = width & ~1;
   const ptrdiff_t lumaStride = we;

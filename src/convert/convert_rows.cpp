@@ -27,9 +27,9 @@ constexpr PackedOrder kUYVY{1, 0, 3, 2};
 constexpr PackedOrder kVY1UY0{3, 2, 1, 0};
 
 template <TermsFn Terms>
-YUV565_COLOR_INLINE void Planar420To565(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
-                                        const uint8_t* v, uint16_t* d0, uint16_t* d1, int32_t width,
-                                        const ConvCoeffs& c) {
+YUV565_INLINE void Planar420To565(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
+                                  const uint8_t* v, uint16_t* d0, uint16_t* d1, int32_t width,
+                                  const ConvCoeffs& c) {
   for (int32_t i = 0, pairs = width >> 1; i < pairs; ++i) {
     const ChromaTerms t = Terms(u[i], v[i], c);
     d0[0] = ToRGB565(y0[0], t, kUpperLeft);
@@ -41,9 +41,9 @@ YUV565_COLOR_INLINE void Planar420To565(const uint8_t* y0, const uint8_t* y1, co
 }
 
 template <TermsFn Terms>
-YUV565_COLOR_INLINE void Planar420To24(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
-                                       const uint8_t* v, uint8_t* d0, uint8_t* d1, int32_t width,
-                                       const ConvCoeffs& c) {
+YUV565_INLINE void Planar420To24(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
+                                 const uint8_t* v, uint8_t* d0, uint8_t* d1, int32_t width,
+                                 const ConvCoeffs& c) {
   for (int32_t i = 0, pairs = width >> 1; i < pairs; ++i) {
     const ChromaTerms t = Terms(u[i], v[i], c);
     ToRGB24(y0[0], t, d0);
@@ -55,8 +55,8 @@ YUV565_COLOR_INLINE void Planar420To24(const uint8_t* y0, const uint8_t* y1, con
 }
 
 template <TermsFn Terms>
-YUV565_COLOR_INLINE void Planar422To565(const uint8_t* y, const uint8_t* u, const uint8_t* v,
-                                        uint16_t* d, int32_t width, const ConvCoeffs& c) {
+YUV565_INLINE void Planar422To565(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint16_t* d,
+                                  int32_t width, const ConvCoeffs& c) {
   for (int32_t i = 0, pairs = width >> 1; i < pairs; ++i) {
     const ChromaTerms t = Terms(u[i], v[i], c);
     d[0] = ToRGB565(y[0], t, kPairLeft);
@@ -66,8 +66,8 @@ YUV565_COLOR_INLINE void Planar422To565(const uint8_t* y, const uint8_t* u, cons
 }
 
 template <TermsFn Terms>
-YUV565_COLOR_INLINE void Planar422To24(const uint8_t* y, const uint8_t* u, const uint8_t* v,
-                                       uint8_t* d, int32_t width, const ConvCoeffs& c) {
+YUV565_INLINE void Planar422To24(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* d,
+                                 int32_t width, const ConvCoeffs& c) {
   for (int32_t i = 0, pairs = width >> 1; i < pairs; ++i) {
     const ChromaTerms t = Terms(u[i], v[i], c);
     ToRGB24(y[0], t, d);
@@ -77,8 +77,8 @@ YUV565_COLOR_INLINE void Planar422To24(const uint8_t* y, const uint8_t* u, const
 }
 
 template <TermsFn Terms, const PackedOrder& kOrder>
-YUV565_COLOR_INLINE void PackedTo565(const uint8_t* s0, const uint8_t* s1, uint16_t* d0,
-                                     uint16_t* d1, int32_t width, const ConvCoeffs& c) {
+YUV565_INLINE void PackedTo565(const uint8_t* s0, const uint8_t* s1, uint16_t* d0, uint16_t* d1,
+                               int32_t width, const ConvCoeffs& c) {
   for (int32_t i = 0, pairs = width >> 1; i < pairs; ++i) {
     const ChromaTerms t0 = Terms(s0[kOrder.u], s0[kOrder.v], c);
     const ChromaTerms t1 = Terms(s1[kOrder.u], s1[kOrder.v], c);
@@ -91,8 +91,7 @@ YUV565_COLOR_INLINE void PackedTo565(const uint8_t* s0, const uint8_t* s1, uint1
 }
 
 template <TermsFn Terms, const PackedOrder& kOrder>
-YUV565_COLOR_INLINE void PackedTo24(const uint8_t* s, uint8_t* d, int32_t width,
-                                    const ConvCoeffs& c) {
+YUV565_INLINE void PackedTo24(const uint8_t* s, uint8_t* d, int32_t width, const ConvCoeffs& c) {
   for (int32_t i = 0, pairs = width >> 1; i < pairs; ++i) {
     const ChromaTerms t = Terms(s[kOrder.u], s[kOrder.v], c);
     ToRGB24(s[kOrder.y0], t, d);

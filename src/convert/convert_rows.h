@@ -8,14 +8,6 @@
 #include "common/cpu.h"
 #include "yuv565.h"
 
-// Function templates do not keep a section attribute, so the templates behind the kernels and
-// rows are always inlined into the non-template functions that carry YUV565_COLOR.
-#if defined(__GNUC__)
-#define YUV565_COLOR_INLINE __attribute__((always_inline)) inline
-#else
-#define YUV565_COLOR_INLINE inline
-#endif
-
 namespace yuv565 {
 
 // Every row takes `width`, the even number of pixels of each output row (>= 0), reads width

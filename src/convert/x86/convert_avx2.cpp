@@ -1,11 +1,6 @@
 // AVX2 rows of the colour converter: 32 pixels a step; the SSE2 and then the scalar rows finish
-// the rest of a run with the dither of its place, so every byte equals the scalar row's.
-//
-// The arithmetic is the SSE2 rows' in 256-bit registers: with every factor f in -32768..32767
-// and d = U - 128 or V - 128 in -128..127, (f * d) >> 14 is exactly the high half of the
-// 16x16-bit product (d * 4) * f; the green sum is one multiply-add of (du, dv) pairs into
-// 32 bits (|sum| <= 2^23), shifted by 14. Terms lie in -512..512, so luma plus a term plus a
-// dither fits 16 bits, and the unsigned saturating pack to bytes is the clamp.
+// the rest of a run with the dither of its place, so every byte equals the scalar row's. The
+// arithmetic and its ranges are in common/x86/yuv_avx2.h.
 //
 // Packs and unpacks work within each 128-bit half. The planar rows keep 16 pixels in order in
 // each half; the packed rows end with pixels 0-7 and 16-23 in the low half and 8-15 and 24-31
@@ -18,6 +13,7 @@
 
 #include "common/pixel.h"
 #include "common/section.h"
+#include "common/x86/yuv_avx2.h"
 #include "convert/convert_rows.h"
 
 namespace yuv565 {
@@ -27,156 +23,34 @@ namespace {
 // Pixels converted per step of every row below.
 constexpr int32_t kStep = 32;
 
-YUV565_COLOR_INLINE __m256i Load256(const uint8_t* p) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-}
-YUV565_COLOR_INLINE __m128i Load128(const uint8_t* p) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
-YUV565_COLOR_INLINE void Store256(void* p, __m256i v) {
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
-}
-YUV565_COLOR_INLINE __m256i Set16(int32_t v) {
-  return _mm256_set1_epi16(static_cast<int16_t>(v));
-}
-YUV565_COLOR_INLINE __m256i Set8(int32_t v) { return _mm256_set1_epi8(static_cast<char>(v)); }
-// The high 16 bits of each signed 16x16-bit product.
-YUV565_COLOR_INLINE __m256i MulHiS16(__m256i a, __m256i b) { return _mm256_mulhi_epi16(a, b); }
-// Each 32-bit lane: a.lo * b.lo + a.hi * b.hi of its two signed 16-bit halves.
-YUV565_COLOR_INLINE __m256i MulAddPairsS16(__m256i a, __m256i b) {
-  return _mm256_madd_epi16(a, b);
-}
-// Signed 16-bit lanes to bytes clamped to 0..255, within each half: lo's lanes, then hi's.
-YUV565_COLOR_INLINE __m256i PackU8Saturate(__m256i lo, __m256i hi) {
-  return _mm256_packus_epi16(lo, hi);
-}
-// Bytes 0-7 (lo) or 8-15 (hi) of each half zero-extended to 16-bit lanes.
-YUV565_COLOR_INLINE __m256i WidenLoU8(__m256i v) {
-  return _mm256_unpacklo_epi8(v, _mm256_setzero_si256());
-}
-YUV565_COLOR_INLINE __m256i WidenHiU8(__m256i v) {
-  return _mm256_unpackhi_epi8(v, _mm256_setzero_si256());
-}
-// 16-bit lanes 0-3 (lo) or 4-7 (hi) of each half, each repeated into two neighbouring lanes.
-YUV565_COLOR_INLINE __m256i RepeatLo16(__m256i v) { return _mm256_unpacklo_epi16(v, v); }
-YUV565_COLOR_INLINE __m256i RepeatHi16(__m256i v) { return _mm256_unpackhi_epi16(v, v); }
-// A byte shuffle with the same four 32-bit mask words in both halves.
-YUV565_COLOR_INLINE __m256i ShuffleBytes(__m256i v, int32_t w0, int32_t w1, int32_t w2,
-                                         int32_t w3) {
-  return _mm256_shuffle_epi8(v, _mm256_broadcastsi128_si256(_mm_setr_epi32(w0, w1, w2, w3)));
-}
-// Each 32-bit lane's low (even) or high (odd) 16-bit half copied into both halves, or its two
-// halves swapped.
-YUV565_COLOR_INLINE __m256i RepeatEven16(__m256i v) {
+// Each 32-bit lane's low (even) 16-bit half copied into both halves, or its two halves swapped.
+YUV565_INLINE __m256i RepeatEven16(__m256i v) {
   return ShuffleBytes(v, 0x01000100, 0x05040504, 0x09080908, 0x0D0C0D0C);
 }
-YUV565_COLOR_INLINE __m256i RepeatOdd16(__m256i v) {
-  return ShuffleBytes(v, 0x03020302, 0x07060706, 0x0B0A0B0A, 0x0F0E0F0E);
-}
-YUV565_COLOR_INLINE __m256i SwapHalves16(__m256i v) {
+YUV565_INLINE __m256i SwapHalves16(__m256i v) {
   return ShuffleBytes(v, 0x01000302, 0x05040706, 0x09080B0A, 0x0D0C0F0E);
 }
 // 64-bit quarters 0, 2, 1, 3: quarters order to pixel order.
-YUV565_COLOR_INLINE __m256i QuartersInOrder(__m256i v) {
+YUV565_INLINE __m256i QuartersInOrder(__m256i v) {
   return _mm256_permute4x64_epi64(v, _MM_SHUFFLE(3, 1, 2, 0));
-}
-
-// The factors broadcast: vToR and uToB in every 16-bit lane, (uToG, vToG) in every 32-bit lane.
-struct Factors {
-  __m256i vToR, uToB, toG;
-};
-YUV565_COLOR_INLINE Factors LoadFactors(const ConvCoeffs& c) {
-  return Factors{Set16(c.vToR), Set16(c.uToB),
-                 _mm256_unpacklo_epi16(Set16(c.uToG), Set16(c.vToG))};
-}
-
-// One channel's dither for 16 pixels of a row: left pixel of each pair in the even lanes.
-struct Dither {
-  __m256i r, g, b;
-};
-YUV565_COLOR_INLINE Dither DitherOf(const DitherOffset& left, const DitherOffset& right) {
-  return Dither{_mm256_unpacklo_epi16(Set16(left.r), Set16(right.r)),
-                _mm256_unpacklo_epi16(Set16(left.g), Set16(right.g)),
-                _mm256_unpacklo_epi16(Set16(left.b), Set16(right.b))};
-}
-// RGB24 output has no dither.
-YUV565_COLOR_INLINE Dither NoDither() {
-  return Dither{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
-}
-
-// What each of 32 pixels adds to its luma, dither included, in the lanes of WidenLoU8 ([0])
-// and WidenHiU8 ([1]) of the pixels' luma: pixels 0-7 and 16-23, and 8-15 and 24-31. Green
-// holds dither - gTerm.
-struct PixelTerms {
-  __m256i r[2], g[2], b[2];
-};
-
-// The terms of 16 chroma pairs: red and blue one pair a lane, in order; green already spread
-// over the pairs' pixels as PixelTerms holds them.
-struct PairTerms {
-  __m256i r, b, g[2];
-};
-
-// The terms of 16 pairs from 16 U and 16 V bytes. The multiply-add of the times-4 differences
-// is 4 * (uToG * du + vToG * dv), whose high half is the green term.
-YUV565_COLOR_INLINE PairTerms PlanarTerms(__m128i u8, __m128i v8, const Factors& f) {
-  const __m256i k128 = Set16(128);
-  const __m256i du4 = _mm256_slli_epi16(_mm256_sub_epi16(_mm256_cvtepu8_epi16(u8), k128), 2);
-  const __m256i dv4 = _mm256_slli_epi16(_mm256_sub_epi16(_mm256_cvtepu8_epi16(v8), k128), 2);
-  PairTerms t;
-  t.r = MulHiS16(dv4, f.vToR);
-  t.b = MulHiS16(du4, f.uToB);
-  t.g[0] = RepeatOdd16(MulAddPairsS16(_mm256_unpacklo_epi16(du4, dv4), f.toG));
-  t.g[1] = RepeatOdd16(MulAddPairsS16(_mm256_unpackhi_epi16(du4, dv4), f.toG));
-  return t;
-}
-
-// Spreads the terms of 16 pairs over their 32 pixels and adds the dither.
-YUV565_COLOR_INLINE PixelTerms SpreadTerms(const PairTerms& t, const Dither& d) {
-  PixelTerms p;
-  p.r[0] = _mm256_add_epi16(RepeatLo16(t.r), d.r);
-  p.r[1] = _mm256_add_epi16(RepeatHi16(t.r), d.r);
-  p.g[0] = _mm256_sub_epi16(d.g, t.g[0]);
-  p.g[1] = _mm256_sub_epi16(d.g, t.g[1]);
-  p.b[0] = _mm256_add_epi16(RepeatLo16(t.b), d.b);
-  p.b[1] = _mm256_add_epi16(RepeatHi16(t.b), d.b);
-  return p;
-}
-
-// 32 pixels as three vectors of clamped channel bytes.
-struct Rgb8 {
-  __m256i r, g, b;
-};
-YUV565_COLOR_INLINE Rgb8 Pixels(__m256i yLo, __m256i yHi, const PixelTerms& t) {
-  return Rgb8{PackU8Saturate(_mm256_add_epi16(yLo, t.r[0]), _mm256_add_epi16(yHi, t.r[1])),
-              PackU8Saturate(_mm256_add_epi16(yLo, t.g[0]), _mm256_add_epi16(yHi, t.g[1])),
-              PackU8Saturate(_mm256_add_epi16(yLo, t.b[0]), _mm256_add_epi16(yHi, t.b[1]))};
 }
 
 // Where the 32 pixels of an Rgb8 lie.
 enum class Lay { kInOrder, kQuarters };
 
-// Writes 32 RGB565 words. The high byte of a word is R & 0xF8 | G >> 5, the low byte
-// (G << 3) & 0xE0 | B >> 3; the 16-bit shifts spill bits into the neighbouring byte, which the
-// masks drop.
+// Writes 32 RGB565 words.
 struct To565 {
   using Pixel = uint16_t;
   static constexpr int kUnits = 1;
   template <Lay kLay>
-  YUV565_COLOR_INLINE static void Store(uint16_t* d, const Rgb8& p) {
-    const __m256i hi = _mm256_or_si256(_mm256_and_si256(p.r, Set8(0xF8)),
-                                       _mm256_and_si256(_mm256_srli_epi16(p.g, 5), Set8(7)));
-    const __m256i lo =
-        _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(p.g, 3), Set8(0xE0)),
-                        _mm256_and_si256(_mm256_srli_epi16(p.b, 3), Set8(0x1F)));
-    const __m256i w0 = _mm256_unpacklo_epi8(lo, hi);
-    const __m256i w1 = _mm256_unpackhi_epi8(lo, hi);
+  YUV565_INLINE static void Store(uint16_t* d, const Rgb8& p) {
+    const Words32 w = PackRGB565x32(p);
     if (kLay == Lay::kQuarters) {
-      Store256(d, w0);
-      Store256(d + 16, w1);
+      Store256(d, w.lo);
+      Store256(d + 16, w.hi);
     } else {
-      Store256(d, _mm256_permute2x128_si256(w0, w1, 0x20));
-      Store256(d + 16, _mm256_permute2x128_si256(w0, w1, 0x31));
+      Store256(d, _mm256_permute2x128_si256(w.lo, w.hi, 0x20));
+      Store256(d + 16, _mm256_permute2x128_si256(w.lo, w.hi, 0x31));
     }
   }
 };
@@ -194,15 +68,15 @@ constexpr char PickBlue(int block, int i) {
                                    : static_cast<char>(-128);
 }
 template <int kBlock, int kFirst, size_t... kI>
-YUV565_COLOR_INLINE __m256i RedGreenMask(std::index_sequence<kI...>) {
+YUV565_INLINE __m256i RedGreenMask(std::index_sequence<kI...>) {
   return _mm256_setr_epi8(PickRedGreen(kBlock, kFirst, kI % 16)...);
 }
 template <int kBlock, size_t... kI>
-YUV565_COLOR_INLINE __m256i BlueMask(std::index_sequence<kI...>) {
+YUV565_INLINE __m256i BlueMask(std::index_sequence<kI...>) {
   return _mm256_setr_epi8(PickBlue(kBlock, kI % 16)...);
 }
 template <int kBlock, int kFirst>
-YUV565_COLOR_INLINE __m256i InterleaveBlock(__m256i redGreen, __m256i blue) {
+YUV565_INLINE __m256i InterleaveBlock(__m256i redGreen, __m256i blue) {
   const auto lanes = std::make_index_sequence<32>();
   return _mm256_or_si256(_mm256_shuffle_epi8(redGreen, RedGreenMask<kBlock, kFirst>(lanes)),
                          _mm256_shuffle_epi8(blue, BlueMask<kBlock>(lanes)));
@@ -215,7 +89,7 @@ struct To24 {
   using Pixel = uint8_t;
   static constexpr int kUnits = 3;
   template <Lay kLay>
-  YUV565_COLOR_INLINE static void Store(uint8_t* d, const Rgb8& q) {
+  YUV565_INLINE static void Store(uint8_t* d, const Rgb8& q) {
     const Rgb8 p = kLay == Lay::kInOrder
                        ? q
                        : Rgb8{QuartersInOrder(q.r), QuartersInOrder(q.g), QuartersInOrder(q.b)};
@@ -233,33 +107,30 @@ struct To24 {
 
 // Planar 4:2:0 row pairs over n pixels, n a multiple of kStep.
 template <typename Out>
-YUV565_COLOR_INLINE void Planar420(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
-                                   const uint8_t* v, typename Out::Pixel* d0,
-                                   typename Out::Pixel* d1, int32_t n, const ConvCoeffs& c,
-                                   const Dither& upper, const Dither& lower) {
+YUV565_INLINE void Planar420(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
+                             const uint8_t* v, typename Out::Pixel* d0, typename Out::Pixel* d1,
+                             int32_t n, const ConvCoeffs& c, const Dither& upper,
+                             const Dither& lower) {
   const Factors f = LoadFactors(c);
   for (int32_t x = 0; x < n; x += kStep) {
     const PairTerms t = PlanarTerms(Load128(u + x / 2), Load128(v + x / 2), f);
     const __m256i a = Load256(y0 + x);
     const __m256i b = Load256(y1 + x);
-    Out::template Store<Lay::kInOrder>(d0 + x * Out::kUnits,
-                                       Pixels(WidenLoU8(a), WidenHiU8(a), SpreadTerms(t, upper)));
-    Out::template Store<Lay::kInOrder>(d1 + x * Out::kUnits,
-                                       Pixels(WidenLoU8(b), WidenHiU8(b), SpreadTerms(t, lower)));
+    Out::template Store<Lay::kInOrder>(d0 + x * Out::kUnits, PlanarPixels(a, t, upper));
+    Out::template Store<Lay::kInOrder>(d1 + x * Out::kUnits, PlanarPixels(b, t, lower));
   }
 }
 
 // Planar 4:2:2 rows over n pixels, n a multiple of kStep.
 template <typename Out>
-YUV565_COLOR_INLINE void Planar422(const uint8_t* y, const uint8_t* u, const uint8_t* v,
-                                   typename Out::Pixel* d, int32_t n, const ConvCoeffs& c,
-                                   const Dither& dither) {
+YUV565_INLINE void Planar422(const uint8_t* y, const uint8_t* u, const uint8_t* v,
+                             typename Out::Pixel* d, int32_t n, const ConvCoeffs& c,
+                             const Dither& dither) {
   const Factors f = LoadFactors(c);
   for (int32_t x = 0; x < n; x += kStep) {
     const PairTerms t = PlanarTerms(Load128(u + x / 2), Load128(v + x / 2), f);
     const __m256i a = Load256(y + x);
-    Out::template Store<Lay::kInOrder>(d + x * Out::kUnits,
-                                       Pixels(WidenLoU8(a), WidenHiU8(a), SpreadTerms(t, dither)));
+    Out::template Store<Lay::kInOrder>(d + x * Out::kUnits, PlanarPixels(a, t, dither));
   }
 }
 
@@ -277,7 +148,7 @@ struct PackedVY1UY0 {
 
 // The 16 lumas of 32 packed bytes, in pixel order, as 16-bit lanes.
 template <typename Order>
-YUV565_COLOR_INLINE __m256i PackedLuma(__m256i s) {
+YUV565_INLINE __m256i PackedLuma(__m256i s) {
   const __m256i y = Order::kLumaHigh ? _mm256_srli_epi16(s, 8) : _mm256_and_si256(s, Set16(0xFF));
   return Order::kLumaSwapped ? SwapHalves16(y) : y;
 }
@@ -287,8 +158,8 @@ YUV565_COLOR_INLINE __m256i PackedLuma(__m256i s) {
 // red and blue terms, each in the half of its difference; the multiply-add of the times-4
 // differences is 4 * (uToG * du + vToG * dv), whose high half is the green term.
 template <typename Order>
-YUV565_COLOR_INLINE void PackedTerms(__m256i s, const ConvCoeffs& c, const Dither& d,
-                                     __m256i* r, __m256i* g, __m256i* b) {
+YUV565_INLINE void PackedTerms(__m256i s, const ConvCoeffs& c, const Dither& d, __m256i* r,
+                               __m256i* g, __m256i* b) {
   const __m256i chroma =
       Order::kLumaHigh ? _mm256_and_si256(s, Set16(0xFF)) : _mm256_srli_epi16(s, 8);
   const __m256i dc4 = _mm256_slli_epi16(_mm256_sub_epi16(chroma, Set16(128)), 2);
@@ -306,7 +177,7 @@ YUV565_COLOR_INLINE void PackedTerms(__m256i s, const ConvCoeffs& c, const Dithe
 
 // 32 pixels of one packed row, 64 bytes at s, in quarters.
 template <typename Order>
-YUV565_COLOR_INLINE Rgb8 PackedPixels(const uint8_t* s, const ConvCoeffs& c, const Dither& d) {
+YUV565_INLINE Rgb8 PackedPixels(const uint8_t* s, const ConvCoeffs& c, const Dither& d) {
   const __m256i a = Load256(s);
   const __m256i b = Load256(s + 32);
   PixelTerms t;
@@ -317,8 +188,8 @@ YUV565_COLOR_INLINE Rgb8 PackedPixels(const uint8_t* s, const ConvCoeffs& c, con
 
 // Packed row pairs into RGB565 over n pixels, n a multiple of kStep.
 template <typename Order>
-YUV565_COLOR_INLINE void Packed565(const uint8_t* s0, const uint8_t* s1, uint16_t* d0,
-                                   uint16_t* d1, int32_t n, const ConvCoeffs& c) {
+YUV565_INLINE void Packed565(const uint8_t* s0, const uint8_t* s1, uint16_t* d0, uint16_t* d1,
+                             int32_t n, const ConvCoeffs& c) {
   const Dither upper = DitherOf(Dither2x2[0][0], Dither2x2[0][1]);
   const Dither lower = DitherOf(Dither2x2[1][0], Dither2x2[1][1]);
   for (int32_t x = 0; x < n; x += kStep) {
@@ -329,7 +200,7 @@ YUV565_COLOR_INLINE void Packed565(const uint8_t* s0, const uint8_t* s1, uint16_
 
 // Packed rows into RGB24 over n pixels, n a multiple of kStep.
 template <typename Order>
-YUV565_COLOR_INLINE void Packed24(const uint8_t* s, uint8_t* d, int32_t n, const ConvCoeffs& c) {
+YUV565_INLINE void Packed24(const uint8_t* s, uint8_t* d, int32_t n, const ConvCoeffs& c) {
   const Dither none = NoDither();
   for (int32_t x = 0; x < n; x += kStep) {
     To24::Store<Lay::kQuarters>(d + 3 * x, PackedPixels<Order>(s + 2 * x, c, none));
@@ -362,7 +233,7 @@ YUV565_COLOR void YUV420toRGB24RowPair(const uint8_t* y0, const uint8_t* y1, con
   const int32_t n = width & ~(kStep - 1);
   Planar420<To24>(y0, y1, u, v, d0, d1, n, c, NoDither(), NoDither());
   rest::YUV420toRGB24RowPair(y0 + n, y1 + n, u + n / 2, v + n / 2, d0 + 3 * n, d1 + 3 * n,
-                               width - n, c);
+                             width - n, c);
 }
 
 YUV565_COLOR void YUV422toRGB565Row(const uint8_t* y, const uint8_t* u, const uint8_t* v,

@@ -1,17 +1,13 @@
 // SSE2 rows of the colour converter: 16 pixels a step; the scalar rows finish the rest of a
-// run with the dither of its place, so every byte equals the scalar row's.
-//
-// The arithmetic is the scalar rows' in 16-bit lanes. With every factor f in -32768..32767 and
-// d = U - 128 or V - 128 in -128..127, (f * d) >> 14 is exactly the high half of the 16x16-bit
-// product (d * 4) * f. The green sum uToG * du + vToG * dv is one multiply-add of (du, dv)
-// pairs into 32 bits (|sum| <= 2^23), shifted by 14. Terms lie in -512..512, so luma plus a
-// term plus a dither fits 16 bits, and the unsigned saturating pack to bytes is the clamp.
+// run with the dither of its place, so every byte equals the scalar row's. The arithmetic and
+// its ranges are in common/x86/yuv_sse2.h.
 #include <emmintrin.h>
 
 #include <cstdint>
 
 #include "common/pixel.h"
 #include "common/section.h"
+#include "common/x86/yuv_sse2.h"
 #include "convert/convert_rows.h"
 
 namespace yuv565 {
@@ -21,148 +17,43 @@ namespace {
 // Pixels converted per step of every row below.
 constexpr int32_t kStep = 16;
 
-YUV565_COLOR_INLINE __m128i Load128(const uint8_t* p) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
-YUV565_COLOR_INLINE __m128i Load64(const uint8_t* p) {
-  return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-}
-YUV565_COLOR_INLINE void Store128(void* p, __m128i v) {
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-}
-YUV565_COLOR_INLINE __m128i Set16(int32_t v) { return _mm_set1_epi16(static_cast<int16_t>(v)); }
-YUV565_COLOR_INLINE __m128i Set8(int32_t v) { return _mm_set1_epi8(static_cast<char>(v)); }
-// The high 16 bits of each signed 16x16-bit product.
-YUV565_COLOR_INLINE __m128i MulHiS16(__m128i a, __m128i b) { return _mm_mulhi_epi16(a, b); }
-// Each 32-bit lane: a.lo * b.lo + a.hi * b.hi of its two signed 16-bit halves.
-YUV565_COLOR_INLINE __m128i MulAddPairsS16(__m128i a, __m128i b) { return _mm_madd_epi16(a, b); }
-// Signed 16-bit lanes to bytes, each clamped to 0..255; lo fills bytes 0-7, hi bytes 8-15.
-YUV565_COLOR_INLINE __m128i PackU8Saturate(__m128i lo, __m128i hi) {
-  return _mm_packus_epi16(lo, hi);
-}
-// Signed 32-bit lanes to 16 bits; every value here fits, so nothing saturates.
-YUV565_COLOR_INLINE __m128i PackS32ToS16(__m128i lo, __m128i hi) {
-  return _mm_packs_epi32(lo, hi);
-}
-// Bytes 0-7 or 8-15 zero-extended to 16-bit lanes.
-YUV565_COLOR_INLINE __m128i WidenLoU8(__m128i v) {
-  return _mm_unpacklo_epi8(v, _mm_setzero_si128());
-}
-YUV565_COLOR_INLINE __m128i WidenHiU8(__m128i v) {
-  return _mm_unpackhi_epi8(v, _mm_setzero_si128());
-}
-// 16-bit lanes 0-3 or 4-7, each repeated into two neighbouring lanes.
-YUV565_COLOR_INLINE __m128i RepeatLo16(__m128i v) { return _mm_unpacklo_epi16(v, v); }
-YUV565_COLOR_INLINE __m128i RepeatHi16(__m128i v) { return _mm_unpackhi_epi16(v, v); }
 // Each 32-bit lane's low (even) or high (odd) 16-bit half copied into both halves.
-YUV565_COLOR_INLINE __m128i RepeatEven16(__m128i v) {
+YUV565_INLINE __m128i RepeatEven16(__m128i v) {
   return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 2, 0, 0)),
                              _MM_SHUFFLE(2, 2, 0, 0));
 }
-YUV565_COLOR_INLINE __m128i RepeatOdd16(__m128i v) {
+YUV565_INLINE __m128i RepeatOdd16(__m128i v) {
   return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 3, 1, 1)),
                              _MM_SHUFFLE(3, 3, 1, 1));
 }
 
-// The factors broadcast: vToR and uToB in every 16-bit lane, (uToG, vToG) in every 32-bit lane.
-struct Factors {
-  __m128i vToR, uToB, toG;
-};
-YUV565_COLOR_INLINE Factors LoadFactors(const ConvCoeffs& c) {
-  return Factors{Set16(c.vToR), Set16(c.uToB), _mm_unpacklo_epi16(Set16(c.uToG), Set16(c.vToG))};
-}
-
-// One channel's dither for 8 pixels of a row: left pixel of each pair in the even lanes.
-struct Dither {
-  __m128i r, g, b;
-};
-YUV565_COLOR_INLINE Dither DitherOf(const DitherOffset& left, const DitherOffset& right) {
-  return Dither{_mm_unpacklo_epi16(Set16(left.r), Set16(right.r)),
-                _mm_unpacklo_epi16(Set16(left.g), Set16(right.g)),
-                _mm_unpacklo_epi16(Set16(left.b), Set16(right.b))};
-}
-
-// RGB24 output has no dither.
-YUV565_COLOR_INLINE Dither NoDither() {
-  return Dither{_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
-}
-
-// The terms of 8 chroma pairs, one pair a lane.
-struct PairTerms {
-  __m128i r, g, b;
-};
-
-// What each of 16 pixels adds to its luma, dither included: pixels 0-7 in [0], 8-15 in [1].
-// Green holds dither - gTerm.
-struct PixelTerms {
-  __m128i r[2], g[2], b[2];
-};
-
-// The terms of 8 pairs from 8 U and 8 V bytes in the low halves of u8 and v8.
-YUV565_COLOR_INLINE PairTerms PlanarTerms(__m128i u8, __m128i v8, const Factors& f) {
-  const __m128i k128 = Set16(128);
-  const __m128i du = _mm_sub_epi16(WidenLoU8(u8), k128);
-  const __m128i dv = _mm_sub_epi16(WidenLoU8(v8), k128);
-  const __m128i gLo = _mm_srai_epi32(MulAddPairsS16(_mm_unpacklo_epi16(du, dv), f.toG), 14);
-  const __m128i gHi = _mm_srai_epi32(MulAddPairsS16(_mm_unpackhi_epi16(du, dv), f.toG), 14);
-  return PairTerms{MulHiS16(_mm_slli_epi16(dv, 2), f.vToR), PackS32ToS16(gLo, gHi),
-                   MulHiS16(_mm_slli_epi16(du, 2), f.uToB)};
-}
-
-// Spreads the terms of 8 pairs over their 16 pixels and adds the dither.
-YUV565_COLOR_INLINE PixelTerms SpreadTerms(const PairTerms& t, const Dither& d) {
-  PixelTerms p;
-  p.r[0] = _mm_add_epi16(RepeatLo16(t.r), d.r);
-  p.r[1] = _mm_add_epi16(RepeatHi16(t.r), d.r);
-  p.g[0] = _mm_sub_epi16(d.g, RepeatLo16(t.g));
-  p.g[1] = _mm_sub_epi16(d.g, RepeatHi16(t.g));
-  p.b[0] = _mm_add_epi16(RepeatLo16(t.b), d.b);
-  p.b[1] = _mm_add_epi16(RepeatHi16(t.b), d.b);
-  return p;
-}
-
-// 16 pixels as three vectors of clamped channel bytes, pixel i in byte i.
-struct Rgb8 {
-  __m128i r, g, b;
-};
-YUV565_COLOR_INLINE Rgb8 Pixels(__m128i yLo, __m128i yHi, const PixelTerms& t) {
-  return Rgb8{PackU8Saturate(_mm_add_epi16(yLo, t.r[0]), _mm_add_epi16(yHi, t.r[1])),
-              PackU8Saturate(_mm_add_epi16(yLo, t.g[0]), _mm_add_epi16(yHi, t.g[1])),
-              PackU8Saturate(_mm_add_epi16(yLo, t.b[0]), _mm_add_epi16(yHi, t.b[1]))};
-}
-
-// Writes 16 RGB565 words. The high byte of a word is R & 0xF8 | G >> 5, the low byte
-// (G << 3) & 0xE0 | B >> 3; the 16-bit shifts spill bits into the neighbouring byte, which the
-// masks drop. Takes To24's `more` and needs it not.
+// Writes 16 RGB565 words. Takes To24's `more` and needs it not.
 struct To565 {
   using Pixel = uint16_t;
   static constexpr int kUnits = 1;
-  YUV565_COLOR_INLINE static void Store(uint16_t* d, const Rgb8& p, bool /*more*/) {
-    const __m128i hi = _mm_or_si128(_mm_and_si128(p.r, Set8(0xF8)),
-                                    _mm_and_si128(_mm_srli_epi16(p.g, 5), Set8(7)));
-    const __m128i lo = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(p.g, 3), Set8(0xE0)),
-                                    _mm_and_si128(_mm_srli_epi16(p.b, 3), Set8(0x1F)));
-    Store128(d, _mm_unpacklo_epi8(lo, hi));
-    Store128(d + 8, _mm_unpackhi_epi8(lo, hi));
+  YUV565_INLINE static void Store(uint16_t* d, const Rgb8& p, bool /*more*/) {
+    const Words16 w = PackRGB565x16(p);
+    Store128(d, w.lo);
+    Store128(d + 8, w.hi);
   }
 };
 
 // Four pixels R G B 0, one per 32-bit lane, as two runs of six bytes: pixels 0-1 in bytes
 // 0-5, pixels 2-3 in bytes 8-13, zeros in the rest.
-YUV565_COLOR_INLINE __m128i SqueezePairs(__m128i p) {
+YUV565_INLINE __m128i SqueezePairs(__m128i p) {
   const __m128i low3 = _mm_set_epi32(0, 0x00FFFFFF, 0, 0x00FFFFFF);
   return _mm_or_si128(_mm_and_si128(p, low3), _mm_andnot_si128(low3, _mm_srli_epi64(p, 8)));
 }
 // The same four pixels as twelve bytes at the bottom, zeros above.
-YUV565_COLOR_INLINE __m128i Squeeze4(__m128i p) {
+YUV565_INLINE __m128i Squeeze4(__m128i p) {
   const __m128i q = SqueezePairs(p);
   return _mm_or_si128(_mm_move_epi64(q), _mm_slli_si128(_mm_srli_si128(q, 8), 6));
 }
 // The low and the high 8 bytes of v to unaligned memory.
-YUV565_COLOR_INLINE void StoreLo64(uint8_t* d, __m128i v) {
+YUV565_INLINE void StoreLo64(uint8_t* d, __m128i v) {
   _mm_storel_epi64(reinterpret_cast<__m128i*>(d), v);
 }
-YUV565_COLOR_INLINE void StoreHi64(uint8_t* d, __m128i v) {
+YUV565_INLINE void StoreHi64(uint8_t* d, __m128i v) {
   _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_unpackhi_epi64(v, v));
 }
 
@@ -173,7 +64,7 @@ YUV565_COLOR_INLINE void StoreHi64(uint8_t* d, __m128i v) {
 struct To24 {
   using Pixel = uint8_t;
   static constexpr int kUnits = 3;
-  YUV565_COLOR_INLINE static void Store(uint8_t* d, const Rgb8& p, bool more) {
+  YUV565_INLINE static void Store(uint8_t* d, const Rgb8& p, bool more) {
     const __m128i rgLo = _mm_unpacklo_epi8(p.r, p.g);
     const __m128i rgHi = _mm_unpackhi_epi8(p.r, p.g);
     const __m128i b0Lo = WidenLoU8(p.b);
@@ -200,34 +91,31 @@ struct To24 {
 
 // Planar 4:2:0 row pairs over n pixels, n a multiple of kStep.
 template <typename Out>
-YUV565_COLOR_INLINE void Planar420(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
-                                   const uint8_t* v, typename Out::Pixel* d0,
-                                   typename Out::Pixel* d1, int32_t n, const ConvCoeffs& c,
-                                   const Dither& upper, const Dither& lower) {
+YUV565_INLINE void Planar420(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
+                             const uint8_t* v, typename Out::Pixel* d0, typename Out::Pixel* d1,
+                             int32_t n, const ConvCoeffs& c, const Dither& upper,
+                             const Dither& lower) {
   const Factors f = LoadFactors(c);
   for (int32_t x = 0; x < n; x += kStep) {
     const PairTerms t = PlanarTerms(Load64(u + x / 2), Load64(v + x / 2), f);
     const __m128i a = Load128(y0 + x);
     const __m128i b = Load128(y1 + x);
     const bool more = x + kStep < n;
-    Out::Store(d0 + x * Out::kUnits, Pixels(WidenLoU8(a), WidenHiU8(a), SpreadTerms(t, upper)),
-               more);
-    Out::Store(d1 + x * Out::kUnits, Pixels(WidenLoU8(b), WidenHiU8(b), SpreadTerms(t, lower)),
-               more);
+    Out::Store(d0 + x * Out::kUnits, PlanarPixels(a, t, upper), more);
+    Out::Store(d1 + x * Out::kUnits, PlanarPixels(b, t, lower), more);
   }
 }
 
 // Planar 4:2:2 rows over n pixels, n a multiple of kStep.
 template <typename Out>
-YUV565_COLOR_INLINE void Planar422(const uint8_t* y, const uint8_t* u, const uint8_t* v,
-                                   typename Out::Pixel* d, int32_t n, const ConvCoeffs& c,
-                                   const Dither& dither) {
+YUV565_INLINE void Planar422(const uint8_t* y, const uint8_t* u, const uint8_t* v,
+                             typename Out::Pixel* d, int32_t n, const ConvCoeffs& c,
+                             const Dither& dither) {
   const Factors f = LoadFactors(c);
   for (int32_t x = 0; x < n; x += kStep) {
     const PairTerms t = PlanarTerms(Load64(u + x / 2), Load64(v + x / 2), f);
     const __m128i a = Load128(y + x);
-    Out::Store(d + x * Out::kUnits, Pixels(WidenLoU8(a), WidenHiU8(a), SpreadTerms(t, dither)),
-               x + kStep < n);
+    Out::Store(d + x * Out::kUnits, PlanarPixels(a, t, dither), x + kStep < n);
   }
 }
 
@@ -245,7 +133,7 @@ struct PackedVY1UY0 {
 
 // The 8 lumas of 16 packed bytes, in pixel order, as 16-bit lanes.
 template <typename Order>
-YUV565_COLOR_INLINE __m128i PackedLuma(__m128i s) {
+YUV565_INLINE __m128i PackedLuma(__m128i s) {
   __m128i y = Order::kLumaHigh ? _mm_srli_epi16(s, 8) : _mm_and_si128(s, Set16(0xFF));
   if (Order::kLumaSwapped) {
     constexpr int kSwap = _MM_SHUFFLE(2, 3, 0, 1);
@@ -259,8 +147,8 @@ YUV565_COLOR_INLINE __m128i PackedLuma(__m128i s) {
 // red and blue terms, each in the half of its difference; the multiply-add of the times-4
 // differences is 4 * (uToG * du + vToG * dv), whose high half is the green term.
 template <typename Order>
-YUV565_COLOR_INLINE void PackedTerms(__m128i s, const ConvCoeffs& c, const Dither& d, __m128i* r,
-                                     __m128i* g, __m128i* b) {
+YUV565_INLINE void PackedTerms(__m128i s, const ConvCoeffs& c, const Dither& d, __m128i* r,
+                               __m128i* g, __m128i* b) {
   const __m128i chroma = Order::kLumaHigh ? _mm_and_si128(s, Set16(0xFF)) : _mm_srli_epi16(s, 8);
   const __m128i dc4 = _mm_slli_epi16(_mm_sub_epi16(chroma, Set16(128)), 2);
   const bool vFirst = Order::kVFirst;
@@ -277,7 +165,7 @@ YUV565_COLOR_INLINE void PackedTerms(__m128i s, const ConvCoeffs& c, const Dithe
 
 // 16 pixels of one packed row, 32 bytes at s.
 template <typename Order>
-YUV565_COLOR_INLINE Rgb8 PackedPixels(const uint8_t* s, const ConvCoeffs& c, const Dither& d) {
+YUV565_INLINE Rgb8 PackedPixels(const uint8_t* s, const ConvCoeffs& c, const Dither& d) {
   const __m128i a = Load128(s);
   const __m128i b = Load128(s + 16);
   PixelTerms t;
@@ -288,8 +176,8 @@ YUV565_COLOR_INLINE Rgb8 PackedPixels(const uint8_t* s, const ConvCoeffs& c, con
 
 // Packed row pairs into RGB565 over n pixels, n a multiple of kStep.
 template <typename Order>
-YUV565_COLOR_INLINE void Packed565(const uint8_t* s0, const uint8_t* s1, uint16_t* d0,
-                                   uint16_t* d1, int32_t n, const ConvCoeffs& c) {
+YUV565_INLINE void Packed565(const uint8_t* s0, const uint8_t* s1, uint16_t* d0, uint16_t* d1,
+                             int32_t n, const ConvCoeffs& c) {
   const Dither upper = DitherOf(Dither2x2[0][0], Dither2x2[0][1]);
   const Dither lower = DitherOf(Dither2x2[1][0], Dither2x2[1][1]);
   for (int32_t x = 0; x < n; x += kStep) {
@@ -300,7 +188,7 @@ YUV565_COLOR_INLINE void Packed565(const uint8_t* s0, const uint8_t* s1, uint16_
 
 // Packed rows into RGB24 over n pixels, n a multiple of kStep.
 template <typename Order>
-YUV565_COLOR_INLINE void Packed24(const uint8_t* s, uint8_t* d, int32_t n, const ConvCoeffs& c) {
+YUV565_INLINE void Packed24(const uint8_t* s, uint8_t* d, int32_t n, const ConvCoeffs& c) {
   const Dither none = NoDither();
   for (int32_t x = 0; x < n; x += kStep) {
     To24::Store(d + 3 * x, PackedPixels<Order>(s + 2 * x, c, none), x + kStep < n);

@@ -1,29 +1,17 @@
 // NEON rows of the rotation module, for ARMv7 and AArch64 alike. The converter takes 16 pixels
 // of each row a step, the copy 8 words; runs shorter than a step go to the scalar rows, so every
-// byte equals the scalar row's.
-//
-// The converter's arithmetic is the scalar row's in 16-bit lanes. Every fixed factor f is below
-// 2^15 and d = U - 128 or V - 128 lies in -128..127, so (f * d) >> 14 is exactly the doubling
-// high-half product of (d * 2) and f, (2 * 2d * f) >> 16, which cannot saturate. The green sum
-// uToG * du + vToG * dv is a widening multiply-accumulate into 32 bits, narrowed by a shift of
-// 14. Terms lie in -512..512, so luma plus a term plus a dither fits 16 bits, and the unsigned
-// saturating narrow to bytes is the clamp. Turned stores go through 8x8 transposes of words.
+// byte equals the scalar row's. The converter's arithmetic and its ranges are in
+// common/arm/yuv_neon.h: a row's 16 pixels come as the words of its 8 left (even) and 8 right
+// (odd) pixels, which the two-way store interleaves and the 8x8 transposes of words turn.
 #include <arm_neon.h>
 
 #include <cstddef>
 #include <cstdint>
 
+#include "common/arm/yuv_neon.h"
 #include "common/pixel.h"
 #include "common/section.h"
 #include "rotate/rotate_rows.h"
-
-// Function templates do not keep a section attribute, so the helpers are always inlined into
-// the rows, which carry YUV565_COLOR where they convert.
-#if defined(__GNUC__)
-#define YUV565_ROW_INLINE __attribute__((always_inline)) inline
-#else
-#define YUV565_ROW_INLINE inline
-#endif
 
 namespace yuv565 {
 namespace neon {
@@ -35,31 +23,15 @@ constexpr int32_t kWords = 8;
 constexpr int32_t kBand = kRotateBandRows;
 static_assert(kBand == 8, "a band is one 8x8 transpose of words");
 
-// floor(f * d / 2^14) for d in -128..127 and any 16-bit f, lane by lane.
-YUV565_ROW_INLINE int16x8_t MulQ14S16(int16x8_t d, int16_t f) {
-  return vqdmulhq_s16(vshlq_n_s16(d, 1), vdupq_n_s16(f));
-}
-// Bytes widened to 16-bit lanes minus 128, as signed values.
-YUV565_ROW_INLINE int16x8_t Centre(uint8x8_t v) {
-  return vreinterpretq_s16_u16(vsubl_u8(v, vdup_n_u8(128)));
-}
-// Lanes 0-3 or 4-7, each repeated into two neighbouring lanes.
-YUV565_ROW_INLINE int16x8_t RepeatLo16(int16x8_t v) { return vzipq_s16(v, v).val[0]; }
-YUV565_ROW_INLINE int16x8_t RepeatHi16(int16x8_t v) { return vzipq_s16(v, v).val[1]; }
-// Two values alternating over the eight lanes, `even` first.
-YUV565_ROW_INLINE int16x8_t Alternate(int32_t even, int32_t odd) {
-  return vzipq_s16(vdupq_n_s16(static_cast<int16_t>(even)), vdupq_n_s16(static_cast<int16_t>(odd)))
-      .val[0];
-}
 // The eight 16-bit lanes in reverse order.
-YUV565_ROW_INLINE uint16x8_t ReverseWords(uint16x8_t v) {
+YUV565_INLINE uint16x8_t ReverseWords(uint16x8_t v) {
   const uint16x8_t r = vrev64q_u16(v);
   return vextq_u16(r, r, 4);
 }
 
 // Transposes eight vectors of eight words in place: afterwards lane j of v[i] is what lane i
 // of v[j] was.
-YUV565_ROW_INLINE void TransposeWords8x8(uint16x8_t v[8]) {
+YUV565_INLINE void TransposeWords8x8(uint16x8_t v[8]) {
   const uint16x8x2_t t0 = vtrnq_u16(v[0], v[1]);
   const uint16x8x2_t t1 = vtrnq_u16(v[2], v[3]);
   const uint16x8x2_t t2 = vtrnq_u16(v[4], v[5]);
@@ -87,124 +59,82 @@ YUV565_ROW_INLINE void TransposeWords8x8(uint16x8_t v[8]) {
   v[7] = high(u1.val[1], u3.val[1]);
 }
 
-// 16 RGB565 words of one row: pixels 0-7 in lo, 8-15 in hi.
-struct Words16 {
-  uint16x8_t lo, hi;
-};
-
-// One row's dither for 8 pixels: the left pixel of each pair in the even lanes.
-struct Dither {
-  int16x8_t r, g, b;
-};
-YUV565_ROW_INLINE Dither DitherOf(const DitherOffset& left, const DitherOffset& right) {
-  return Dither{Alternate(left.r, right.r), Alternate(left.g, right.g), Alternate(left.b, right.b)};
+// 16 pixels of a row pair: 16 luma of each row, 8 of each chroma, with the fixed factors. Each
+// row's words come as val[0], the left pixels 0, 2, .. 14, and val[1], the right ones 1, 3, .. 15.
+YUV565_INLINE void ConvertPair16(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
+                                 const uint8_t* v, uint16x8x2_t* upper, uint16x8x2_t* lower) {
+  const Terms t = TermsOf(vld1_u8(u), vld1_u8(v), LoadFactors(RotateConvCoeffs));
+  const uint8x8x2_t a = vld2_u8(y0);
+  const uint8x8x2_t b = vld2_u8(y1);
+  *upper =
+      PackRGB565Pairs(PairsOf(a.val[0], a.val[1], t, DitherOf(Dither2x2[0][0], Dither2x2[0][1])));
+  *lower =
+      PackRGB565Pairs(PairsOf(b.val[0], b.val[1], t, DitherOf(Dither2x2[1][0], Dither2x2[1][1])));
 }
 
-// The terms of 8 chroma pairs, one pair a lane.
-struct PairTerms {
-  int16x8_t r, g, b;
-};
-YUV565_ROW_INLINE PairTerms TermsOf(const uint8_t* u, const uint8_t* v) {
-  constexpr ConvCoeffs c = RotateConvCoeffs;
-  const int16x8_t du = Centre(vld1_u8(u));
-  const int16x8_t dv = Centre(vld1_u8(v));
-  const int16x4_t uToG = vdup_n_s16(static_cast<int16_t>(c.uToG));
-  const int16x4_t vToG = vdup_n_s16(static_cast<int16_t>(c.vToG));
-  const int32x4_t gLo = vmlal_s16(vmull_s16(vget_low_s16(du), uToG), vget_low_s16(dv), vToG);
-  const int32x4_t gHi = vmlal_s16(vmull_s16(vget_high_s16(du), uToG), vget_high_s16(dv), vToG);
-  return PairTerms{MulQ14S16(dv, static_cast<int16_t>(c.vToR)),
-                   vcombine_s16(vshrn_n_s32(gLo, 14), vshrn_n_s32(gHi, 14)),
-                   MulQ14S16(du, static_cast<int16_t>(c.uToB))};
-}
-
-// 8 pixels: luma plus terms (dither included), clamped, packed. The red byte goes to the top,
-// then each shift-right-and-insert keeps the bits above it: 5 of red, then 6 of green.
-YUV565_ROW_INLINE uint16x8_t Pack565(int16x8_t y, int16x8_t r, int16x8_t g, int16x8_t b) {
-  const uint8x8_t r8 = vqmovun_s16(vaddq_s16(y, r));
-  const uint8x8_t g8 = vqmovun_s16(vaddq_s16(y, g));
-  const uint8x8_t b8 = vqmovun_s16(vaddq_s16(y, b));
-  uint16x8_t w = vshll_n_u8(r8, 8);
-  w = vsriq_n_u16(w, vshll_n_u8(g8, 8), 5);
-  return vsriq_n_u16(w, vshll_n_u8(b8, 8), 11);
-}
-
-// 16 pixels of one luma row with the terms of their 8 pairs and the row's dither.
-YUV565_ROW_INLINE Words16 Row565(const uint8_t* y, const PairTerms& t, const Dither& d) {
-  const uint8x16_t luma = vld1q_u8(y);
-  const int16x8_t yLo = vreinterpretq_s16_u16(vmovl_u8(vget_low_u8(luma)));
-  const int16x8_t yHi = vreinterpretq_s16_u16(vmovl_u8(vget_high_u8(luma)));
-  return Words16{Pack565(yLo, vaddq_s16(RepeatLo16(t.r), d.r), vsubq_s16(d.g, RepeatLo16(t.g)),
-                         vaddq_s16(RepeatLo16(t.b), d.b)),
-                 Pack565(yHi, vaddq_s16(RepeatHi16(t.r), d.r), vsubq_s16(d.g, RepeatHi16(t.g)),
-                         vaddq_s16(RepeatHi16(t.b), d.b))};
-}
-
-// 16 pixels of a row pair: 16 luma of each row, 8 of each chroma.
-YUV565_ROW_INLINE void ConvertPair16(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
-                                     const uint8_t* v, Words16* upper, Words16* lower) {
-  const PairTerms t = TermsOf(u, v);
-  *upper = Row565(y0, t, DitherOf(Dither2x2[0][0], Dither2x2[0][1]));
-  *lower = Row565(y1, t, DitherOf(Dither2x2[1][0], Dither2x2[1][1]));
+// Stores 16 words of one row at d, forwards or reversed (pixel i at d - i). Reversed, the
+// right pixels fall on the even places from d - 15 on and the left ones on the odd places.
+template <bool kReversed>
+YUV565_INLINE void StoreRow(uint16_t* d, const uint16x8x2_t& w) {
+  if (kReversed) {
+    uint16x8x2_t r;
+    r.val[0] = ReverseWords(w.val[1]);
+    r.val[1] = ReverseWords(w.val[0]);
+    vst2q_u16(d - 15, r);
+  } else {
+    vst2q_u16(d, w);
+  }
 }
 
 // Row pairs over n pixels (a multiple of kStep), stored forwards (colStep 1) or reversed
 // (colStep -1).
 template <bool kReversed>
-YUV565_ROW_INLINE void PairRun(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
-                               const uint8_t* v, uint16_t* dst, ptrdiff_t rowStep, int32_t n) {
+YUV565_INLINE void PairRun(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
+                           uint16_t* dst, ptrdiff_t rowStep, int32_t n) {
   for (int32_t x = 0; x < n; x += kStep) {
-    Words16 a, b;
+    uint16x8x2_t a, b;
     ConvertPair16(y0 + x, y1 + x, u + x / 2, v + x / 2, &a, &b);
     uint16_t* d0 = kReversed ? dst - x : dst + x;  // pixel x of the upper row
-    uint16_t* d1 = d0 + rowStep;                   // pixel x of the lower row
-    if (kReversed) {
-      vst1q_u16(d0 - 7, ReverseWords(a.lo));
-      vst1q_u16(d0 - 15, ReverseWords(a.hi));
-      vst1q_u16(d1 - 7, ReverseWords(b.lo));
-      vst1q_u16(d1 - 15, ReverseWords(b.hi));
-    } else {
-      vst1q_u16(d0, a.lo);
-      vst1q_u16(d0 + 8, a.hi);
-      vst1q_u16(d1, b.lo);
-      vst1q_u16(d1 + 8, b.hi);
-    }
+    StoreRow<kReversed>(d0, a);
+    StoreRow<kReversed>(d0 + rowStep, b);
   }
 }
 
 // Strips over n pixels (a multiple of kStep) under a quarter turn. Tile vector i holds luma
 // row i (rowStep 1) or row 7 - i (rowStep -1), so that after the transpose lane i of each
-// vector belongs at word i of the destination run that starts at `first`.
+// vector belongs at word i of the destination run that starts at `first`; vector c of the left
+// pixels then holds column 2c, of the right ones column 2c + 1.
 template <bool kUpward>
-YUV565_ROW_INLINE void StripRun(const uint8_t* y, ptrdiff_t lumaStride, const uint8_t* u,
-                                const uint8_t* v, ptrdiff_t chromaStride, uint16_t* dst,
-                                ptrdiff_t colStep, int32_t n) {
+YUV565_INLINE void StripRun(const uint8_t* y, ptrdiff_t lumaStride, const uint8_t* u,
+                            const uint8_t* v, ptrdiff_t chromaStride, uint16_t* dst,
+                            ptrdiff_t colStep, int32_t n) {
   const ptrdiff_t first = kUpward ? -(kBand - 1) : 0;
   for (int32_t x = 0; x < n; x += kStep) {
-    uint16x8_t lo[kBand], hi[kBand];
+    uint16x8_t left[kBand], right[kBand];
     for (int k = 0; k < kBand / 2; ++k) {
       const uint8_t* upper = y + 2 * k * lumaStride + x;
-      Words16 a, b;
+      uint16x8x2_t a, b;
       ConvertPair16(upper, upper + lumaStride, u + k * chromaStride + x / 2,
                     v + k * chromaStride + x / 2, &a, &b);
       const int i0 = kUpward ? kBand - 1 - 2 * k : 2 * k;
       const int i1 = kUpward ? kBand - 2 - 2 * k : 2 * k + 1;
-      lo[i0] = a.lo;
-      hi[i0] = a.hi;
-      lo[i1] = b.lo;
-      hi[i1] = b.hi;
+      left[i0] = a.val[0];
+      right[i0] = a.val[1];
+      left[i1] = b.val[0];
+      right[i1] = b.val[1];
     }
-    TransposeWords8x8(lo);
-    TransposeWords8x8(hi);
+    TransposeWords8x8(left);
+    TransposeWords8x8(right);
     for (int c = 0; c < 8; ++c) {
-      vst1q_u16(dst + (static_cast<ptrdiff_t>(x + c) * colStep + first), lo[c]);
-      vst1q_u16(dst + (static_cast<ptrdiff_t>(x + 8 + c) * colStep + first), hi[c]);
+      vst1q_u16(dst + (static_cast<ptrdiff_t>(x + 2 * c) * colStep + first), left[c]);
+      vst1q_u16(dst + (static_cast<ptrdiff_t>(x + 2 * c + 1) * colStep + first), right[c]);
     }
   }
 }
 
 // One step of a band: 8 words of each of its 8 rows into 8 destination runs of 8 words.
-YUV565_ROW_INLINE void BandStep(const uint16_t* src, ptrdiff_t srcStride, uint16_t* dst,
-                                ptrdiff_t step) {
+YUV565_INLINE void BandStep(const uint16_t* src, ptrdiff_t srcStride, uint16_t* dst,
+                            ptrdiff_t step) {
   uint16x8_t t[kBand];
   for (int j = 0; j < kBand; ++j) t[j] = vld1q_u16(src + j * srcStride);
   TransposeWords8x8(t);

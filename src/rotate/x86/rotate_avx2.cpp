@@ -1,12 +1,6 @@
 // AVX2 rows of the rotation module. The converter takes 32 pixels of each row a step, the
 // copy 16 words; runs shorter than a step go to the SSE2 rows, so every byte equals the scalar
-// row's.
-//
-// The converter's arithmetic is the SSE2 rows' in 256-bit registers: every fixed factor f is
-// below 2^15 and d = U - 128 or V - 128 lies in -128..127, so (f * d) >> 14 is exactly the high
-// half of the 16x16-bit product (d * 4) * f; the green sum is one multiply-add of (du, dv) pairs
-// into 32 bits, shifted by 14; luma plus a term plus a dither fits 16 bits and the unsigned
-// saturating pack to bytes is the clamp.
+// row's. The converter's arithmetic and its ranges are in common/x86/yuv_avx2.h.
 //
 // Packs, unpacks and word shuffles work within each 128-bit half. A converted row of 32 pixels
 // ends as two vectors of words, [0-7 | 16-23] and [8-15 | 24-31] ("quarters"); a transpose of
@@ -18,15 +12,8 @@
 
 #include "common/pixel.h"
 #include "common/section.h"
+#include "common/x86/yuv_avx2.h"
 #include "rotate/rotate_rows.h"
-
-// Function templates do not keep a section attribute, so the helpers are always inlined into
-// the rows, which carry YUV565_COLOR where they convert.
-#if defined(__GNUC__)
-#define YUV565_ROW_INLINE __attribute__((always_inline)) inline
-#else
-#define YUV565_ROW_INLINE inline
-#endif
 
 namespace yuv565 {
 namespace avx2 {
@@ -38,49 +25,11 @@ constexpr int32_t kWords = 16;
 constexpr int32_t kBand = kRotateBandRows;
 static_assert(kBand == 8, "a band is 8x8 transposes of words");
 
-YUV565_ROW_INLINE __m256i Load256(const void* p) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-}
-YUV565_ROW_INLINE __m128i Load128(const void* p) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
-YUV565_ROW_INLINE void Store256(void* p, __m256i v) {
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
-}
-YUV565_ROW_INLINE void Store128(void* p, __m128i v) {
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-}
 // The low and the high 128-bit half.
-YUV565_ROW_INLINE __m128i LowHalf(__m256i v) { return _mm256_castsi256_si128(v); }
-YUV565_ROW_INLINE __m128i HighHalf(__m256i v) { return _mm256_extracti128_si256(v, 1); }
-YUV565_ROW_INLINE __m256i Set16(int32_t v) { return _mm256_set1_epi16(static_cast<int16_t>(v)); }
-YUV565_ROW_INLINE __m256i Set8(int32_t v) { return _mm256_set1_epi8(static_cast<char>(v)); }
-// The high 16 bits of each signed 16x16-bit product.
-YUV565_ROW_INLINE __m256i MulHiS16(__m256i a, __m256i b) { return _mm256_mulhi_epi16(a, b); }
-// Each 32-bit lane: a.lo * b.lo + a.hi * b.hi of its two signed 16-bit halves.
-YUV565_ROW_INLINE __m256i MulAddPairsS16(__m256i a, __m256i b) { return _mm256_madd_epi16(a, b); }
-// Signed 16-bit lanes to bytes clamped to 0..255, within each half: lo's lanes, then hi's.
-YUV565_ROW_INLINE __m256i PackU8Saturate(__m256i lo, __m256i hi) {
-  return _mm256_packus_epi16(lo, hi);
-}
-// Signed 32-bit lanes to 16 bits within each half; every value here fits, nothing saturates.
-YUV565_ROW_INLINE __m256i PackS32ToS16(__m256i lo, __m256i hi) {
-  return _mm256_packs_epi32(lo, hi);
-}
-// 16 bytes zero-extended to 16 16-bit lanes, in order.
-YUV565_ROW_INLINE __m256i WidenU8(__m128i v) { return _mm256_cvtepu8_epi16(v); }
-// Bytes 0-7 (lo) or 8-15 (hi) of each half zero-extended to 16-bit lanes.
-YUV565_ROW_INLINE __m256i WidenLoU8(__m256i v) {
-  return _mm256_unpacklo_epi8(v, _mm256_setzero_si256());
-}
-YUV565_ROW_INLINE __m256i WidenHiU8(__m256i v) {
-  return _mm256_unpackhi_epi8(v, _mm256_setzero_si256());
-}
-// 16-bit lanes 0-3 or 4-7 of each half, each repeated into two neighbouring lanes.
-YUV565_ROW_INLINE __m256i RepeatLo16(__m256i v) { return _mm256_unpacklo_epi16(v, v); }
-YUV565_ROW_INLINE __m256i RepeatHi16(__m256i v) { return _mm256_unpackhi_epi16(v, v); }
+YUV565_INLINE __m128i LowHalf(__m256i v) { return _mm256_castsi256_si128(v); }
+YUV565_INLINE __m128i HighHalf(__m256i v) { return _mm256_extracti128_si256(v, 1); }
 // The sixteen 16-bit lanes in reverse order.
-YUV565_ROW_INLINE __m256i ReverseWords(__m256i v) {
+YUV565_INLINE __m256i ReverseWords(__m256i v) {
   const __m256i inHalf = _mm256_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1, 14,
                                           15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
   return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(v, inHalf), _MM_SHUFFLE(1, 0, 3, 2));
@@ -88,7 +37,7 @@ YUV565_ROW_INLINE __m256i ReverseWords(__m256i v) {
 
 // Transposes each half of eight vectors as an 8x8 matrix of words, in place: afterwards lane j
 // of half h of v[i] is what lane i of half h of v[j] was.
-YUV565_ROW_INLINE void TransposeHalves8x8(__m256i v[8]) {
+YUV565_INLINE void TransposeHalves8x8(__m256i v[8]) {
   const __m256i a0 = _mm256_unpacklo_epi16(v[0], v[1]), a1 = _mm256_unpackhi_epi16(v[0], v[1]);
   const __m256i a2 = _mm256_unpacklo_epi16(v[2], v[3]), a3 = _mm256_unpackhi_epi16(v[2], v[3]);
   const __m256i a4 = _mm256_unpacklo_epi16(v[4], v[5]), a5 = _mm256_unpackhi_epi16(v[4], v[5]);
@@ -107,72 +56,20 @@ YUV565_ROW_INLINE void TransposeHalves8x8(__m256i v[8]) {
   v[7] = _mm256_unpackhi_epi64(b3, b7);
 }
 
-// 32 RGB565 words of one row in quarters: pixels [0-7 | 16-23] in a, [8-15 | 24-31] in b.
-struct Words32 {
-  __m256i a, b;
-};
-
-// One row's dither: the left pixel of each pair in the even lanes.
-struct Dither {
-  __m256i r, g, b;
-};
-YUV565_ROW_INLINE Dither DitherOf(const DitherOffset& left, const DitherOffset& right) {
-  return Dither{_mm256_unpacklo_epi16(Set16(left.r), Set16(right.r)),
-                _mm256_unpacklo_epi16(Set16(left.g), Set16(right.g)),
-                _mm256_unpacklo_epi16(Set16(left.b), Set16(right.b))};
-}
-
-// The terms of 16 chroma pairs, in order, one pair a lane.
-struct PairTerms {
-  __m256i r, g, b;
-};
-YUV565_ROW_INLINE PairTerms TermsOf(const uint8_t* u, const uint8_t* v) {
-  constexpr ConvCoeffs c = RotateConvCoeffs;
-  const __m256i k128 = Set16(128);
-  const __m256i du = _mm256_sub_epi16(WidenU8(Load128(u)), k128);
-  const __m256i dv = _mm256_sub_epi16(WidenU8(Load128(v)), k128);
-  const __m256i toG = _mm256_unpacklo_epi16(Set16(c.uToG), Set16(c.vToG));
-  // Pairs [0-3 | 8-11] and [4-7 | 12-15]; the pack puts them back in order in each half.
-  const __m256i gLo = _mm256_srai_epi32(MulAddPairsS16(_mm256_unpacklo_epi16(du, dv), toG), 14);
-  const __m256i gHi = _mm256_srai_epi32(MulAddPairsS16(_mm256_unpackhi_epi16(du, dv), toG), 14);
-  return PairTerms{MulHiS16(_mm256_slli_epi16(dv, 2), Set16(c.vToR)), PackS32ToS16(gLo, gHi),
-                   MulHiS16(_mm256_slli_epi16(du, 2), Set16(c.uToB))};
-}
-
-// 32 pixels of one luma row with the terms of their 16 pairs and the row's dither, packed to
-// RGB565. The luma widened per half is [0-7 | 16-23] and [8-15 | 24-31], and the repeated
-// terms of pairs [0-3 | 8-11] and [4-7 | 12-15] match them; the pack to bytes restores the
-// order. The high byte of a word is R & 0xF8 | G >> 5, the low byte (G << 3) & 0xE0 | B >> 3.
-YUV565_ROW_INLINE Words32 Row565(const uint8_t* y, const PairTerms& t, const Dither& d) {
-  const __m256i luma = Load256(y);
-  const __m256i yLo = WidenLoU8(luma);
-  const __m256i yHi = WidenHiU8(luma);
-  const __m256i r = PackU8Saturate(_mm256_add_epi16(yLo, _mm256_add_epi16(RepeatLo16(t.r), d.r)),
-                                   _mm256_add_epi16(yHi, _mm256_add_epi16(RepeatHi16(t.r), d.r)));
-  const __m256i g = PackU8Saturate(_mm256_add_epi16(yLo, _mm256_sub_epi16(d.g, RepeatLo16(t.g))),
-                                   _mm256_add_epi16(yHi, _mm256_sub_epi16(d.g, RepeatHi16(t.g))));
-  const __m256i b = PackU8Saturate(_mm256_add_epi16(yLo, _mm256_add_epi16(RepeatLo16(t.b), d.b)),
-                                   _mm256_add_epi16(yHi, _mm256_add_epi16(RepeatHi16(t.b), d.b)));
-  const __m256i hi = _mm256_or_si256(_mm256_and_si256(r, Set8(0xF8)),
-                                     _mm256_and_si256(_mm256_srli_epi16(g, 5), Set8(7)));
-  const __m256i lo = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(g, 3), Set8(0xE0)),
-                                     _mm256_and_si256(_mm256_srli_epi16(b, 3), Set8(0x1F)));
-  return Words32{_mm256_unpacklo_epi8(lo, hi), _mm256_unpackhi_epi8(lo, hi)};
-}
-
-// 32 pixels of a row pair: 32 luma of each row, 16 of each chroma.
-YUV565_ROW_INLINE void ConvertPair32(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
-                                     const uint8_t* v, Words32* upper, Words32* lower) {
-  const PairTerms t = TermsOf(u, v);
-  *upper = Row565(y0, t, DitherOf(Dither2x2[0][0], Dither2x2[0][1]));
-  *lower = Row565(y1, t, DitherOf(Dither2x2[1][0], Dither2x2[1][1]));
+// 32 pixels of a row pair: 32 luma of each row, 16 of each chroma, with the fixed factors.
+// Each row's words come in quarters: pixels [0-7 | 16-23] in lo, [8-15 | 24-31] in hi.
+YUV565_INLINE void ConvertPair32(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
+                                 const uint8_t* v, Words32* upper, Words32* lower) {
+  const PairTerms t = PlanarTerms(Load128(u), Load128(v), LoadFactors(RotateConvCoeffs));
+  *upper = PackRGB565x32(PlanarPixels(Load256(y0), t, DitherOf(Dither2x2[0][0], Dither2x2[0][1])));
+  *lower = PackRGB565x32(PlanarPixels(Load256(y1), t, DitherOf(Dither2x2[1][0], Dither2x2[1][1])));
 }
 
 // Stores 32 words of one row at d, forwards or reversed (pixel i at d - i).
 template <bool kReversed>
-YUV565_ROW_INLINE void StoreRow(uint16_t* d, const Words32& w) {
-  const __m256i first = _mm256_permute2x128_si256(w.a, w.b, 0x20);   // pixels 0-15
-  const __m256i second = _mm256_permute2x128_si256(w.a, w.b, 0x31);  // pixels 16-31
+YUV565_INLINE void StoreRow(uint16_t* d, const Words32& w) {
+  const __m256i first = _mm256_permute2x128_si256(w.lo, w.hi, 0x20);   // pixels 0-15
+  const __m256i second = _mm256_permute2x128_si256(w.lo, w.hi, 0x31);  // pixels 16-31
   if (kReversed) {
     Store256(d - 15, ReverseWords(first));
     Store256(d - 31, ReverseWords(second));
@@ -185,8 +82,8 @@ YUV565_ROW_INLINE void StoreRow(uint16_t* d, const Words32& w) {
 // Row pairs over n pixels (a multiple of kStep), stored forwards (colStep 1) or reversed
 // (colStep -1).
 template <bool kReversed>
-YUV565_ROW_INLINE void PairRun(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
-                               const uint8_t* v, uint16_t* dst, ptrdiff_t rowStep, int32_t n) {
+YUV565_INLINE void PairRun(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
+                           uint16_t* dst, ptrdiff_t rowStep, int32_t n) {
   for (int32_t x = 0; x < n; x += kStep) {
     Words32 a, b;
     ConvertPair32(y0 + x, y1 + x, u + x / 2, v + x / 2, &a, &b);
@@ -200,9 +97,9 @@ YUV565_ROW_INLINE void PairRun(const uint8_t* y0, const uint8_t* y1, const uint8
 // row i (rowStep 1) or row 7 - i (rowStep -1), so that after the transpose lane i of each
 // half belongs at word i of the destination run that starts at `first`.
 template <bool kUpward>
-YUV565_ROW_INLINE void StripRun(const uint8_t* y, ptrdiff_t lumaStride, const uint8_t* u,
-                                const uint8_t* v, ptrdiff_t chromaStride, uint16_t* dst,
-                                ptrdiff_t colStep, int32_t n) {
+YUV565_INLINE void StripRun(const uint8_t* y, ptrdiff_t lumaStride, const uint8_t* u,
+                            const uint8_t* v, ptrdiff_t chromaStride, uint16_t* dst,
+                            ptrdiff_t colStep, int32_t n) {
   const ptrdiff_t first = kUpward ? -(kBand - 1) : 0;
   for (int32_t x = 0; x < n; x += kStep) {
     __m256i a[kBand], b[kBand];
@@ -213,10 +110,10 @@ YUV565_ROW_INLINE void StripRun(const uint8_t* y, ptrdiff_t lumaStride, const ui
                     v + k * chromaStride + x / 2, &p, &q);
       const int i0 = kUpward ? kBand - 1 - 2 * k : 2 * k;
       const int i1 = kUpward ? kBand - 2 - 2 * k : 2 * k + 1;
-      a[i0] = p.a;
-      b[i0] = p.b;
-      a[i1] = q.a;
-      b[i1] = q.b;
+      a[i0] = p.lo;
+      b[i0] = p.hi;
+      a[i1] = q.lo;
+      b[i1] = q.hi;
     }
     TransposeHalves8x8(a);
     TransposeHalves8x8(b);
@@ -235,8 +132,8 @@ YUV565_ROW_INLINE void StripRun(const uint8_t* y, ptrdiff_t lumaStride, const ui
 
 // One step of a band: 16 words of each of its 8 rows into 16 destination runs of 8 words.
 // After the transpose vector c holds columns c and 8 + c.
-YUV565_ROW_INLINE void BandStep(const uint16_t* src, ptrdiff_t srcStride, uint16_t* dst,
-                                ptrdiff_t step) {
+YUV565_INLINE void BandStep(const uint16_t* src, ptrdiff_t srcStride, uint16_t* dst,
+                            ptrdiff_t step) {
   __m256i t[kBand];
   for (int j = 0; j < kBand; ++j) t[j] = Load256(src + j * srcStride);
   TransposeHalves8x8(t);

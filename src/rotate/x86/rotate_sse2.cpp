@@ -1,12 +1,7 @@
 // SSE2 rows of the rotation module. The converter takes 16 pixels of each row a step, the copy
 // 8 words; runs shorter than a step go to the scalar rows, so every byte equals the scalar row's.
-//
-// The converter's arithmetic is the scalar row's in 16-bit lanes. Every fixed factor f is
-// below 2^15 and d = U - 128 or V - 128 lies in -128..127, so (f * d) >> 14 is exactly the high
-// half of the 16x16-bit product (d * 4) * f. The green sum uToG * du + vToG * dv is one
-// multiply-add of (du, dv) pairs into 32 bits, shifted by 14. Terms lie in -512..512, so luma
-// plus a term plus a dither fits 16 bits, and the unsigned saturating pack to bytes is the
-// clamp. Turned stores go through 8x8 transposes of 16-bit words held in registers.
+// The converter's arithmetic and its ranges are in common/x86/yuv_sse2.h; turned stores go
+// through 8x8 transposes of 16-bit words held in registers.
 #include <emmintrin.h>
 
 #include <cstddef>
@@ -14,15 +9,8 @@
 
 #include "common/pixel.h"
 #include "common/section.h"
+#include "common/x86/yuv_sse2.h"
 #include "rotate/rotate_rows.h"
-
-// Function templates do not keep a section attribute, so the helpers are always inlined into
-// the rows, which carry YUV565_COLOR where they convert.
-#if defined(__GNUC__)
-#define YUV565_ROW_INLINE __attribute__((always_inline)) inline
-#else
-#define YUV565_ROW_INLINE inline
-#endif
 
 namespace yuv565 {
 namespace sse2 {
@@ -34,35 +22,8 @@ constexpr int32_t kWords = 8;
 constexpr int32_t kBand = kRotateBandRows;
 static_assert(kBand == 8, "a band is one 8x8 transpose of words");
 
-YUV565_ROW_INLINE __m128i Load128(const void* p) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
-YUV565_ROW_INLINE __m128i Load64(const uint8_t* p) {
-  return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-}
-YUV565_ROW_INLINE void Store128(void* p, __m128i v) {
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-}
-YUV565_ROW_INLINE __m128i Set16(int32_t v) { return _mm_set1_epi16(static_cast<int16_t>(v)); }
-YUV565_ROW_INLINE __m128i Set8(int32_t v) { return _mm_set1_epi8(static_cast<char>(v)); }
-// The high 16 bits of each signed 16x16-bit product.
-YUV565_ROW_INLINE __m128i MulHiS16(__m128i a, __m128i b) { return _mm_mulhi_epi16(a, b); }
-// Each 32-bit lane: a.lo * b.lo + a.hi * b.hi of its two signed 16-bit halves.
-YUV565_ROW_INLINE __m128i MulAddPairsS16(__m128i a, __m128i b) { return _mm_madd_epi16(a, b); }
-// Signed 16-bit lanes to bytes, each clamped to 0..255; lo fills bytes 0-7, hi bytes 8-15.
-YUV565_ROW_INLINE __m128i PackU8Saturate(__m128i lo, __m128i hi) {
-  return _mm_packus_epi16(lo, hi);
-}
-// Signed 32-bit lanes to 16 bits; every value here fits, so nothing saturates.
-YUV565_ROW_INLINE __m128i PackS32ToS16(__m128i lo, __m128i hi) { return _mm_packs_epi32(lo, hi); }
-// Bytes 0-7 or 8-15 zero-extended to 16-bit lanes.
-YUV565_ROW_INLINE __m128i WidenLoU8(__m128i v) { return _mm_unpacklo_epi8(v, _mm_setzero_si128()); }
-YUV565_ROW_INLINE __m128i WidenHiU8(__m128i v) { return _mm_unpackhi_epi8(v, _mm_setzero_si128()); }
-// 16-bit lanes 0-3 or 4-7, each repeated into two neighbouring lanes.
-YUV565_ROW_INLINE __m128i RepeatLo16(__m128i v) { return _mm_unpacklo_epi16(v, v); }
-YUV565_ROW_INLINE __m128i RepeatHi16(__m128i v) { return _mm_unpackhi_epi16(v, v); }
 // The eight 16-bit lanes in reverse order.
-YUV565_ROW_INLINE __m128i ReverseWords(__m128i v) {
+YUV565_INLINE __m128i ReverseWords(__m128i v) {
   constexpr int kReverse = _MM_SHUFFLE(0, 1, 2, 3);
   v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, kReverse), kReverse);
   return _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2));
@@ -70,7 +31,7 @@ YUV565_ROW_INLINE __m128i ReverseWords(__m128i v) {
 
 // Transposes eight vectors of eight words in place: afterwards lane j of v[i] is what lane i
 // of v[j] was.
-YUV565_ROW_INLINE void TransposeWords8x8(__m128i v[8]) {
+YUV565_INLINE void TransposeWords8x8(__m128i v[8]) {
   const __m128i a0 = _mm_unpacklo_epi16(v[0], v[1]), a1 = _mm_unpackhi_epi16(v[0], v[1]);
   const __m128i a2 = _mm_unpacklo_epi16(v[2], v[3]), a3 = _mm_unpackhi_epi16(v[2], v[3]);
   const __m128i a4 = _mm_unpacklo_epi16(v[4], v[5]), a5 = _mm_unpackhi_epi16(v[4], v[5]);
@@ -89,70 +50,19 @@ YUV565_ROW_INLINE void TransposeWords8x8(__m128i v[8]) {
   v[7] = _mm_unpackhi_epi64(b3, b7);
 }
 
-// 16 RGB565 words of one row: pixels 0-7 in lo, 8-15 in hi.
-struct Words16 {
-  __m128i lo, hi;
-};
-
-// One row's dither for 8 pixels: the left pixel of each pair in the even lanes.
-struct Dither {
-  __m128i r, g, b;
-};
-YUV565_ROW_INLINE Dither DitherOf(const DitherOffset& left, const DitherOffset& right) {
-  return Dither{_mm_unpacklo_epi16(Set16(left.r), Set16(right.r)),
-                _mm_unpacklo_epi16(Set16(left.g), Set16(right.g)),
-                _mm_unpacklo_epi16(Set16(left.b), Set16(right.b))};
-}
-
-// The terms of 8 chroma pairs, one pair a lane.
-struct PairTerms {
-  __m128i r, g, b;
-};
-YUV565_ROW_INLINE PairTerms TermsOf(const uint8_t* u, const uint8_t* v) {
-  constexpr ConvCoeffs c = RotateConvCoeffs;
-  const __m128i k128 = Set16(128);
-  const __m128i du = _mm_sub_epi16(WidenLoU8(Load64(u)), k128);
-  const __m128i dv = _mm_sub_epi16(WidenLoU8(Load64(v)), k128);
-  const __m128i toG = _mm_unpacklo_epi16(Set16(c.uToG), Set16(c.vToG));
-  const __m128i gLo = _mm_srai_epi32(MulAddPairsS16(_mm_unpacklo_epi16(du, dv), toG), 14);
-  const __m128i gHi = _mm_srai_epi32(MulAddPairsS16(_mm_unpackhi_epi16(du, dv), toG), 14);
-  return PairTerms{MulHiS16(_mm_slli_epi16(dv, 2), Set16(c.vToR)), PackS32ToS16(gLo, gHi),
-                   MulHiS16(_mm_slli_epi16(du, 2), Set16(c.uToB))};
-}
-
-// 16 pixels of one luma row with the terms of their 8 pairs and the row's dither, packed to
-// RGB565. The high byte of a word is R & 0xF8 | G >> 5, the low byte (G << 3) & 0xE0 | B >> 3;
-// the 16-bit shifts spill bits into the neighbouring byte, which the masks drop.
-YUV565_ROW_INLINE Words16 Row565(const uint8_t* y, const PairTerms& t, const Dither& d) {
-  const __m128i luma = Load128(y);
-  const __m128i yLo = WidenLoU8(luma);
-  const __m128i yHi = WidenHiU8(luma);
-  const __m128i r = PackU8Saturate(_mm_add_epi16(yLo, _mm_add_epi16(RepeatLo16(t.r), d.r)),
-                                   _mm_add_epi16(yHi, _mm_add_epi16(RepeatHi16(t.r), d.r)));
-  const __m128i g = PackU8Saturate(_mm_add_epi16(yLo, _mm_sub_epi16(d.g, RepeatLo16(t.g))),
-                                   _mm_add_epi16(yHi, _mm_sub_epi16(d.g, RepeatHi16(t.g))));
-  const __m128i b = PackU8Saturate(_mm_add_epi16(yLo, _mm_add_epi16(RepeatLo16(t.b), d.b)),
-                                   _mm_add_epi16(yHi, _mm_add_epi16(RepeatHi16(t.b), d.b)));
-  const __m128i hi =
-      _mm_or_si128(_mm_and_si128(r, Set8(0xF8)), _mm_and_si128(_mm_srli_epi16(g, 5), Set8(7)));
-  const __m128i lo = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(g, 3), Set8(0xE0)),
-                                  _mm_and_si128(_mm_srli_epi16(b, 3), Set8(0x1F)));
-  return Words16{_mm_unpacklo_epi8(lo, hi), _mm_unpackhi_epi8(lo, hi)};
-}
-
-// 16 pixels of a row pair: 16 luma of each row, 8 of each chroma.
-YUV565_ROW_INLINE void ConvertPair16(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
-                                     const uint8_t* v, Words16* upper, Words16* lower) {
-  const PairTerms t = TermsOf(u, v);
-  *upper = Row565(y0, t, DitherOf(Dither2x2[0][0], Dither2x2[0][1]));
-  *lower = Row565(y1, t, DitherOf(Dither2x2[1][0], Dither2x2[1][1]));
+// 16 pixels of a row pair: 16 luma of each row, 8 of each chroma, with the fixed factors.
+YUV565_INLINE void ConvertPair16(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
+                                 const uint8_t* v, Words16* upper, Words16* lower) {
+  const PairTerms t = PlanarTerms(Load64(u), Load64(v), LoadFactors(RotateConvCoeffs));
+  *upper = PackRGB565x16(PlanarPixels(Load128(y0), t, DitherOf(Dither2x2[0][0], Dither2x2[0][1])));
+  *lower = PackRGB565x16(PlanarPixels(Load128(y1), t, DitherOf(Dither2x2[1][0], Dither2x2[1][1])));
 }
 
 // Row pairs over n pixels (a multiple of kStep), stored forwards (colStep 1) or reversed
 // (colStep -1).
 template <bool kReversed>
-YUV565_ROW_INLINE void PairRun(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
-                               const uint8_t* v, uint16_t* dst, ptrdiff_t rowStep, int32_t n) {
+YUV565_INLINE void PairRun(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
+                           uint16_t* dst, ptrdiff_t rowStep, int32_t n) {
   for (int32_t x = 0; x < n; x += kStep) {
     Words16 a, b;
     ConvertPair16(y0 + x, y1 + x, u + x / 2, v + x / 2, &a, &b);
@@ -176,9 +86,9 @@ YUV565_ROW_INLINE void PairRun(const uint8_t* y0, const uint8_t* y1, const uint8
 // row i (rowStep 1) or row 7 - i (rowStep -1), so that after the transpose lane i of each
 // vector belongs at word i of the destination run that starts at `first`.
 template <bool kUpward>
-YUV565_ROW_INLINE void StripRun(const uint8_t* y, ptrdiff_t lumaStride, const uint8_t* u,
-                                const uint8_t* v, ptrdiff_t chromaStride, uint16_t* dst,
-                                ptrdiff_t colStep, int32_t n) {
+YUV565_INLINE void StripRun(const uint8_t* y, ptrdiff_t lumaStride, const uint8_t* u,
+                            const uint8_t* v, ptrdiff_t chromaStride, uint16_t* dst,
+                            ptrdiff_t colStep, int32_t n) {
   const ptrdiff_t first = kUpward ? -(kBand - 1) : 0;
   for (int32_t x = 0; x < n; x += kStep) {
     __m128i lo[kBand], hi[kBand];
@@ -204,8 +114,8 @@ YUV565_ROW_INLINE void StripRun(const uint8_t* y, ptrdiff_t lumaStride, const ui
 }
 
 // One step of a band: 8 words of each of its 8 rows into 8 destination runs of 8 words.
-YUV565_ROW_INLINE void BandStep(const uint16_t* src, ptrdiff_t srcStride, uint16_t* dst,
-                                ptrdiff_t step) {
+YUV565_INLINE void BandStep(const uint16_t* src, ptrdiff_t srcStride, uint16_t* dst,
+                            ptrdiff_t step) {
   __m128i t[kBand];
   for (int j = 0; j < kBand; ++j) t[j] = Load128(src + j * srcStride);
   TransposeWords8x8(t);

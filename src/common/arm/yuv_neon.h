@@ -1,0 +1,117 @@
+// NEON arithmetic of the YUV-to-RGB rows, shared by the colour converter and the rotating
+// converter, for 32-bit ARMv7 with NEON and for AArch64 (only intrinsics both have): 8 chroma
+// pairs at a time, their 16 pixels split into the 8 left (even) and the 8 right (odd) ones, as
+// the two- and four-way structure loads split a row, so one lane holds one pair and its terms
+// need no spreading.
+//
+// With every factor f in -32768..32767 and d = U - 128 or V - 128 in -128..127, (f * d) >> 14
+// is exactly the doubling high half (2 * (d * 2) * f) >> 16 (d * 2 is far from -32768, so
+// nothing saturates). The green sum uToG * du + vToG * dv is a widening multiply-accumulate
+// into 32 bits (|sum| <= 2^23), narrowed by a shift of 14. Terms lie in -512..512, so luma plus
+// a term plus a dither (0..6) fits 16 bits, and the unsigned saturating narrow to bytes is the
+// clamp.
+//
+// Everything here has internal linkage, so each object built with these flags keeps its own
+// copy (an inline function shared with an object built for another level could be kept by the
+// linker for both), and is forced inline into the rows (YUV565_INLINE).
+#ifndef YUV565_SRC_COMMON_ARM_YUV_NEON_H_
+#define YUV565_SRC_COMMON_ARM_YUV_NEON_H_
+
+#include <arm_neon.h>
+
+#include <cstdint>
+
+#include "common/pixel.h"
+#include "common/section.h"
+
+namespace yuv565 {
+namespace neon {
+namespace {
+
+YUV565_INLINE int16x8_t Set16(int32_t v) { return vdupq_n_s16(static_cast<int16_t>(v)); }
+// (2 * a * b) >> 16 of each signed 16-bit lane, saturated (only -32768 * -32768 would be).
+YUV565_INLINE int16x8_t DoublingMulHiS16(int16x8_t a, int16x8_t b) { return vqdmulhq_s16(a, b); }
+// Each byte minus 128, as a signed 16-bit lane.
+YUV565_INLINE int16x8_t Minus128(uint8x8_t v) {
+  return vreinterpretq_s16_u16(vsubl_u8(v, vdup_n_u8(128)));
+}
+// Luma plus a signed 16-bit term, clamped to 0..255. The widening add wraps like the signed
+// sum, which fits 16 bits.
+YUV565_INLINE uint8x8_t AddClampU8(uint8x8_t y, int16x8_t term) {
+  return vqmovun_s16(vreinterpretq_s16_u16(vaddw_u8(vreinterpretq_u16_s16(term), y)));
+}
+// RGB565 words of 8 pixels: red in bits 15-11, green 10-5, blue 4-0, each truncated. The red
+// byte goes to the top, then each shift-right-and-insert keeps the bits above it.
+YUV565_INLINE uint16x8_t PackRGB565x8(uint8x8_t r, uint8x8_t g, uint8x8_t b) {
+  uint16x8_t w = vshll_n_u8(r, 8);
+  w = vsriq_n_u16(w, vshll_n_u8(g, 8), 5);
+  return vsriq_n_u16(w, vshll_n_u8(b, 8), 11);
+}
+
+// The factors broadcast. Made once per row; from constant factors the compiler makes
+// constants.
+struct Factors {
+  int16x8_t vToR, uToB;
+  int16x4_t uToG, vToG;
+};
+YUV565_INLINE Factors LoadFactors(const ConvCoeffs& c) {
+  return Factors{Set16(c.vToR), Set16(c.uToB), vdup_n_s16(static_cast<int16_t>(c.uToG)),
+                 vdup_n_s16(static_cast<int16_t>(c.vToG))};
+}
+
+// The terms of 8 chroma pairs, one pair a lane: red and blue added to luma, green subtracted.
+struct Terms {
+  int16x8_t r, g, b;
+};
+YUV565_INLINE Terms TermsOf(uint8x8_t u, uint8x8_t v, const Factors& f) {
+  const int16x8_t du = Minus128(u);
+  const int16x8_t dv = Minus128(v);
+  const int32x4_t gLo = vmlal_s16(vmull_s16(vget_low_s16(du), f.uToG), vget_low_s16(dv), f.vToG);
+  const int32x4_t gHi = vmlal_s16(vmull_s16(vget_high_s16(du), f.uToG), vget_high_s16(dv), f.vToG);
+  return Terms{DoublingMulHiS16(vshlq_n_s16(dv, 1), f.vToR),
+               vcombine_s16(vshrn_n_s32(gLo, 14), vshrn_n_s32(gHi, 14)),
+               DoublingMulHiS16(vshlq_n_s16(du, 1), f.uToB)};
+}
+
+// The dither of the left and the right pixel of each pair in a row.
+struct Dither {
+  DitherOffset left, right;
+};
+YUV565_INLINE Dither DitherOf(const DitherOffset& left, const DitherOffset& right) {
+  return Dither{left, right};
+}
+// RGB24 output has no dither.
+YUV565_INLINE Dither NoDither() { return Dither{{0, 0, 0}, {0, 0, 0}}; }
+
+// 8 pixels as clamped channel bytes.
+struct Channels {
+  uint8x8_t r, g, b;
+};
+YUV565_INLINE Channels PixelsOf(uint8x8_t y, const Terms& t, const DitherOffset& d) {
+  return Channels{AddClampU8(y, vaddq_s16(t.r, Set16(d.r))),
+                  AddClampU8(y, vsubq_s16(Set16(d.g), t.g)),
+                  AddClampU8(y, vaddq_s16(t.b, Set16(d.b)))};
+}
+
+// The 16 pixels of 8 pairs: left pixels (lumas `left`) and right pixels (lumas `right`).
+struct Pairs {
+  Channels left, right;
+};
+YUV565_INLINE Pairs PairsOf(uint8x8_t left, uint8x8_t right, const Terms& t, const Dither& d) {
+  return Pairs{PixelsOf(left, t, d.left), PixelsOf(right, t, d.right)};
+}
+
+// The RGB565 words of 8 pairs: left pixels in val[0], right pixels in val[1], as vst2q_u16
+// stores them in pixel order.
+YUV565_INLINE uint16x8x2_t PackRGB565Pairs(const Pairs& p) {
+  uint16x8x2_t w;
+  w.val[0] = PackRGB565x8(p.left.r, p.left.g, p.left.b);
+  w.val[1] = PackRGB565x8(p.right.r, p.right.g, p.right.b);
+  return w;
+}
+
+}  // namespace
+}  // namespace neon
+}  // namespace yuv565
+
+#endif  // YUV565_SRC_COMMON_ARM_YUV_NEON_H_

@@ -1,0 +1,170 @@
+// AVX2 arithmetic of the YUV-to-RGB rows, shared by the colour converter and the rotating
+// converter: 32 pixels of a row at a time, 16 chroma pairs. Include only in files built with
+// -mavx2.
+//
+// The arithmetic is the SSE2 rows' (common/x86/yuv_sse2.h) in 256-bit registers: with every
+// factor f in -32768..32767 and d = U - 128 or V - 128 in -128..127, (f * d) >> 14 is exactly
+// the high half of the 16x16-bit product (d * 4) * f. The green sum uToG * du + vToG * dv is one
+// multiply-add of the times-4 differences into 32 bits, 4 * sum with |4 * sum| <= 2^25, whose
+// high 16-bit half is sum >> 14. Terms lie in -512..512, so luma plus a term plus a dither
+// (0..6) fits 16 bits, and the unsigned saturating pack to bytes is the clamp.
+//
+// Packs and unpacks work within each 128-bit half. Planar rows keep 16 pixels in order in each
+// half: widened, the luma of one row lies as pixels [0-7 | 16-23] (WidenLoU8) and [8-15 | 24-31]
+// (WidenHiU8), and PixelTerms hold the terms in the same lanes.
+//
+// Everything here has internal linkage, so each object built with these flags keeps its own
+// copy (an inline function shared with an object built for another level could be kept by the
+// linker for both), and is forced inline into the rows (YUV565_INLINE).
+#ifndef YUV565_SRC_COMMON_X86_YUV_AVX2_H_
+#define YUV565_SRC_COMMON_X86_YUV_AVX2_H_
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+#include "common/pixel.h"
+#include "common/section.h"
+
+namespace yuv565 {
+namespace avx2 {
+namespace {
+
+// Unaligned loads and stores of 32 and 16 bytes.
+YUV565_INLINE __m256i Load256(const void* p) {
+  return _mm256_loadu_si256(static_cast<const __m256i*>(p));
+}
+YUV565_INLINE __m128i Load128(const void* p) {
+  return _mm_loadu_si128(static_cast<const __m128i*>(p));
+}
+YUV565_INLINE void Store256(void* p, __m256i v) {
+  _mm256_storeu_si256(static_cast<__m256i*>(p), v);
+}
+YUV565_INLINE void Store128(void* p, __m128i v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
+YUV565_INLINE __m256i Set16(int32_t v) { return _mm256_set1_epi16(static_cast<int16_t>(v)); }
+YUV565_INLINE __m256i Set8(int32_t v) { return _mm256_set1_epi8(static_cast<char>(v)); }
+// The high 16 bits of each signed 16x16-bit product.
+YUV565_INLINE __m256i MulHiS16(__m256i a, __m256i b) { return _mm256_mulhi_epi16(a, b); }
+// Each 32-bit lane: a.lo * b.lo + a.hi * b.hi of its two signed 16-bit halves.
+YUV565_INLINE __m256i MulAddPairsS16(__m256i a, __m256i b) { return _mm256_madd_epi16(a, b); }
+// Signed 16-bit lanes to bytes clamped to 0..255, within each half: lo's lanes, then hi's.
+YUV565_INLINE __m256i PackU8Saturate(__m256i lo, __m256i hi) { return _mm256_packus_epi16(lo, hi); }
+// Bytes 0-7 (lo) or 8-15 (hi) of each half zero-extended to 16-bit lanes.
+YUV565_INLINE __m256i WidenLoU8(__m256i v) {
+  return _mm256_unpacklo_epi8(v, _mm256_setzero_si256());
+}
+YUV565_INLINE __m256i WidenHiU8(__m256i v) {
+  return _mm256_unpackhi_epi8(v, _mm256_setzero_si256());
+}
+// 16 bytes zero-extended to 16 16-bit lanes, in order.
+YUV565_INLINE __m256i WidenU8(__m128i v) { return _mm256_cvtepu8_epi16(v); }
+// 16-bit lanes 0-3 (lo) or 4-7 (hi) of each half, each repeated into two neighbouring lanes.
+YUV565_INLINE __m256i RepeatLo16(__m256i v) { return _mm256_unpacklo_epi16(v, v); }
+YUV565_INLINE __m256i RepeatHi16(__m256i v) { return _mm256_unpackhi_epi16(v, v); }
+// A byte shuffle with the same four 32-bit mask words in both halves.
+YUV565_INLINE __m256i ShuffleBytes(__m256i v, int32_t w0, int32_t w1, int32_t w2, int32_t w3) {
+  return _mm256_shuffle_epi8(v, _mm256_broadcastsi128_si256(_mm_setr_epi32(w0, w1, w2, w3)));
+}
+// Each 32-bit lane's high (odd) 16-bit half copied into both halves.
+YUV565_INLINE __m256i RepeatOdd16(__m256i v) {
+  return ShuffleBytes(v, 0x03020302, 0x07060706, 0x0B0A0B0A, 0x0F0E0F0E);
+}
+
+// The factors broadcast: vToR and uToB in every 16-bit lane, (uToG, vToG) in every 32-bit
+// lane. Made once per row; from constant factors the compiler makes constants.
+struct Factors {
+  __m256i vToR, uToB, toG;
+};
+YUV565_INLINE Factors LoadFactors(const ConvCoeffs& c) {
+  return Factors{Set16(c.vToR), Set16(c.uToB), _mm256_unpacklo_epi16(Set16(c.uToG), Set16(c.vToG))};
+}
+
+// One row's dither for 16 pixels (8 pairs): the left pixel of each pair in the even lanes.
+struct Dither {
+  __m256i r, g, b;
+};
+YUV565_INLINE Dither DitherOf(const DitherOffset& left, const DitherOffset& right) {
+  return Dither{_mm256_unpacklo_epi16(Set16(left.r), Set16(right.r)),
+                _mm256_unpacklo_epi16(Set16(left.g), Set16(right.g)),
+                _mm256_unpacklo_epi16(Set16(left.b), Set16(right.b))};
+}
+// RGB24 output has no dither.
+YUV565_INLINE Dither NoDither() {
+  return Dither{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
+}
+
+// What each of 32 pixels adds to its luma, dither included, in the lanes of WidenLoU8 ([0])
+// and WidenHiU8 ([1]) of the pixels' luma: pixels 0-7 and 16-23, and 8-15 and 24-31. Green
+// holds dither - gTerm.
+struct PixelTerms {
+  __m256i r[2], g[2], b[2];
+};
+
+// The terms of 16 chroma pairs: red and blue one pair a lane, in order; green already spread
+// over the pairs' pixels as PixelTerms holds them.
+struct PairTerms {
+  __m256i r, b, g[2];
+};
+
+// The terms of 16 pairs from 16 U and 16 V bytes.
+YUV565_INLINE PairTerms PlanarTerms(__m128i u8, __m128i v8, const Factors& f) {
+  const __m256i k128 = Set16(128);
+  const __m256i du4 = _mm256_slli_epi16(_mm256_sub_epi16(WidenU8(u8), k128), 2);
+  const __m256i dv4 = _mm256_slli_epi16(_mm256_sub_epi16(WidenU8(v8), k128), 2);
+  PairTerms t;
+  t.r = MulHiS16(dv4, f.vToR);
+  t.b = MulHiS16(du4, f.uToB);
+  t.g[0] = RepeatOdd16(MulAddPairsS16(_mm256_unpacklo_epi16(du4, dv4), f.toG));
+  t.g[1] = RepeatOdd16(MulAddPairsS16(_mm256_unpackhi_epi16(du4, dv4), f.toG));
+  return t;
+}
+
+// Spreads the terms of 16 pairs over their 32 pixels and adds the dither.
+YUV565_INLINE PixelTerms SpreadTerms(const PairTerms& t, const Dither& d) {
+  PixelTerms p;
+  p.r[0] = _mm256_add_epi16(RepeatLo16(t.r), d.r);
+  p.r[1] = _mm256_add_epi16(RepeatHi16(t.r), d.r);
+  p.g[0] = _mm256_sub_epi16(d.g, t.g[0]);
+  p.g[1] = _mm256_sub_epi16(d.g, t.g[1]);
+  p.b[0] = _mm256_add_epi16(RepeatLo16(t.b), d.b);
+  p.b[1] = _mm256_add_epi16(RepeatHi16(t.b), d.b);
+  return p;
+}
+
+// 32 pixels as three vectors of clamped channel bytes. Byte i of half h is the pixel whose
+// luma was byte i of half h of the lumas packed: for planar rows pixel 16 * h + i.
+struct Rgb8 {
+  __m256i r, g, b;
+};
+YUV565_INLINE Rgb8 Pixels(__m256i yLo, __m256i yHi, const PixelTerms& t) {
+  return Rgb8{PackU8Saturate(_mm256_add_epi16(yLo, t.r[0]), _mm256_add_epi16(yHi, t.r[1])),
+              PackU8Saturate(_mm256_add_epi16(yLo, t.g[0]), _mm256_add_epi16(yHi, t.g[1])),
+              PackU8Saturate(_mm256_add_epi16(yLo, t.b[0]), _mm256_add_epi16(yHi, t.b[1]))};
+}
+// The 32 pixels of 32 planar luma bytes, in order, with the terms of their 16 pairs and the
+// row's dither.
+YUV565_INLINE Rgb8 PlanarPixels(__m256i luma, const PairTerms& t, const Dither& d) {
+  return Pixels(WidenLoU8(luma), WidenHiU8(luma), SpreadTerms(t, d));
+}
+
+// 32 RGB565 words: those of bytes 0-7 of each half of an Rgb8 in lo, of bytes 8-15 in hi (for
+// planar rows pixels [0-7 | 16-23] and [8-15 | 24-31]).
+struct Words32 {
+  __m256i lo, hi;
+};
+// Packs 32 pixels into RGB565 words, each channel truncated. The high byte of a word is
+// R & 0xF8 | G >> 5, the low byte (G << 3) & 0xE0 | B >> 3; the 16-bit shifts spill bits into
+// the neighbouring byte, which the masks drop.
+YUV565_INLINE Words32 PackRGB565x32(const Rgb8& p) {
+  const __m256i hi = _mm256_or_si256(_mm256_and_si256(p.r, Set8(0xF8)),
+                                     _mm256_and_si256(_mm256_srli_epi16(p.g, 5), Set8(7)));
+  const __m256i lo = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(p.g, 3), Set8(0xE0)),
+                                     _mm256_and_si256(_mm256_srli_epi16(p.b, 3), Set8(0x1F)));
+  return Words32{_mm256_unpacklo_epi8(lo, hi), _mm256_unpackhi_epi8(lo, hi)};
+}
+
+}  // namespace
+}  // namespace avx2
+}  // namespace yuv565
+
+#endif  // YUV565_SRC_COMMON_X86_YUV_AVX2_H_
