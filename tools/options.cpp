@@ -33,19 +33,19 @@ Args ParseArgs(const Command& command, const std::vector<std::string>& args) {
       value = name.substr(eq + 1);
       name.resize(eq);
     }
-    const OptionSpec* spec = nullptr;
+    const OptionSpec* known = nullptr;
     for (const OptionSpec& o : command.options) {
-      if (name == o.name) spec = &o;
+      if (name == o.name) known = &o;
     }
     if (name == "help") {
       parsed.values["help"] = "";
       continue;
     }
-    if (spec == nullptr) throw UsageError(where, "unknown option --" + name);
-    if (spec->arg == nullptr) {
+    if (known == nullptr) throw UsageError(where, "unknown option --" + name);
+    if (known->arg == nullptr) {
       if (inlineValue) throw UsageError(where, "--" + name + " takes no value");
     } else if (!inlineValue) {
-      if (i + 1 >= args.size()) throw UsageError(where, "--" + name + " needs " + spec->arg);
+      if (i + 1 >= args.size()) throw UsageError(where, "--" + name + " needs " + known->arg);
       value = args[++i];
     }
     parsed.values[name] = value;
