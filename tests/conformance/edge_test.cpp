@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <algorithm>
 #include <utility>
 #include <random>
@@ -23,6 +24,8 @@ struct CodeCase {
   uint32_t layout, output;
   int32_t result;
 };
+
+void PrintTo(const CodeCase& c, std::ostream* os) { *os << c.name; }
 
 class ColorCodes : public ::testing::TestWithParam<CodeCase> {};
 

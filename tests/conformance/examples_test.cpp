@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct PixelCase {
   int y, u, v;
   uint8_t r, g, b;
 };
+
+void PrintTo(const PixelCase& c, std::ostream* os) { *os << c.name; }
 
 class ColorPixel : public ::testing::TestWithParam<PixelCase> {};
 
@@ -216,6 +219,8 @@ std::vector<int> ToYuv4x4Chroma(bool lib) {
   (lib ? gRGB565toYUV420 : ModelRgbToYuv)(in, out, 4, 4);
   return Bytes(out + 16, 8);
 }
+
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
 
 class Picture : public ::testing::TestWithParam<PictureCase> {};
 

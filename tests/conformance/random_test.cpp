@@ -37,27 +37,20 @@ void ForCases(uint32_t salt, Body body) {
   }
 }
 
-ConvCoeffs RandFactors(std::mt19937& rng, const ConvCoeffs** use) {
-  ConvCoeffs c{};
+// A factor set: the defaults, a preset, random small values, or huge values and extremes.
+ConvCoeffs RandFactors(std::mt19937& rng) {
   const int k = Pick(rng, 0, 99);
-  if (k < 25) {
-    *use = nullptr;
-    return c;
+  if (k < 20) return kBt601;
+  if (k < 40) return kBt709;
+  if (k < 45) return ConvCoeffs{0, 0, 0, 0};
+  if (k < 75) {
+    return {Pick(rng, -40000, 40000), Pick(rng, -40000, 40000), Pick(rng, -40000, 40000),
+            Pick(rng, -40000, 40000)};
   }
-  if (k < 40) {
-    c = kBt601;
-  } else if (k < 55) {
-    c = kBt709;
-  } else if (k < 80) {
-    c = {Pick(rng, -40000, 40000), Pick(rng, -40000, 40000), Pick(rng, -40000, 40000),
-         Pick(rng, -40000, 40000)};
-  } else {
-    const int32_t pool[] = {INT32_MAX, INT32_MIN, 1 << 23, -(1 << 23), (1 << 23) - 1, 1 << 30};
-    int32_t* f[4] = {&c.vToR, &c.uToG, &c.vToG, &c.uToB};
-    for (int32_t* p : f)
-      *p = Pick(rng, 0, 1) ? pool[Pick(rng, 0, 5)] : static_cast<int32_t>(rng());
-  }
-  *use = nullptr;  // set by the caller to its own copy
+  const int32_t pool[] = {INT32_MAX, INT32_MIN, 1 << 23, -(1 << 23), (1 << 23) - 1, 1 << 30};
+  ConvCoeffs c{};
+  int32_t* f[4] = {&c.vToR, &c.uToG, &c.vToG, &c.uToB};
+  for (int32_t* p : f) *p = Pick(rng, 0, 1) ? pool[Pick(rng, 0, 5)] : static_cast<int32_t>(rng());
   return c;
 }
 
@@ -71,10 +64,8 @@ TEST(ConformanceRandom, ColorConv) {
     uint32_t output = Pick(rng, 0, 1) ? 6 : 7;
     if (Pick(rng, 0, 12) == 0) output = static_cast<uint32_t>(Pick(rng, 0, 255));
     if (Pick(rng, 0, 5) == 0) output |= static_cast<uint32_t>(Pick(rng, 1, 0xFFFFFF)) << 8;
-    const ConvCoeffs* use = nullptr;
-    ConvCoeffs factors = RandFactors(rng, &use);
-    const bool hasFactors = Pick(rng, 0, 3) != 0;
-    if (hasFactors) use = &factors;
+    const ConvCoeffs factors = RandFactors(rng);
+    const ConvCoeffs* use = Pick(rng, 0, 3) != 0 ? &factors : nullptr;  // null: the defaults
 
     const size_t we = static_cast<size_t>(width & ~1), wh = static_cast<size_t>(width / 2);
     const size_t he = static_cast<size_t>(height & ~1), h = static_cast<size_t>(height);
