@@ -113,6 +113,36 @@ TEST(ScaleWide, PositionsNeed64Bits) {
   }
 }
 
+// The chroma crop is each luma crop value halved on its own; a crop past the edge is clipped.
+TEST(ScaleCrop, HalvedAndClipped) {
+  std::mt19937 rng(yuv565_test::TestSeed());
+  std::vector<uint8_t> y(177 * 99), u(88 * 49), v(88 * 49);
+  for (uint8_t& b : y) b = static_cast<uint8_t>(rng());
+  for (uint8_t& b : u) b = static_cast<uint8_t>(rng());
+  for (uint8_t& b : v) b = static_cast<uint8_t>(rng());
+  std::vector<uint8_t> oy(21 * 13), ou(10 * 6), ov(10 * 6);
+  FrameDesc s{y.data(), u.data(), v.data(), 177, 99};
+  FrameDesc d{oy.data(), ou.data(), ov.data(), 21, 13};
+  gScaleCroppedFrame(&s, &d, 7, 5, 139, 77);
+  std::vector<uint8_t> wy(oy.size()), wu(ou.size()), wv(ov.size());
+  ScalePlaneModel(y.data(), wy.data(), 177, 99, 21, 13, 7, 5, 139, 77);
+  ScalePlaneModel(u.data(), wu.data(), 88, 49, 10, 6, 3, 2, 69, 38);
+  ScalePlaneModel(v.data(), wv.data(), 88, 49, 10, 6, 3, 2, 69, 38);
+  EXPECT_EQ(oy, wy);
+  EXPECT_EQ(ou, wu);
+  EXPECT_EQ(ov, wv);
+
+  // (6, 6, 5, 5) of an 8 x 8 plane scales its last 2 x 2 samples; 65536 + 6 acts as 6.
+  std::vector<uint8_t> p(64), got(9), want(9);
+  for (uint8_t& b : p) b = static_cast<uint8_t>(rng());
+  FrameDesc ps{p.data(), nullptr, nullptr, 8, 8};
+  FrameDesc pd{got.data(), nullptr, nullptr, 3, 3};
+  gScaleCroppedFrame(&ps, &pd, 65536 + 6, 6, 5, 65536 + 5);
+  ScalePlaneModel(p.data(), want.data(), 8, 8, 3, 3, 6, 6, 2, 2);
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(got[0], p[6 * 8 + 6]);  // the first output sample is the crop's top-left one
+}
+
 TEST(ScaleNull, FrameRecordsDoNothing) {
   uint8_t y[16] = {};
   FrameDesc f{y, nullptr, nullptr, 4, 4};
