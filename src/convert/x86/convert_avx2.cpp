@@ -1,10 +1,12 @@
-// AVX2 rows of the colour converter: 32 pixels a step; the SSE2 and then the scalar rows finish
-// the rest of a run with the dither of its place, so every byte equals the scalar row's. The
+// AVX2 rows of the colour converter: 32 pixels a step, the last step of a run ending with it;
+// runs shorter than 32 pixels go to the SSE2 row, so every byte equals the scalar row's. The
 // arithmetic and its ranges are in common/x86/yuv_avx2.h.
 //
 // Packs and unpacks work within each 128-bit half. The planar rows keep 16 pixels in order in
-// each half; the packed rows end with pixels 0-7 and 16-23 in the low half and 8-15 and 24-31
-// in the high half ("quarters"); each store puts the pixels back in order.
+// each half. The packed rows into RGB565 load 32 bytes a vector and end with pixels 0-7 and
+// 16-23 in the low half and 8-15 and 24-31 in the high half ("quarters"), which the RGB565
+// store puts back in order; the packed rows into RGB24 load the 16-byte quarters of their
+// source into the halves so that the pixels end in order.
 #include <immintrin.h>
 
 #include <cstddef>
@@ -23,6 +25,14 @@ namespace {
 // Pixels converted per step of every row below.
 constexpr int32_t kStep = 32;
 
+// Where the step that would start at x starts: x, or for the last step of a run that is not a
+// multiple of kStep, width - kStep, so that step ends with the run and writes again, with the
+// same values, bytes the step before wrote. width is even, so every step starts on a pair and
+// on the dither phase of column 0.
+YUV565_INLINE int32_t StepStart(int32_t x, int32_t width) {
+  return x < width - kStep ? x : width - kStep;
+}
+
 // Each 32-bit lane's low (even) 16-bit half copied into both halves, or its two halves swapped.
 YUV565_INLINE __m256i RepeatEven16(__m256i v) {
   return ShuffleBytes(v, 0x01000100, 0x05040504, 0x09080908, 0x0D0C0D0C);
@@ -30,9 +40,14 @@ YUV565_INLINE __m256i RepeatEven16(__m256i v) {
 YUV565_INLINE __m256i SwapHalves16(__m256i v) {
   return ShuffleBytes(v, 0x01000302, 0x05040706, 0x09080B0A, 0x0D0C0F0E);
 }
-// 64-bit quarters 0, 2, 1, 3: quarters order to pixel order.
-YUV565_INLINE __m256i QuartersInOrder(__m256i v) {
-  return _mm256_permute4x64_epi64(v, _MM_SHUFFLE(3, 1, 2, 0));
+// 16 bytes at lo into the low half, 16 bytes at hi into the high half.
+YUV565_INLINE __m256i LoadHalves(const uint8_t* lo, const uint8_t* hi) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(Load128(lo)), Load128(hi), 1);
+}
+// The low half of v to lo, the high half to hi, 16 bytes each: stores with no shuffle.
+YUV565_INLINE void StoreHalves(uint8_t* lo, uint8_t* hi, __m256i v) {
+  Store128(lo, _mm256_castsi256_si128(v));
+  Store128(hi, _mm256_extracti128_si256(v, 1));
 }
 
 // Where the 32 pixels of an Rgb8 lie.
@@ -82,37 +97,33 @@ YUV565_INLINE __m256i InterleaveBlock(__m256i redGreen, __m256i blue) {
                          _mm256_shuffle_epi8(blue, BlueMask<kBlock>(lanes)));
 }
 
-// Writes 32 RGB24 pixels, 96 bytes: each half interleaves its 16 pixels into three blocks of
-// 16 bytes (pixels 0-5, 5-10 and 10-15, from (R, G) pairs of pixels 0-7, 5-12 and 8-15), and
-// the blocks are stored in order.
+// Writes 32 RGB24 pixels in order, 96 bytes: each half interleaves its 16 pixels into three
+// blocks of 16 bytes (pixels 0-5, 5-10 and 10-15, from (R, G) pairs of pixels 0-7, 5-12 and
+// 8-15), and each block is stored from its half, so no shuffle crosses the halves.
 struct To24 {
   using Pixel = uint8_t;
   static constexpr int kUnits = 3;
   template <Lay kLay>
-  YUV565_INLINE static void Store(uint8_t* d, const Rgb8& q) {
-    const Rgb8 p = kLay == Lay::kInOrder
-                       ? q
-                       : Rgb8{QuartersInOrder(q.r), QuartersInOrder(q.g), QuartersInOrder(q.b)};
+  YUV565_INLINE static void Store(uint8_t* d, const Rgb8& p) {
+    static_assert(kLay == Lay::kInOrder, "RGB24 rows deliver their pixels in order");
     const __m256i rgLo = _mm256_unpacklo_epi8(p.r, p.g);
     const __m256i rgHi = _mm256_unpackhi_epi8(p.r, p.g);
     const __m256i rgMid = _mm256_alignr_epi8(rgHi, rgLo, 10);
-    const __m256i x0 = InterleaveBlock<0, 0>(rgLo, p.b);
-    const __m256i x1 = InterleaveBlock<1, 5>(rgMid, p.b);
-    const __m256i x2 = InterleaveBlock<2, 8>(rgHi, p.b);
-    Store256(d, _mm256_permute2x128_si256(x0, x1, 0x20));
-    Store256(d + 32, _mm256_permute2x128_si256(x2, x0, 0x30));
-    Store256(d + 64, _mm256_permute2x128_si256(x1, x2, 0x31));
+    StoreHalves(d, d + 48, InterleaveBlock<0, 0>(rgLo, p.b));
+    StoreHalves(d + 16, d + 64, InterleaveBlock<1, 5>(rgMid, p.b));
+    StoreHalves(d + 32, d + 80, InterleaveBlock<2, 8>(rgHi, p.b));
   }
 };
 
-// Planar 4:2:0 row pairs over n pixels, n a multiple of kStep.
+// Planar 4:2:0 row pairs over width pixels, width even and at least kStep.
 template <typename Out>
 YUV565_INLINE void Planar420(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
                              const uint8_t* v, typename Out::Pixel* d0, typename Out::Pixel* d1,
-                             int32_t n, const ConvCoeffs& c, const Dither& upper,
+                             int32_t width, const ConvCoeffs& c, const Dither& upper,
                              const Dither& lower) {
   const Factors f = LoadFactors(c);
-  for (int32_t x = 0; x < n; x += kStep) {
+  for (int32_t x = 0; x < width; x += kStep) {
+    x = StepStart(x, width);
     const PairTerms t = PlanarTerms(Load128(u + x / 2), Load128(v + x / 2), f);
     const __m256i a = Load256(y0 + x);
     const __m256i b = Load256(y1 + x);
@@ -121,13 +132,14 @@ YUV565_INLINE void Planar420(const uint8_t* y0, const uint8_t* y1, const uint8_t
   }
 }
 
-// Planar 4:2:2 rows over n pixels, n a multiple of kStep.
+// Planar 4:2:2 rows over width pixels, width even and at least kStep.
 template <typename Out>
 YUV565_INLINE void Planar422(const uint8_t* y, const uint8_t* u, const uint8_t* v,
-                             typename Out::Pixel* d, int32_t n, const ConvCoeffs& c,
+                             typename Out::Pixel* d, int32_t width, const ConvCoeffs& c,
                              const Dither& dither) {
   const Factors f = LoadFactors(c);
-  for (int32_t x = 0; x < n; x += kStep) {
+  for (int32_t x = 0; x < width; x += kStep) {
+    x = StepStart(x, width);
     const PairTerms t = PlanarTerms(Load128(u + x / 2), Load128(v + x / 2), f);
     const __m256i a = Load256(y + x);
     Out::template Store<Lay::kInOrder>(d + x * Out::kUnits, PlanarPixels(a, t, dither));
@@ -153,65 +165,87 @@ YUV565_INLINE __m256i PackedLuma(__m256i s) {
   return Order::kLumaSwapped ? SwapHalves16(y) : y;
 }
 
+// The factors of PackedTerms, laid out once per row: (uToB, vToR) and (uToG, vToG) pairs, or
+// (vToR, uToB) and (vToG, uToG) where V comes first.
+struct PackedFactors {
+  __m256i rb, g;
+};
+template <typename Order>
+YUV565_INLINE PackedFactors PackedFactorsOf(const ConvCoeffs& c) {
+  const bool vFirst = Order::kVFirst;
+  PackedFactors f;
+  f.rb = vFirst ? _mm256_unpacklo_epi16(Set16(c.vToR), Set16(c.uToB))
+                : _mm256_unpacklo_epi16(Set16(c.uToB), Set16(c.vToR));
+  f.g = vFirst ? _mm256_unpacklo_epi16(Set16(c.vToG), Set16(c.uToG))
+               : _mm256_unpacklo_epi16(Set16(c.uToG), Set16(c.vToG));
+  return f;
+}
+
 // The terms of the 8 pairs in 32 packed bytes, spread over their 16 pixels, dither added.
 // The chroma words alternate (du, dv) or (dv, du), times 4: one high-half product gives both
 // red and blue terms, each in the half of its difference; the multiply-add of the times-4
 // differences is 4 * (uToG * du + vToG * dv), whose high half is the green term.
 template <typename Order>
-YUV565_INLINE void PackedTerms(__m256i s, const ConvCoeffs& c, const Dither& d, __m256i* r,
+YUV565_INLINE void PackedTerms(__m256i s, const PackedFactors& f, const Dither& d, __m256i* r,
                                __m256i* g, __m256i* b) {
   const __m256i chroma =
       Order::kLumaHigh ? _mm256_and_si256(s, Set16(0xFF)) : _mm256_srli_epi16(s, 8);
   const __m256i dc4 = _mm256_slli_epi16(_mm256_sub_epi16(chroma, Set16(128)), 2);
   const bool vFirst = Order::kVFirst;
-  const __m256i rbFactors = vFirst ? _mm256_unpacklo_epi16(Set16(c.vToR), Set16(c.uToB))
-                                   : _mm256_unpacklo_epi16(Set16(c.uToB), Set16(c.vToR));
-  const __m256i gFactors = vFirst ? _mm256_unpacklo_epi16(Set16(c.vToG), Set16(c.uToG))
-                                  : _mm256_unpacklo_epi16(Set16(c.uToG), Set16(c.vToG));
-  const __m256i rb = MulHiS16(dc4, rbFactors);
-  const __m256i gTerm = RepeatOdd16(MulAddPairsS16(dc4, gFactors));
+  const __m256i rb = MulHiS16(dc4, f.rb);
+  const __m256i gTerm = RepeatOdd16(MulAddPairsS16(dc4, f.g));
   *r = _mm256_add_epi16(vFirst ? RepeatEven16(rb) : RepeatOdd16(rb), d.r);
   *g = _mm256_sub_epi16(d.g, gTerm);
   *b = _mm256_add_epi16(vFirst ? RepeatOdd16(rb) : RepeatEven16(rb), d.b);
 }
 
-// 32 pixels of one packed row, 64 bytes at s, in quarters.
+// 32 pixels of one packed row from its four 16-byte quarters (8 pixels each): in order when a
+// holds quarters 0 and 2 (low and high half) and b quarters 1 and 3; in quarters when a holds
+// quarters 0 and 1 and b quarters 2 and 3.
 template <typename Order>
-YUV565_INLINE Rgb8 PackedPixels(const uint8_t* s, const ConvCoeffs& c, const Dither& d) {
-  const __m256i a = Load256(s);
-  const __m256i b = Load256(s + 32);
+YUV565_INLINE Rgb8 PackedPixels(__m256i a, __m256i b, const PackedFactors& f, const Dither& d) {
   PixelTerms t;
-  PackedTerms<Order>(a, c, d, &t.r[0], &t.g[0], &t.b[0]);
-  PackedTerms<Order>(b, c, d, &t.r[1], &t.g[1], &t.b[1]);
+  PackedTerms<Order>(a, f, d, &t.r[0], &t.g[0], &t.b[0]);
+  PackedTerms<Order>(b, f, d, &t.r[1], &t.g[1], &t.b[1]);
   return Pixels(PackedLuma<Order>(a), PackedLuma<Order>(b), t);
 }
 
-// Packed row pairs into RGB565 over n pixels, n a multiple of kStep.
+// Packed row pairs into RGB565 over width pixels, width even and at least kStep.
 template <typename Order>
 YUV565_INLINE void Packed565(const uint8_t* s0, const uint8_t* s1, uint16_t* d0, uint16_t* d1,
-                             int32_t n, const ConvCoeffs& c) {
+                             int32_t width, const ConvCoeffs& c) {
   const Dither upper = DitherOf(Dither2x2[0][0], Dither2x2[0][1]);
   const Dither lower = DitherOf(Dither2x2[1][0], Dither2x2[1][1]);
-  for (int32_t x = 0; x < n; x += kStep) {
-    To565::Store<Lay::kQuarters>(d0 + x, PackedPixels<Order>(s0 + 2 * x, c, upper));
-    To565::Store<Lay::kQuarters>(d1 + x, PackedPixels<Order>(s1 + 2 * x, c, lower));
+  const PackedFactors f = PackedFactorsOf<Order>(c);
+  for (int32_t x = 0; x < width; x += kStep) {
+    x = StepStart(x, width);
+    const uint8_t* a = s0 + 2 * x;
+    const uint8_t* b = s1 + 2 * x;
+    To565::Store<Lay::kQuarters>(
+        d0 + x, PackedPixels<Order>(Load256(a), Load256(a + 32), f, upper));
+    To565::Store<Lay::kQuarters>(
+        d1 + x, PackedPixels<Order>(Load256(b), Load256(b + 32), f, lower));
   }
 }
 
-// Packed rows into RGB24 over n pixels, n a multiple of kStep.
+// Packed rows into RGB24 over width pixels, width even and at least kStep.
 template <typename Order>
-YUV565_INLINE void Packed24(const uint8_t* s, uint8_t* d, int32_t n, const ConvCoeffs& c) {
+YUV565_INLINE void Packed24(const uint8_t* s, uint8_t* d, int32_t width, const ConvCoeffs& c) {
+  const PackedFactors f = PackedFactorsOf<Order>(c);
   const Dither none = NoDither();
-  for (int32_t x = 0; x < n; x += kStep) {
-    To24::Store<Lay::kQuarters>(d + 3 * x, PackedPixels<Order>(s + 2 * x, c, none));
+  for (int32_t x = 0; x < width; x += kStep) {
+    x = StepStart(x, width);
+    const uint8_t* p = s + 2 * x;
+    To24::Store<Lay::kInOrder>(d + 3 * x, PackedPixels<Order>(LoadHalves(p, p + 32),
+                                                              LoadHalves(p + 16, p + 48), f, none));
   }
 }
 
 }  // namespace
 
-// Each row converts the largest multiple of 32 pixels of its run and hands the rest, from the
-// next whole pair on, to the SSE2 row, which converts 16 more where it can and leaves the last
-// pairs to the scalar row; reads and writes stay inside the run.
+// Each row of 32 pixels or more converts its run in steps of 32, the last one overlapping the one
+// before where the run is not a multiple of 32; a shorter run goes whole to the SSE2 row. Reads
+// and writes stay inside the run.
 #if defined(YUV565_HAVE_SSE2)
 namespace rest = ::yuv565::sse2;
 #else
@@ -221,73 +255,92 @@ namespace rest = ::yuv565::scalar;
 YUV565_COLOR void YUV420toRGB565RowPair(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
                                         const uint8_t* v, uint16_t* d0, uint16_t* d1, int32_t width,
                                         const ConvCoeffs& c) {
-  const int32_t n = width & ~(kStep - 1);
-  Planar420<To565>(y0, y1, u, v, d0, d1, n, c, DitherOf(Dither2x2[0][0], Dither2x2[0][1]),
+  if (width < kStep) {
+    rest::YUV420toRGB565RowPair(y0, y1, u, v, d0, d1, width, c);
+    return;
+  }
+  Planar420<To565>(y0, y1, u, v, d0, d1, width, c, DitherOf(Dither2x2[0][0], Dither2x2[0][1]),
                    DitherOf(Dither2x2[1][0], Dither2x2[1][1]));
-  rest::YUV420toRGB565RowPair(y0 + n, y1 + n, u + n / 2, v + n / 2, d0 + n, d1 + n, width - n, c);
 }
 
 YUV565_COLOR void YUV420toRGB24RowPair(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
                                        const uint8_t* v, uint8_t* d0, uint8_t* d1, int32_t width,
                                        const ConvCoeffs& c) {
-  const int32_t n = width & ~(kStep - 1);
-  Planar420<To24>(y0, y1, u, v, d0, d1, n, c, NoDither(), NoDither());
-  rest::YUV420toRGB24RowPair(y0 + n, y1 + n, u + n / 2, v + n / 2, d0 + 3 * n, d1 + 3 * n,
-                             width - n, c);
+  if (width < kStep) {
+    rest::YUV420toRGB24RowPair(y0, y1, u, v, d0, d1, width, c);
+    return;
+  }
+  Planar420<To24>(y0, y1, u, v, d0, d1, width, c, NoDither(), NoDither());
 }
 
 YUV565_COLOR void YUV422toRGB565Row(const uint8_t* y, const uint8_t* u, const uint8_t* v,
                                     uint16_t* d, int32_t width, const ConvCoeffs& c) {
-  const int32_t n = width & ~(kStep - 1);
-  Planar422<To565>(y, u, v, d, n, c, DitherOf(Dither1x2[0], Dither1x2[1]));
-  rest::YUV422toRGB565Row(y + n, u + n / 2, v + n / 2, d + n, width - n, c);
+  if (width < kStep) {
+    rest::YUV422toRGB565Row(y, u, v, d, width, c);
+    return;
+  }
+  Planar422<To565>(y, u, v, d, width, c, DitherOf(Dither1x2[0], Dither1x2[1]));
 }
 
 YUV565_COLOR void YUV422toRGB24Row(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* d,
                                    int32_t width, const ConvCoeffs& c) {
-  const int32_t n = width & ~(kStep - 1);
-  Planar422<To24>(y, u, v, d, n, c, NoDither());
-  rest::YUV422toRGB24Row(y + n, u + n / 2, v + n / 2, d + 3 * n, width - n, c);
+  if (width < kStep) {
+    rest::YUV422toRGB24Row(y, u, v, d, width, c);
+    return;
+  }
+  Planar422<To24>(y, u, v, d, width, c, NoDither());
 }
 
 YUV565_COLOR void YUYVtoRGB565RowPair(const uint8_t* s0, const uint8_t* s1, uint16_t* d0,
                                       uint16_t* d1, int32_t width, const ConvCoeffs& c) {
-  const int32_t n = width & ~(kStep - 1);
-  Packed565<PackedYUYV>(s0, s1, d0, d1, n, c);
-  rest::YUYVtoRGB565RowPair(s0 + 2 * n, s1 + 2 * n, d0 + n, d1 + n, width - n, c);
+  if (width < kStep) {
+    rest::YUYVtoRGB565RowPair(s0, s1, d0, d1, width, c);
+    return;
+  }
+  Packed565<PackedYUYV>(s0, s1, d0, d1, width, c);
 }
 
 YUV565_COLOR void UYVYtoRGB565RowPair(const uint8_t* s0, const uint8_t* s1, uint16_t* d0,
                                       uint16_t* d1, int32_t width, const ConvCoeffs& c) {
-  const int32_t n = width & ~(kStep - 1);
-  Packed565<PackedUYVY>(s0, s1, d0, d1, n, c);
-  rest::UYVYtoRGB565RowPair(s0 + 2 * n, s1 + 2 * n, d0 + n, d1 + n, width - n, c);
+  if (width < kStep) {
+    rest::UYVYtoRGB565RowPair(s0, s1, d0, d1, width, c);
+    return;
+  }
+  Packed565<PackedUYVY>(s0, s1, d0, d1, width, c);
 }
 
 YUV565_COLOR void VY1UY0toRGB565RowPair(const uint8_t* s0, const uint8_t* s1, uint16_t* d0,
                                         uint16_t* d1, int32_t width, const ConvCoeffs& c) {
-  const int32_t n = width & ~(kStep - 1);
-  Packed565<PackedVY1UY0>(s0, s1, d0, d1, n, c);
-  rest::VY1UY0toRGB565RowPair(s0 + 2 * n, s1 + 2 * n, d0 + n, d1 + n, width - n, c);
+  if (width < kStep) {
+    rest::VY1UY0toRGB565RowPair(s0, s1, d0, d1, width, c);
+    return;
+  }
+  Packed565<PackedVY1UY0>(s0, s1, d0, d1, width, c);
 }
 
 YUV565_COLOR void YUYVtoRGB24Row(const uint8_t* s, uint8_t* d, int32_t width, const ConvCoeffs& c) {
-  const int32_t n = width & ~(kStep - 1);
-  Packed24<PackedYUYV>(s, d, n, c);
-  rest::YUYVtoRGB24Row(s + 2 * n, d + 3 * n, width - n, c);
+  if (width < kStep) {
+    rest::YUYVtoRGB24Row(s, d, width, c);
+    return;
+  }
+  Packed24<PackedYUYV>(s, d, width, c);
 }
 
 YUV565_COLOR void UYVYtoRGB24Row(const uint8_t* s, uint8_t* d, int32_t width, const ConvCoeffs& c) {
-  const int32_t n = width & ~(kStep - 1);
-  Packed24<PackedUYVY>(s, d, n, c);
-  rest::UYVYtoRGB24Row(s + 2 * n, d + 3 * n, width - n, c);
+  if (width < kStep) {
+    rest::UYVYtoRGB24Row(s, d, width, c);
+    return;
+  }
+  Packed24<PackedUYVY>(s, d, width, c);
 }
 
 YUV565_COLOR void VY1UY0toRGB24Row(const uint8_t* s, uint8_t* d, int32_t width,
                                    const ConvCoeffs& c) {
-  const int32_t n = width & ~(kStep - 1);
-  Packed24<PackedVY1UY0>(s, d, n, c);
-  rest::VY1UY0toRGB24Row(s + 2 * n, d + 3 * n, width - n, c);
+  if (width < kStep) {
+    rest::VY1UY0toRGB24Row(s, d, width, c);
+    return;
+  }
+  Packed24<PackedVY1UY0>(s, d, width, c);
 }
 
 }  // namespace avx2

@@ -1,6 +1,6 @@
-// SSE2 rows of the colour converter: 16 pixels a step; the scalar rows finish the rest of a
-// run with the dither of its place, so every byte equals the scalar row's. The arithmetic and
-// its ranges are in common/x86/yuv_sse2.h.
+// SSE2 rows of the colour converter: 16 pixels a step, the last step of a run ending with it;
+// runs shorter than 16 pixels go to the scalar row, so every byte equals the scalar row's. The
+// arithmetic and its ranges are in common/x86/yuv_sse2.h.
 #include <emmintrin.h>
 
 #include <cstdint>
@@ -16,6 +16,14 @@ namespace {
 
 // Pixels converted per step of every row below.
 constexpr int32_t kStep = 16;
+
+// Where the step that would start at x starts: x, or for the last step of a run that is not a
+// multiple of kStep, width - kStep, so that step ends with the run and writes again, with the
+// same values, bytes the step before wrote. width is even, so every step starts on a pair and
+// on the dither phase of column 0.
+YUV565_INLINE int32_t StepStart(int32_t x, int32_t width) {
+  return x < width - kStep ? x : width - kStep;
+}
 
 // Each 32-bit lane's low (even) or high (odd) 16-bit half copied into both halves.
 YUV565_INLINE __m128i RepeatEven16(__m128i v) {
@@ -89,33 +97,35 @@ struct To24 {
   }
 };
 
-// Planar 4:2:0 row pairs over n pixels, n a multiple of kStep.
+// Planar 4:2:0 row pairs over width pixels, width even and at least kStep.
 template <typename Out>
 YUV565_INLINE void Planar420(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
                              const uint8_t* v, typename Out::Pixel* d0, typename Out::Pixel* d1,
-                             int32_t n, const ConvCoeffs& c, const Dither& upper,
+                             int32_t width, const ConvCoeffs& c, const Dither& upper,
                              const Dither& lower) {
   const Factors f = LoadFactors(c);
-  for (int32_t x = 0; x < n; x += kStep) {
+  for (int32_t x = 0; x < width; x += kStep) {
+    x = StepStart(x, width);
     const PairTerms t = PlanarTerms(Load64(u + x / 2), Load64(v + x / 2), f);
     const __m128i a = Load128(y0 + x);
     const __m128i b = Load128(y1 + x);
-    const bool more = x + kStep < n;
+    const bool more = x + kStep < width;
     Out::Store(d0 + x * Out::kUnits, PlanarPixels(a, t, upper), more);
     Out::Store(d1 + x * Out::kUnits, PlanarPixels(b, t, lower), more);
   }
 }
 
-// Planar 4:2:2 rows over n pixels, n a multiple of kStep.
+// Planar 4:2:2 rows over width pixels, width even and at least kStep.
 template <typename Out>
 YUV565_INLINE void Planar422(const uint8_t* y, const uint8_t* u, const uint8_t* v,
-                             typename Out::Pixel* d, int32_t n, const ConvCoeffs& c,
+                             typename Out::Pixel* d, int32_t width, const ConvCoeffs& c,
                              const Dither& dither) {
   const Factors f = LoadFactors(c);
-  for (int32_t x = 0; x < n; x += kStep) {
+  for (int32_t x = 0; x < width; x += kStep) {
+    x = StepStart(x, width);
     const PairTerms t = PlanarTerms(Load64(u + x / 2), Load64(v + x / 2), f);
     const __m128i a = Load128(y + x);
-    Out::Store(d + x * Out::kUnits, PlanarPixels(a, t, dither), x + kStep < n);
+    Out::Store(d + x * Out::kUnits, PlanarPixels(a, t, dither), x + kStep < width);
   }
 }
 
@@ -142,22 +152,34 @@ YUV565_INLINE __m128i PackedLuma(__m128i s) {
   return y;
 }
 
+// The factors of PackedTerms, laid out once per row: (uToB, vToR) and (uToG, vToG) pairs, or
+// (vToR, uToB) and (vToG, uToG) where V comes first.
+struct PackedFactors {
+  __m128i rb, g;
+};
+template <typename Order>
+YUV565_INLINE PackedFactors PackedFactorsOf(const ConvCoeffs& c) {
+  const bool vFirst = Order::kVFirst;
+  PackedFactors f;
+  f.rb = vFirst ? _mm_unpacklo_epi16(Set16(c.vToR), Set16(c.uToB))
+                : _mm_unpacklo_epi16(Set16(c.uToB), Set16(c.vToR));
+  f.g = vFirst ? _mm_unpacklo_epi16(Set16(c.vToG), Set16(c.uToG))
+               : _mm_unpacklo_epi16(Set16(c.uToG), Set16(c.vToG));
+  return f;
+}
+
 // The terms of the 4 pairs in 16 packed bytes, spread over their 8 pixels, dither added.
 // The chroma words alternate (du, dv) or (dv, du), times 4: one high-half product gives both
 // red and blue terms, each in the half of its difference; the multiply-add of the times-4
 // differences is 4 * (uToG * du + vToG * dv), whose high half is the green term.
 template <typename Order>
-YUV565_INLINE void PackedTerms(__m128i s, const ConvCoeffs& c, const Dither& d, __m128i* r,
+YUV565_INLINE void PackedTerms(__m128i s, const PackedFactors& f, const Dither& d, __m128i* r,
                                __m128i* g, __m128i* b) {
   const __m128i chroma = Order::kLumaHigh ? _mm_and_si128(s, Set16(0xFF)) : _mm_srli_epi16(s, 8);
   const __m128i dc4 = _mm_slli_epi16(_mm_sub_epi16(chroma, Set16(128)), 2);
   const bool vFirst = Order::kVFirst;
-  const __m128i rbFactors = vFirst ? _mm_unpacklo_epi16(Set16(c.vToR), Set16(c.uToB))
-                                   : _mm_unpacklo_epi16(Set16(c.uToB), Set16(c.vToR));
-  const __m128i gFactors = vFirst ? _mm_unpacklo_epi16(Set16(c.vToG), Set16(c.uToG))
-                                  : _mm_unpacklo_epi16(Set16(c.uToG), Set16(c.vToG));
-  const __m128i rb = MulHiS16(dc4, rbFactors);
-  const __m128i gTerm = RepeatOdd16(MulAddPairsS16(dc4, gFactors));
+  const __m128i rb = MulHiS16(dc4, f.rb);
+  const __m128i gTerm = RepeatOdd16(MulAddPairsS16(dc4, f.g));
   *r = _mm_add_epi16(vFirst ? RepeatEven16(rb) : RepeatOdd16(rb), d.r);
   *g = _mm_sub_epi16(d.g, gTerm);
   *b = _mm_add_epi16(vFirst ? RepeatOdd16(rb) : RepeatEven16(rb), d.b);
@@ -165,111 +187,135 @@ YUV565_INLINE void PackedTerms(__m128i s, const ConvCoeffs& c, const Dither& d, 
 
 // 16 pixels of one packed row, 32 bytes at s.
 template <typename Order>
-YUV565_INLINE Rgb8 PackedPixels(const uint8_t* s, const ConvCoeffs& c, const Dither& d) {
+YUV565_INLINE Rgb8 PackedPixels(const uint8_t* s, const PackedFactors& f, const Dither& d) {
   const __m128i a = Load128(s);
   const __m128i b = Load128(s + 16);
   PixelTerms t;
-  PackedTerms<Order>(a, c, d, &t.r[0], &t.g[0], &t.b[0]);
-  PackedTerms<Order>(b, c, d, &t.r[1], &t.g[1], &t.b[1]);
+  PackedTerms<Order>(a, f, d, &t.r[0], &t.g[0], &t.b[0]);
+  PackedTerms<Order>(b, f, d, &t.r[1], &t.g[1], &t.b[1]);
   return Pixels(PackedLuma<Order>(a), PackedLuma<Order>(b), t);
 }
 
-// Packed row pairs into RGB565 over n pixels, n a multiple of kStep.
+// Packed row pairs into RGB565 over width pixels, width even and at least kStep.
 template <typename Order>
 YUV565_INLINE void Packed565(const uint8_t* s0, const uint8_t* s1, uint16_t* d0, uint16_t* d1,
-                             int32_t n, const ConvCoeffs& c) {
+                             int32_t width, const ConvCoeffs& c) {
   const Dither upper = DitherOf(Dither2x2[0][0], Dither2x2[0][1]);
   const Dither lower = DitherOf(Dither2x2[1][0], Dither2x2[1][1]);
-  for (int32_t x = 0; x < n; x += kStep) {
-    To565::Store(d0 + x, PackedPixels<Order>(s0 + 2 * x, c, upper), true);
-    To565::Store(d1 + x, PackedPixels<Order>(s1 + 2 * x, c, lower), true);
+  const PackedFactors f = PackedFactorsOf<Order>(c);
+  for (int32_t x = 0; x < width; x += kStep) {
+    x = StepStart(x, width);
+    To565::Store(d0 + x, PackedPixels<Order>(s0 + 2 * x, f, upper), true);
+    To565::Store(d1 + x, PackedPixels<Order>(s1 + 2 * x, f, lower), true);
   }
 }
 
-// Packed rows into RGB24 over n pixels, n a multiple of kStep.
+// Packed rows into RGB24 over width pixels, width even and at least kStep.
 template <typename Order>
-YUV565_INLINE void Packed24(const uint8_t* s, uint8_t* d, int32_t n, const ConvCoeffs& c) {
+YUV565_INLINE void Packed24(const uint8_t* s, uint8_t* d, int32_t width, const ConvCoeffs& c) {
+  const PackedFactors f = PackedFactorsOf<Order>(c);
   const Dither none = NoDither();
-  for (int32_t x = 0; x < n; x += kStep) {
-    To24::Store(d + 3 * x, PackedPixels<Order>(s + 2 * x, c, none), x + kStep < n);
+  for (int32_t x = 0; x < width; x += kStep) {
+    x = StepStart(x, width);
+    To24::Store(d + 3 * x, PackedPixels<Order>(s + 2 * x, f, none), x + kStep < width);
   }
 }
 
 }  // namespace
 
-// Each row converts the largest multiple of 16 pixels of its run and hands the rest, from the
-// next whole pair on, to the scalar row; reads and writes stay inside the run.
+// Each row of 16 pixels or more converts its run in steps of 16, the last one overlapping the one
+// before where the run is not a multiple of 16; a shorter run goes whole to the scalar row. Reads
+// and writes stay inside the run.
 
 YUV565_COLOR void YUV420toRGB565RowPair(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
                                         const uint8_t* v, uint16_t* d0, uint16_t* d1, int32_t width,
                                         const ConvCoeffs& c) {
-  const int32_t n = width & ~(kStep - 1);
-  Planar420<To565>(y0, y1, u, v, d0, d1, n, c, DitherOf(Dither2x2[0][0], Dither2x2[0][1]),
+  if (width < kStep) {
+    scalar::YUV420toRGB565RowPair(y0, y1, u, v, d0, d1, width, c);
+    return;
+  }
+  Planar420<To565>(y0, y1, u, v, d0, d1, width, c, DitherOf(Dither2x2[0][0], Dither2x2[0][1]),
                    DitherOf(Dither2x2[1][0], Dither2x2[1][1]));
-  scalar::YUV420toRGB565RowPair(y0 + n, y1 + n, u + n / 2, v + n / 2, d0 + n, d1 + n, width - n, c);
 }
 
 YUV565_COLOR void YUV420toRGB24RowPair(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
                                        const uint8_t* v, uint8_t* d0, uint8_t* d1, int32_t width,
                                        const ConvCoeffs& c) {
-  const int32_t n = width & ~(kStep - 1);
-  Planar420<To24>(y0, y1, u, v, d0, d1, n, c, NoDither(), NoDither());
-  scalar::YUV420toRGB24RowPair(y0 + n, y1 + n, u + n / 2, v + n / 2, d0 + 3 * n, d1 + 3 * n,
-                               width - n, c);
+  if (width < kStep) {
+    scalar::YUV420toRGB24RowPair(y0, y1, u, v, d0, d1, width, c);
+    return;
+  }
+  Planar420<To24>(y0, y1, u, v, d0, d1, width, c, NoDither(), NoDither());
 }
 
 YUV565_COLOR void YUV422toRGB565Row(const uint8_t* y, const uint8_t* u, const uint8_t* v,
                                     uint16_t* d, int32_t width, const ConvCoeffs& c) {
-  const int32_t n = width & ~(kStep - 1);
-  Planar422<To565>(y, u, v, d, n, c, DitherOf(Dither1x2[0], Dither1x2[1]));
-  scalar::YUV422toRGB565Row(y + n, u + n / 2, v + n / 2, d + n, width - n, c);
+  if (width < kStep) {
+    scalar::YUV422toRGB565Row(y, u, v, d, width, c);
+    return;
+  }
+  Planar422<To565>(y, u, v, d, width, c, DitherOf(Dither1x2[0], Dither1x2[1]));
 }
 
 YUV565_COLOR void YUV422toRGB24Row(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* d,
                                    int32_t width, const ConvCoeffs& c) {
-  const int32_t n = width & ~(kStep - 1);
-  Planar422<To24>(y, u, v, d, n, c, NoDither());
-  scalar::YUV422toRGB24Row(y + n, u + n / 2, v + n / 2, d + 3 * n, width - n, c);
+  if (width < kStep) {
+    scalar::YUV422toRGB24Row(y, u, v, d, width, c);
+    return;
+  }
+  Planar422<To24>(y, u, v, d, width, c, NoDither());
 }
 
 YUV565_COLOR void YUYVtoRGB565RowPair(const uint8_t* s0, const uint8_t* s1, uint16_t* d0,
                                       uint16_t* d1, int32_t width, const ConvCoeffs& c) {
-  const int32_t n = width & ~(kStep - 1);
-  Packed565<PackedYUYV>(s0, s1, d0, d1, n, c);
-  scalar::YUYVtoRGB565RowPair(s0 + 2 * n, s1 + 2 * n, d0 + n, d1 + n, width - n, c);
+  if (width < kStep) {
+    scalar::YUYVtoRGB565RowPair(s0, s1, d0, d1, width, c);
+    return;
+  }
+  Packed565<PackedYUYV>(s0, s1, d0, d1, width, c);
 }
 
 YUV565_COLOR void UYVYtoRGB565RowPair(const uint8_t* s0, const uint8_t* s1, uint16_t* d0,
                                       uint16_t* d1, int32_t width, const ConvCoeffs& c) {
-  const int32_t n = width & ~(kStep - 1);
-  Packed565<PackedUYVY>(s0, s1, d0, d1, n, c);
-  scalar::UYVYtoRGB565RowPair(s0 + 2 * n, s1 + 2 * n, d0 + n, d1 + n, width - n, c);
+  if (width < kStep) {
+    scalar::UYVYtoRGB565RowPair(s0, s1, d0, d1, width, c);
+    return;
+  }
+  Packed565<PackedUYVY>(s0, s1, d0, d1, width, c);
 }
 
 YUV565_COLOR void VY1UY0toRGB565RowPair(const uint8_t* s0, const uint8_t* s1, uint16_t* d0,
                                         uint16_t* d1, int32_t width, const ConvCoeffs& c) {
-  const int32_t n = width & ~(kStep - 1);
-  Packed565<PackedVY1UY0>(s0, s1, d0, d1, n, c);
-  scalar::VY1UY0toRGB565RowPair(s0 + 2 * n, s1 + 2 * n, d0 + n, d1 + n, width - n, c);
+  if (width < kStep) {
+    scalar::VY1UY0toRGB565RowPair(s0, s1, d0, d1, width, c);
+    return;
+  }
+  Packed565<PackedVY1UY0>(s0, s1, d0, d1, width, c);
 }
 
 YUV565_COLOR void YUYVtoRGB24Row(const uint8_t* s, uint8_t* d, int32_t width, const ConvCoeffs& c) {
-  const int32_t n = width & ~(kStep - 1);
-  Packed24<PackedYUYV>(s, d, n, c);
-  scalar::YUYVtoRGB24Row(s + 2 * n, d + 3 * n, width - n, c);
+  if (width < kStep) {
+    scalar::YUYVtoRGB24Row(s, d, width, c);
+    return;
+  }
+  Packed24<PackedYUYV>(s, d, width, c);
 }
 
 YUV565_COLOR void UYVYtoRGB24Row(const uint8_t* s, uint8_t* d, int32_t width, const ConvCoeffs& c) {
-  const int32_t n = width & ~(kStep - 1);
-  Packed24<PackedUYVY>(s, d, n, c);
-  scalar::UYVYtoRGB24Row(s + 2 * n, d + 3 * n, width - n, c);
+  if (width < kStep) {
+    scalar::UYVYtoRGB24Row(s, d, width, c);
+    return;
+  }
+  Packed24<PackedUYVY>(s, d, width, c);
 }
 
 YUV565_COLOR void VY1UY0toRGB24Row(const uint8_t* s, uint8_t* d, int32_t width,
                                    const ConvCoeffs& c) {
-  const int32_t n = width & ~(kStep - 1);
-  Packed24<PackedVY1UY0>(s, d, n, c);
-  scalar::VY1UY0toRGB24Row(s + 2 * n, d + 3 * n, width - n, c);
+  if (width < kStep) {
+    scalar::VY1UY0toRGB24Row(s, d, width, c);
+    return;
+  }
+  Packed24<PackedVY1UY0>(s, d, width, c);
 }
 
 }  // namespace sse2
