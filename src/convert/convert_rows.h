@@ -70,8 +70,10 @@ ConvertRows NarrowRows();
 
 }  // namespace scalar
 // The SIMD rows of each level: the scalar rows' contracts, for factors that each fit 16 bits
-// (-32768..32767). Each converts whole vectors of pixels and hands the rest of its run to a
-// narrower row (AVX2 to SSE2) and finally the scalar row, so its bytes are the scalar row's.
+// (-32768..32767). The x86 rows convert their run in whole vectors, the last one ending with
+// the run (it rewrites, with the same values, bytes the one before wrote); a run shorter than a
+// vector goes to a narrower row (AVX2 to SSE2) or the scalar row. The NEON rows hand the rest
+// of their run to the scalar row. Either way the bytes are the scalar row's.
 #define YUV565_CONVERT_SIMD_ROWS                                                                 \
   void YUV420toRGB565RowPair(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,             \
                              const uint8_t* v, uint16_t* d0, uint16_t* d1, int32_t width,         \
