@@ -19,9 +19,14 @@ struct ChromaTerms {
 // 2 * 128 * (2^23 - 1) < 2^31.
 constexpr int32_t kNarrowFactorLimit = (1 << 23) - 1;
 
-inline bool FactorsAreNarrow(const ConvCoeffs& f) {
-  auto fits = [](int32_t v) { return v >= -kNarrowFactorLimit && v <= kNarrowFactorLimit; };
+// Whether every factor lies in lo..hi.
+inline bool FactorsWithin(const ConvCoeffs& f, int32_t lo, int32_t hi) {
+  auto fits = [lo, hi](int32_t v) { return v >= lo && v <= hi; };
   return fits(f.vToR) && fits(f.uToG) && fits(f.vToG) && fits(f.uToB);
+}
+
+inline bool FactorsAreNarrow(const ConvCoeffs& f) {
+  return FactorsWithin(f, -kNarrowFactorLimit, kNarrowFactorLimit);
 }
 
 // Four products, three arithmetic shifts; the green products are summed before the one shift.

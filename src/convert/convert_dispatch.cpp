@@ -6,12 +6,6 @@
 namespace yuv565 {
 namespace {
 
-// The SIMD rows take each factor as one signed 16-bit lane.
-bool FactorsFit16(const ConvCoeffs& f) {
-  auto fits = [](int32_t v) { return v >= -32768 && v <= 32767; };
-  return fits(f.vToR) && fits(f.uToG) && fits(f.vToG) && fits(f.uToB);
-}
-
 // Every member of `rows` from namespace `isa`.
 #define YUV565_SET_CONVERT_ROWS(rows, isa)                  \
   do {                                                      \
@@ -33,8 +27,9 @@ ConvertRows ConvertRowsFor(Isa level, const ConvCoeffs& coeffs) {
   // Factors whose products leave 32 bits take the exact wide rows at every level.
   if (!FactorsAreNarrow(coeffs)) return scalar::WideRows();
   ConvertRows rows = scalar::NarrowRows();
-  // Factors beyond 16 bits keep the scalar rows; otherwise each level takes its SIMD rows.
-  if (!FactorsFit16(coeffs)) return rows;
+  // The SIMD rows take each factor as one signed 16-bit lane: factors beyond that keep the
+  // scalar rows; otherwise each level takes its SIMD rows.
+  if (!FactorsWithin(coeffs, -32768, 32767)) return rows;
   switch (level) {
     case Isa::kScalar:
       break;

@@ -10,22 +10,16 @@
 #include "rotate/rotate_rows.h"
 #include "yuv565.h"
 
-#if defined(__GNUC__)
-#define YUV565_ROTATE_INLINE __attribute__((always_inline)) inline
-#else
-#define YUV565_ROTATE_INLINE inline
-#endif
-
 namespace yuv565 {
 namespace {
 
 // The shared body of the four kernels (always inlined, so it lands in COLOR with them).
 // Rotation: 0, 1, 2, 3 quarter turns clockwise.
 template <int kTurn>
-YUV565_ROTATE_INLINE void RotateConvert(const FrameDesc* frame, uint16_t* dst, int32_t dstWidth,
-                                        int32_t dstHeight, int32_t dstX, int32_t dstY,
-                                        int32_t srcX, int32_t srcY, int32_t winWidth,
-                                        int32_t winHeight, const RotateRows& rows) {
+YUV565_INLINE void RotateConvert(const FrameDesc* frame, uint16_t* dst, int32_t dstWidth,
+                                 int32_t dstHeight, int32_t dstX, int32_t dstY, int32_t srcX,
+                                 int32_t srcY, int32_t winWidth, int32_t winHeight,
+                                 const RotateRows& rows) {
   constexpr bool kQuarter = (kTurn & 1) != 0;
   const int64_t width = frame->width;
   const int64_t height = frame->height;

@@ -38,12 +38,14 @@ struct RotateRows {
                                    const uint8_t* v, ptrdiff_t chromaStride, uint16_t* dst,
                                    ptrdiff_t colStep, ptrdiff_t rowStep, int32_t width);
   // Copies `width` (>= 0) 16-bit words from src: src[x] goes to dst[x * step]. Reads exactly
-  // width words and writes exactly the width places; source and destination must not overlap.
+  // width words and writes exactly the width places; where source and destination overlap the
+  // values written are unspecified, and nothing outside the run is touched.
   // A SIMD row takes a reversing path when step == -1.
   void (*RotateRGB16Row)(const uint16_t* src, uint16_t* dst, ptrdiff_t step, int32_t width);
   // Copies a band of kRotateBandRows rows of `width` (>= 0) words: word x of row j, at
   // src + j * srcStride + x, goes to dst[x * step + j]. Reads exactly those words and writes
-  // exactly those places; source and destination must not overlap.
+  // exactly those places; where source and destination overlap the values written are
+  // unspecified.
   void (*RotateRGB16Band)(const uint16_t* src, ptrdiff_t srcStride, uint16_t* dst,
                           ptrdiff_t step, int32_t width);
 };

@@ -76,14 +76,15 @@ void ScaleFrame420(const FrameDesc& s, const FrameDesc& d, uint32_t cropX, uint3
 }  // namespace
 }  // namespace yuv565
 
-extern "C" void gScaleFrame(const FrameDesc* srcFrame, const FrameDesc* dstFrame) {
+extern "C" YUV565_API void gScaleFrame(const FrameDesc* srcFrame, const FrameDesc* dstFrame) {
   if (srcFrame == nullptr || dstFrame == nullptr) return;
   yuv565::ScaleFrame420(*srcFrame, *dstFrame, 0, 0, srcFrame->width, srcFrame->height);
 }
 
-extern "C" void gScaleCroppedFrame(const FrameDesc* srcFrame, const FrameDesc* dstFrame,
-                                   uint32_t cropX, uint32_t cropY, uint32_t cropWidth,
-                                   uint32_t cropHeight) {
+extern "C" YUV565_API void gScaleCroppedFrame(const FrameDesc* srcFrame,
+                                              const FrameDesc* dstFrame, uint32_t cropX,
+                                              uint32_t cropY, uint32_t cropWidth,
+                                              uint32_t cropHeight) {
   if (srcFrame == nullptr || dstFrame == nullptr) return;
   yuv565::ScaleFrame420(*srcFrame, *dstFrame, cropX & 0xFFFFu, cropY & 0xFFFFu,
                         cropWidth & 0xFFFFu, cropHeight & 0xFFFFu);

@@ -95,8 +95,9 @@ void ScaleRGB565Down(FieldSums up, FieldSums down, uint16_t* dst, int32_t width,
 
 }  // namespace scalar
 
-// SIMD rows: the same contract and results. Each hands the outputs after its last whole
-// block, and steps beyond its reach, to the scalar row or a lower level's.
+// SIMD rows: the same contract and results. The AVX2 rows end a run with a whole block that
+// overlaps the one before; the SSE2 and NEON rows hand the outputs after their last whole block
+// to the scalar row. Steps beyond a row's reach go to the scalar row or a lower level's.
 namespace sse2 {
 void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, int32_t width,
                     int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy);

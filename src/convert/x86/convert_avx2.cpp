@@ -246,11 +246,7 @@ YUV565_INLINE void Packed24(const uint8_t* s, uint8_t* d, int32_t width, const C
 // Each row of 32 pixels or more converts its run in steps of 32, the last one overlapping the one
 // before where the run is not a multiple of 32; a shorter run goes whole to the SSE2 row. Reads
 // and writes stay inside the run.
-#if defined(YUV565_HAVE_SSE2)
-namespace rest = ::yuv565::sse2;
-#else
-namespace rest = ::yuv565::scalar;
-#endif
+namespace rest = ::yuv565::sse2;  // AVX2 builds always have the SSE2 rows
 
 YUV565_COLOR void YUV420toRGB565RowPair(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
                                         const uint8_t* v, uint16_t* d0, uint16_t* d1, int32_t width,

@@ -1,6 +1,6 @@
 // AVX2 rows of the RGB565-to-YUV converter: thirty-two columns a step; the SSE2 rows (sixteen
-// a step, then the scalar rows) finish the rest. The sums are the table sums, formed with multiplications that are exact (see
-// encode_simd.h); every pixel value gives the scalar result.
+// a step, then the scalar rows) finish the rest. The sums are the table sums, formed with
+// multiplications that are exact (see encode_simd.h); every pixel value gives the scalar result.
 #include <immintrin.h>
 
 #include "encode/encode_rows.h"

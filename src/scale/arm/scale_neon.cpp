@@ -50,7 +50,7 @@ struct BlockTaps {
   uint8x8_t fxLeft;  // 8 - fx
 };
 
-// frac: the block's first position minus the base column, in Q18, under 2^27; clampRel: the
+// frac: the block's first position minus the base column, in Q18, under 2^29 (so frac + 15 * step fits 31 bits); clampRel: the
 // crop's next-to-last column minus the base, >= 0 (a column past it steps back to it).
 BlockTaps MakeBlockTaps(int32x4_t offsetsLow, int32x4_t offsetsHigh, int32_t frac,
                         int32_t clampRel) {

@@ -65,7 +65,7 @@ BlockOffsets MakeBlockOffsets(int64_t stepX) {
           _mm256_setr_epi32(4 * s, 5 * s, 6 * s, 7 * s, 12 * s, 13 * s, 14 * s, 15 * s)};
 }
 
-// frac: the block's first position minus the base column, in Q18, under 2^27; clampRel: the
+// frac: the block's first position minus the base column, in Q18, under 2^29 (so frac + 15 * step fits 31 bits); clampRel: the
 // crop's next-to-last column minus the base, >= 0 (a column past it steps back to it).
 BlockTaps MakeBlockTaps(const BlockOffsets& offsets, int32_t frac, int32_t stepX,
                         int32_t clampRel) {

@@ -34,7 +34,7 @@ __m128i MulAddPairsS16(__m128i a, __m128i b) { return _mm_madd_epi16(a, b); }
 __m128i Load128(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
 void Store128(void* p, __m128i v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
 
-// (8 - fy) * top + fy * bottom for `count` columns of 16-bit fields (at most 63) or bytes.
+// (8 - fy) * up + fy * down per 16-bit lane.
 __m128i Down16(__m128i up, __m128i down, __m128i wUp, __m128i wDown) {
   return _mm_add_epi16(_mm_mullo_epi16(up, wUp), _mm_mullo_epi16(down, wDown));
 }
@@ -78,16 +78,6 @@ void BlendDown565(const uint16_t* top, const uint16_t* bottom, int32_t count, in
     red[c] = static_cast<uint16_t>((8 - fy) * (t >> 11) + fy * (b >> 11));
     green[c] = static_cast<uint16_t>((8 - fy) * ((t >> 5) & 0x3F) + fy * ((b >> 5) & 0x3F));
     blue[c] = static_cast<uint16_t>((8 - fy) * (t & 0x1F) + fy * (b & 0x1F));
-  }
-}
-
-// Per output k of the chunk the 32-bit pair (down[sx], down[sx + 1]), sx = min((frac + k *
-// step) >> 18, clampRel).
-void GatherPairs(const uint16_t* down, int32_t n, int32_t frac, int32_t step, int32_t clampRel,
-                 uint32_t* pairs) {
-  int32_t r = frac;
-  for (int32_t k = 0; k < n; ++k, r += step) {
-    std::memcpy(pairs + k, down + Smaller(r >> 18, clampRel), sizeof(uint32_t));
   }
 }
 
@@ -175,7 +165,8 @@ void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, int
       const int32_t n = Smaller(width - i, kChunk) / kBlock * kBlock;
       const Chunk c = MakeChunk(pos, n, stepX, lastColumn);
       BlendDown8(top + c.start, bottom + c.start, c.count, fy, down);
-      GatherPairs(down, n, c.frac, step, ClampRel(lastColumn, c.start), pairs);
+      GatherColumnPairs<uint32_t, uint16_t>(down, n, c.frac, step, ClampRel(lastColumn, c.start),
+                                            pairs);
       __m128i r = _mm_add_epi32(_mm_set1_epi32(c.frac), lanes);
       for (int32_t b = 0; b < n; b += kBlock) {
         const Sixteen s = Across(pairs + b, r, step4);
@@ -204,7 +195,9 @@ void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst, 
       const Chunk c = MakeChunk(pos, n, stepX, lastColumn);
       BlendDown565(top + c.start, bottom + c.start, c.count, fy, down[0], down[1], down[2]);
       const int32_t clampRel = ClampRel(lastColumn, c.start);
-      for (int f = 0; f < 3; ++f) GatherPairs(down[f], n, c.frac, step, clampRel, pairs[f]);
+      for (int f = 0; f < 3; ++f) {
+        GatherColumnPairs<uint32_t, uint16_t>(down[f], n, c.frac, step, clampRel, pairs[f]);
+      }
       __m128i r = _mm_add_epi32(_mm_set1_epi32(c.frac), lanes);
       for (int32_t b = 0; b < n; b += kBlock) {
         const Sixteen red = Across(pairs[0] + b, r, step4);
