@@ -148,55 +148,8 @@ YUV565_INLINE void BandStep(const uint16_t* src, ptrdiff_t srcStride, uint16_t* 
 // previous step stored, with the same values. A shorter run, or steps without a vector path, go to
 // the scalar row. Reads and writes stay inside the run.
 
-YUV565_COLOR void YUV420toRGB16RotateRowPair(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
-                                             const uint8_t* v, uint16_t* dst, ptrdiff_t colStep,
-                                             ptrdiff_t rowStep, int32_t width) {
-  if (width < kStep || (colStep != 1 && colStep != -1)) {
-    scalar::YUV420toRGB16RotateRowPair(y0, y1, u, v, dst, colStep, rowStep, width);
-    return;
-  }
-  // The last step starts at an even pixel: width is even.
-  const int32_t n = width & ~(kStep - 1);
-  const int32_t last = width - kStep;
-  uint16_t* lastDst = dst + static_cast<ptrdiff_t>(last) * colStep;
-  if (colStep == 1) {
-    PairRun<false>(y0, y1, u, v, dst, rowStep, n);
-    if (n < width) {
-      PairRun<false>(y0 + last, y1 + last, u + last / 2, v + last / 2, lastDst, rowStep, kStep);
-    }
-  } else {
-    PairRun<true>(y0, y1, u, v, dst, rowStep, n);
-    if (n < width) {
-      PairRun<true>(y0 + last, y1 + last, u + last / 2, v + last / 2, lastDst, rowStep, kStep);
-    }
-  }
-}
-
-YUV565_COLOR void YUV420toRGB16RotateStrip(const uint8_t* y, ptrdiff_t lumaStride, const uint8_t* u,
-                                           const uint8_t* v, ptrdiff_t chromaStride, uint16_t* dst,
-                                           ptrdiff_t colStep, ptrdiff_t rowStep, int32_t width) {
-  if (width < kStep || (rowStep != 1 && rowStep != -1)) {
-    scalar::YUV420toRGB16RotateStrip(y, lumaStride, u, v, chromaStride, dst, colStep, rowStep,
-                                     width);
-    return;
-  }
-  const int32_t n = width & ~(kStep - 1);
-  const int32_t last = width - kStep;
-  uint16_t* lastDst = dst + static_cast<ptrdiff_t>(last) * colStep;
-  if (rowStep == 1) {
-    StripRun<false>(y, lumaStride, u, v, chromaStride, dst, colStep, n);
-    if (n < width) {
-      StripRun<false>(y + last, lumaStride, u + last / 2, v + last / 2, chromaStride, lastDst,
-                      colStep, kStep);
-    }
-  } else {
-    StripRun<true>(y, lumaStride, u, v, chromaStride, dst, colStep, n);
-    if (n < width) {
-      StripRun<true>(y + last, lumaStride, u + last / 2, v + last / 2, chromaStride, lastDst,
-                     colStep, kStep);
-    }
-  }
-}
+namespace rest = ::yuv565::scalar;  // the rows for runs without a vector path
+#include "rotate/rotate_simd_rows.inc"
 
 void RotateRGB16Row(const uint16_t* src, uint16_t* dst, ptrdiff_t step, int32_t width) {
   if (width < kWords || step != -1) {
