@@ -98,45 +98,29 @@ void ScaleRGB565Down(FieldSums up, FieldSums down, uint16_t* dst, int32_t width,
 // SIMD rows: the same contract and results. The AVX2 rows end a run with a whole block that
 // overlaps the one before; the SSE2 and NEON rows hand the outputs after their last whole block
 // to the scalar row. Steps beyond a row's reach go to the scalar row or a lower level's.
+#define YUV565_SCALE_SIMD_ROWS                                                                  \
+  void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, int32_t width,   \
+                      int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy);             \
+  void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,               \
+                      int32_t width, int64_t posX, int64_t stepX, int64_t lastColumn,           \
+                      int32_t fy);                                                              \
+  void ScaleAcrossTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX,             \
+                       int64_t lastColumn);                                                     \
+  void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps);            \
+  void ScalePlane8Down(const uint16_t* up, const uint16_t* down, uint8_t* dst, int32_t width,   \
+                       int32_t fy);                                                             \
+  void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& taps);           \
+  void ScaleRGB565Down(FieldSums up, FieldSums down, uint16_t* dst, int32_t width, int32_t fy);
 namespace sse2 {
-void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, int32_t width,
-                    int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy);
-void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst, int32_t width,
-                    int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy);
-void ScaleAcrossTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX,
-                     int64_t lastColumn);
-void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps);
-void ScalePlane8Down(const uint16_t* up, const uint16_t* down, uint8_t* dst, int32_t width,
-                     int32_t fy);
-void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& taps);
-void ScaleRGB565Down(FieldSums up, FieldSums down, uint16_t* dst, int32_t width, int32_t fy);
+YUV565_SCALE_SIMD_ROWS
 }  // namespace sse2
 namespace avx2 {
-void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, int32_t width,
-                    int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy);
-void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst, int32_t width,
-                    int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy);
-void ScaleAcrossTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX,
-                     int64_t lastColumn);
-void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps);
-void ScalePlane8Down(const uint16_t* up, const uint16_t* down, uint8_t* dst, int32_t width,
-                     int32_t fy);
-void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& taps);
-void ScaleRGB565Down(FieldSums up, FieldSums down, uint16_t* dst, int32_t width, int32_t fy);
+YUV565_SCALE_SIMD_ROWS
 }  // namespace avx2
 namespace neon {
-void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, int32_t width,
-                    int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy);
-void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst, int32_t width,
-                    int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy);
-void ScaleAcrossTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX,
-                     int64_t lastColumn);
-void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps);
-void ScalePlane8Down(const uint16_t* up, const uint16_t* down, uint8_t* dst, int32_t width,
-                     int32_t fy);
-void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& taps);
-void ScaleRGB565Down(FieldSums up, FieldSums down, uint16_t* dst, int32_t width, int32_t fy);
+YUV565_SCALE_SIMD_ROWS
 }  // namespace neon
+#undef YUV565_SCALE_SIMD_ROWS
 
 }  // namespace yuv565
 
