@@ -29,12 +29,20 @@ endif()
 set(YUV565_LIBRARY_OPTIONS -fvisibility=hidden -fvisibility-inlines-hidden -fno-exceptions -fno-rtti
     -Wconversion)
 
-# yuv565_add_module(<name> SOURCES ... [SSE2 ...] [AVX2 ...] [NEON ...])
+# yuv565_add_module(<name> SOURCES ... [X86 ...] [SSE2 ...] [AVX2 ...] [ARM ...] [NEON ...])
 # Makes the object library yuv565_<name>. ISA sources are compiled only when this build has
-# that ISA, each with its own flags; the library's objects are collected for libyuv565.
+# that ISA, each with its own flags; X86 and ARM sources (the architecture's table fills) when
+# it has any SIMD level of that architecture, with the baseline flags, since they run before the
+# level is known to be there. The library's objects are collected for libyuv565.
 function(yuv565_add_module name)
-  cmake_parse_arguments(M "" "" "SOURCES;SSE2;AVX2;NEON" ${ARGN})
+  cmake_parse_arguments(M "" "" "SOURCES;X86;SSE2;AVX2;ARM;NEON" ${ARGN})
   set(sources ${M_SOURCES})
+  if(YUV565_ISA_SSE2)
+    list(APPEND sources ${M_X86})
+  endif()
+  if(YUV565_ISA_NEON)
+    list(APPEND sources ${M_ARM})
+  endif()
   if(YUV565_ISA_SSE2 AND M_SSE2)
     list(APPEND sources ${M_SSE2})
     set_source_files_properties(${M_SSE2} PROPERTIES COMPILE_OPTIONS "-msse2")

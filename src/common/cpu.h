@@ -19,6 +19,29 @@ Isa CpuLevel();
 // Whether rows of `level` may run here: every level up to CpuLevel() on the same family.
 bool CpuRuns(Isa level);
 
+// Every level this build has rows for, the scalar reference first: the one list that tests,
+// the kernel checker, the benchmarks and the fuzz targets walk (each keeps those CpuRuns()).
+inline constexpr Isa kBuiltLevels[] = {
+    Isa::kScalar,
+#if defined(YUV565_HAVE_SSE2)
+    Isa::kSse2,
+#endif
+#if defined(YUV565_HAVE_AVX2)
+    Isa::kAvx2,
+#endif
+#if defined(YUV565_HAVE_NEON)
+    Isa::kNeon,
+#endif
+};
+
+// The level's name as YUV565_ISA and the test names spell it: scalar, sse2, avx2, neon.
+constexpr const char* IsaName(Isa level) {
+  return level == Isa::kSse2   ? "sse2"
+         : level == Isa::kAvx2 ? "avx2"
+         : level == Isa::kNeon ? "neon"
+                               : "scalar";
+}
+
 }  // namespace yuv565
 
 #endif  // YUV565_SRC_COMMON_CPU_H_

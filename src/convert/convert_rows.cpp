@@ -216,34 +216,23 @@ YUV565_COLOR void VY1UY0toRGB24Row(const uint8_t* s, uint8_t* d, int32_t width,
 }
 
 ConvertRows NarrowRows() {
-  ConvertRows rows{};
-  rows.YUV420toRGB565RowPair = YUV420toRGB565RowPair;
-  rows.YUV420toRGB24RowPair = YUV420toRGB24RowPair;
-  rows.YUV422toRGB565Row = YUV422toRGB565Row;
-  rows.YUV422toRGB24Row = YUV422toRGB24Row;
-  rows.YUYVtoRGB565RowPair = YUYVtoRGB565RowPair;
-  rows.UYVYtoRGB565RowPair = UYVYtoRGB565RowPair;
-  rows.VY1UY0toRGB565RowPair = VY1UY0toRGB565RowPair;
-  rows.YUYVtoRGB24Row = YUYVtoRGB24Row;
-  rows.UYVYtoRGB24Row = UYVYtoRGB24Row;
-  rows.VY1UY0toRGB24Row = VY1UY0toRGB24Row;
-  return rows;
+  ConvertRows table{};
+  ConvertRows* rows = &table;
+  YUV565_CONVERT_ROWS(YUV565_ROW_SET, scalar)
+  return table;
 }
 
+// Sets member `name` to the wide twin of the scalar row.
+#define YUV565_ROW_SET_WIDE(arg, Type, name) rows->name = name##Wide;
+
 ConvertRows WideRows() {
-  ConvertRows rows{};
-  rows.YUV420toRGB565RowPair = YUV420toRGB565RowPairWide;
-  rows.YUV420toRGB24RowPair = YUV420toRGB24RowPairWide;
-  rows.YUV422toRGB565Row = YUV422toRGB565RowWide;
-  rows.YUV422toRGB24Row = YUV422toRGB24RowWide;
-  rows.YUYVtoRGB565RowPair = YUYVtoRGB565RowPairWide;
-  rows.UYVYtoRGB565RowPair = UYVYtoRGB565RowPairWide;
-  rows.VY1UY0toRGB565RowPair = VY1UY0toRGB565RowPairWide;
-  rows.YUYVtoRGB24Row = YUYVtoRGB24RowWide;
-  rows.UYVYtoRGB24Row = UYVYtoRGB24RowWide;
-  rows.VY1UY0toRGB24Row = VY1UY0toRGB24RowWide;
-  return rows;
+  ConvertRows table{};
+  ConvertRows* rows = &table;
+  YUV565_CONVERT_ROWS(YUV565_ROW_SET_WIDE, )
+  return table;
 }
+
+#undef YUV565_ROW_SET_WIDE
 
 }  // namespace scalar
 }  // namespace yuv565

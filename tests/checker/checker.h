@@ -17,21 +17,13 @@
 
 namespace yuv565_test {
 
-inline const char* IsaName(yuv565::Isa level) {
-  switch (level) {
-    case yuv565::Isa::kScalar: return "scalar";
-    case yuv565::Isa::kSse2: return "sse2";
-    case yuv565::Isa::kAvx2: return "avx2";
-    case yuv565::Isa::kNeon: return "neon";
-  }
-  return "?";
-}
+using yuv565::IsaName;
 
 // The SIMD levels this build has and this CPU runs (the scalar level is the reference).
 inline std::vector<yuv565::Isa> SimdLevels() {
   std::vector<yuv565::Isa> levels;
-  for (yuv565::Isa l : {yuv565::Isa::kSse2, yuv565::Isa::kAvx2, yuv565::Isa::kNeon}) {
-    if (yuv565::CpuRuns(l)) levels.push_back(l);
+  for (yuv565::Isa l : yuv565::kBuiltLevels) {
+    if (l != yuv565::Isa::kScalar && yuv565::CpuRuns(l)) levels.push_back(l);
   }
   return levels;
 }

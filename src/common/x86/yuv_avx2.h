@@ -25,50 +25,11 @@
 
 #include "common/pixel.h"
 #include "common/section.h"
+#include "common/x86/avx2.h"
 
 namespace yuv565 {
 namespace avx2 {
 namespace {
-
-// Unaligned loads and stores of 32 and 16 bytes.
-YUV565_INLINE __m256i Load256(const void* p) {
-  return _mm256_loadu_si256(static_cast<const __m256i*>(p));
-}
-YUV565_INLINE __m128i Load128(const void* p) {
-  return _mm_loadu_si128(static_cast<const __m128i*>(p));
-}
-YUV565_INLINE void Store256(void* p, __m256i v) {
-  _mm256_storeu_si256(static_cast<__m256i*>(p), v);
-}
-YUV565_INLINE void Store128(void* p, __m128i v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
-YUV565_INLINE __m256i Set16(int32_t v) { return _mm256_set1_epi16(static_cast<int16_t>(v)); }
-YUV565_INLINE __m256i Set8(int32_t v) { return _mm256_set1_epi8(static_cast<char>(v)); }
-// The high 16 bits of each signed 16x16-bit product.
-YUV565_INLINE __m256i MulHiS16(__m256i a, __m256i b) { return _mm256_mulhi_epi16(a, b); }
-// Each 32-bit lane: a.lo * b.lo + a.hi * b.hi of its two signed 16-bit halves.
-YUV565_INLINE __m256i MulAddPairsS16(__m256i a, __m256i b) { return _mm256_madd_epi16(a, b); }
-// Signed 16-bit lanes to bytes clamped to 0..255, within each half: lo's lanes, then hi's.
-YUV565_INLINE __m256i PackU8Saturate(__m256i lo, __m256i hi) { return _mm256_packus_epi16(lo, hi); }
-// Bytes 0-7 (lo) or 8-15 (hi) of each half zero-extended to 16-bit lanes.
-YUV565_INLINE __m256i WidenLoU8(__m256i v) {
-  return _mm256_unpacklo_epi8(v, _mm256_setzero_si256());
-}
-YUV565_INLINE __m256i WidenHiU8(__m256i v) {
-  return _mm256_unpackhi_epi8(v, _mm256_setzero_si256());
-}
-// 16 bytes zero-extended to 16 16-bit lanes, in order.
-YUV565_INLINE __m256i WidenU8(__m128i v) { return _mm256_cvtepu8_epi16(v); }
-// 16-bit lanes 0-3 (lo) or 4-7 (hi) of each half, each repeated into two neighbouring lanes.
-YUV565_INLINE __m256i RepeatLo16(__m256i v) { return _mm256_unpacklo_epi16(v, v); }
-YUV565_INLINE __m256i RepeatHi16(__m256i v) { return _mm256_unpackhi_epi16(v, v); }
-// A byte shuffle with the same four 32-bit mask words in both halves.
-YUV565_INLINE __m256i ShuffleBytes(__m256i v, int32_t w0, int32_t w1, int32_t w2, int32_t w3) {
-  return _mm256_shuffle_epi8(v, _mm256_broadcastsi128_si256(_mm_setr_epi32(w0, w1, w2, w3)));
-}
-// Each 32-bit lane's high (odd) 16-bit half copied into both halves.
-YUV565_INLINE __m256i RepeatOdd16(__m256i v) {
-  return ShuffleBytes(v, 0x03020302, 0x07060706, 0x0B0A0B0A, 0x0F0E0F0E);
-}
 
 // The factors broadcast: vToR and uToB in every 16-bit lane, (uToG, vToG) in every 32-bit
 // lane. Made once per row; from constant factors the compiler makes constants.

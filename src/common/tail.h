@@ -1,0 +1,26 @@
+// The one way a SIMD row ends its run: it steps through the run k outputs at a time and ends
+// with one step that ends exactly at the run's end, overlapping the step before.
+#ifndef YUV565_SRC_COMMON_TAIL_H_
+#define YUV565_SRC_COMMON_TAIL_H_
+
+#include <cstdint>
+
+#include "common/section.h"
+
+namespace yuv565 {
+
+// Calls step(x, last) for x = 0, k, 2k, ... while x + k < width, then once with last = true at
+// x = width - k, so every step covers k outputs and the last one ends at `width`. A row whose
+// step writes exactly its own k outputs rewrites, in the overlap, bytes the step before wrote,
+// with the same values. width >= k (a shorter run goes to the scalar row); when width and k are
+// even every step starts on an even output, the dither phase of output 0.
+template <int32_t k, typename Step>
+YUV565_INLINE void ForEachStep(int32_t width, Step&& step) {
+  int32_t x = 0;
+  for (; x + k < width; x += k) step(x, false);
+  step(width - k, true);
+}
+
+}  // namespace yuv565
+
+#endif  // YUV565_SRC_COMMON_TAIL_H_

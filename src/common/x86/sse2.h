@@ -1,0 +1,50 @@
+// SSE2 helpers shared by every module's SSE2 rows: loads, stores, splats, multiply-adds, packs,
+// widening and lane moves, each named by its exact semantics. Include only in files built for
+// SSE2 (any x86-64 file).
+//
+// Everything here has internal linkage, so each object built with these flags keeps its own
+// copy (an inline function shared with an object built for another level could be kept by the
+// linker for both), and is forced inline into the rows (YUV565_INLINE).
+#ifndef YUV565_SRC_COMMON_X86_SSE2_H_
+#define YUV565_SRC_COMMON_X86_SSE2_H_
+
+#include <emmintrin.h>
+
+#include <cstdint>
+
+#include "common/section.h"
+
+namespace yuv565 {
+namespace sse2 {
+namespace {
+
+// Unaligned loads and stores of 16 bytes, and a load of 8 bytes into the low half.
+YUV565_INLINE __m128i Load128(const void* p) {
+  return _mm_loadu_si128(static_cast<const __m128i*>(p));
+}
+YUV565_INLINE __m128i Load64(const void* p) {
+  return _mm_loadl_epi64(static_cast<const __m128i*>(p));
+}
+YUV565_INLINE void Store128(void* p, __m128i v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
+YUV565_INLINE __m128i Set16(int32_t v) { return _mm_set1_epi16(static_cast<int16_t>(v)); }
+YUV565_INLINE __m128i Set8(int32_t v) { return _mm_set1_epi8(static_cast<char>(v)); }
+// The high 16 bits of each signed 16x16-bit product.
+YUV565_INLINE __m128i MulHiS16(__m128i a, __m128i b) { return _mm_mulhi_epi16(a, b); }
+// Each 32-bit lane: a.lo * b.lo + a.hi * b.hi of its two signed 16-bit halves.
+YUV565_INLINE __m128i MulAddPairsS16(__m128i a, __m128i b) { return _mm_madd_epi16(a, b); }
+// Signed 16-bit lanes to bytes, each clamped to 0..255; lo fills bytes 0-7, hi bytes 8-15.
+YUV565_INLINE __m128i PackU8Saturate(__m128i lo, __m128i hi) { return _mm_packus_epi16(lo, hi); }
+// Signed 32-bit lanes to 16 bits; every value here fits, so nothing saturates.
+YUV565_INLINE __m128i PackS32ToS16(__m128i lo, __m128i hi) { return _mm_packs_epi32(lo, hi); }
+// Bytes 0-7 or 8-15 zero-extended to 16-bit lanes.
+YUV565_INLINE __m128i WidenLoU8(__m128i v) { return _mm_unpacklo_epi8(v, _mm_setzero_si128()); }
+YUV565_INLINE __m128i WidenHiU8(__m128i v) { return _mm_unpackhi_epi8(v, _mm_setzero_si128()); }
+// 16-bit lanes 0-3 or 4-7, each repeated into two neighbouring lanes.
+YUV565_INLINE __m128i RepeatLo16(__m128i v) { return _mm_unpacklo_epi16(v, v); }
+YUV565_INLINE __m128i RepeatHi16(__m128i v) { return _mm_unpackhi_epi16(v, v); }
+
+}  // namespace
+}  // namespace sse2
+}  // namespace yuv565
+
+#endif  // YUV565_SRC_COMMON_X86_SSE2_H_

@@ -1,0 +1,14 @@
+// The ARM level's colour rows: NEON for every row. Built without the NEON flags, since it runs
+// on 32-bit cores before the level is known to have NEON.
+#include "convert/convert_rows.h"
+
+namespace yuv565 {
+namespace arm {
+
+void FillConvertRows(Isa level, ConvertRows* rows) {
+  if (level != Isa::kNeon) return;
+  YUV565_CONVERT_ROWS(YUV565_ROW_SET, neon)
+}
+
+}  // namespace arm
+}  // namespace yuv565
