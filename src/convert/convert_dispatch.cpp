@@ -5,17 +5,24 @@
 
 namespace yuv565 {
 
-ConvertRows ConvertRowsFor(Isa level, const ConvCoeffs& coeffs) {
-  // Factors whose products leave 32 bits take the exact wide rows at every level.
-  if (!FactorsAreNarrow(coeffs)) return scalar::WideRows();
-  ConvertRows rows = scalar::NarrowRows();
-  // The SIMD rows take each factor as one signed 16-bit lane: factors beyond that keep the
-  // scalar rows.
-  if (!FactorsWithin(coeffs, -32768, 32767)) return rows;
+bool SimdTakesFactors(const ConvCoeffs& coeffs, ConvertForm form) {
+  // The SIMD rows take each factor as one signed 16-bit lane; limited range takes vToR and uToB
+  // as 16384 plus one.
+  if (!form.limited) return FactorsWithin(coeffs, -32768, 32767);
+  auto fits = [](int32_t v, int32_t lo) { return v >= lo && v <= lo + 65535; };
+  return fits(coeffs.vToR, -16384) && fits(coeffs.uToB, -16384) && fits(coeffs.uToG, -32768) &&
+         fits(coeffs.vToG, -32768);
+}
+
+ConvertRows ConvertRowsFor(Isa level, const ConvCoeffs& coeffs, ConvertForm form) {
+  // Full-range factors whose products leave 32 bits take the exact wide rows at every level.
+  if (!form.limited && !FactorsAreNarrow(coeffs)) return scalar::WideRows(form.swapped);
+  ConvertRows rows = scalar::NarrowRows(form);
+  if (!SimdTakesFactors(coeffs, form)) return rows;
 #if defined(YUV565_HAVE_SSE2)
-  x86::FillConvertRows(level, &rows);
+  x86::FillConvertRows(level, form, &rows);
 #elif defined(YUV565_HAVE_NEON)
-  arm::FillConvertRows(level, &rows);
+  arm::FillConvertRows(level, form, &rows);
 #else
   static_cast<void>(level);
 #endif

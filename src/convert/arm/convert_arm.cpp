@@ -5,9 +5,9 @@
 namespace yuv565 {
 namespace arm {
 
-void FillConvertRows(Isa level, ConvertRows* rows) {
+void FillConvertRows(Isa level, ConvertForm form, ConvertRows* rows) {
   if (level != Isa::kNeon) return;
-  YUV565_CONVERT_ROWS(YUV565_ROW_SET, neon)
+  YUV565_CONVERT_FILL_FORM(neon, form);
 }
 
 }  // namespace arm

@@ -35,12 +35,14 @@ YUV565_INLINE __m128i RepeatOdd16(__m128i v) {
                              _MM_SHUFFLE(3, 3, 1, 1));
 }
 
-// Writes 16 RGB565 words. Takes To24's `more` and needs it not.
-struct To565 {
+// Writes 16 RGB565 words, the high byte first with kSwap. Takes To24's `more` and needs it
+// not.
+template <bool kSwap>
+struct To565T {
   using Pixel = uint16_t;
   static constexpr int kUnits = 1;
   YUV565_INLINE static void Store(uint16_t* d, const Rgb8& p, bool /*more*/) {
-    const Words16 w = PackRGB565x16(p);
+    const Words16 w = PackRGB565x16<kSwap>(p);
     Store128(d, w.lo);
     Store128(d + 8, w.hi);
   }
@@ -97,35 +99,62 @@ struct To24 {
   }
 };
 
-// Planar 4:2:0 row pairs over width pixels, width even and at least kStep.
-template <typename Out>
+// The 8 chroma pairs of the step at pixel x as 16-bit U and V lanes: from two planes, or from
+// 16 bytes of interleaved pairs (U V, or V U when kVFirst) at u, which v then repeats.
+struct PlanarChroma {
+  YUV565_INLINE static void Load(const uint8_t* u, const uint8_t* v, int32_t x, __m128i* u16,
+                                 __m128i* v16) {
+    *u16 = WidenLoU8(Load64(u + x / 2));
+    *v16 = WidenLoU8(Load64(v + x / 2));
+  }
+};
+template <bool kVFirst>
+struct PairedChroma {
+  YUV565_INLINE static void Load(const uint8_t* uv, const uint8_t* /*same*/, int32_t x,
+                                 __m128i* u16, __m128i* v16) {
+    const __m128i w = Load128(uv + x);
+    const __m128i first = _mm_and_si128(w, Set16(0xFF));
+    const __m128i second = _mm_srli_epi16(w, 8);
+    *u16 = kVFirst ? second : first;
+    *v16 = kVFirst ? first : second;
+  }
+};
+
+// 4:2:0 row pairs over width pixels, width even and at least kStep.
+template <typename Out, typename Range, typename Chroma>
 YUV565_INLINE void Planar420(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
                              const uint8_t* v, typename Out::Pixel* d0, typename Out::Pixel* d1,
                              int32_t width, const ConvCoeffs& c, const Dither& upper,
                              const Dither& lower) {
-  const Factors f = LoadFactors(c);
+  constexpr bool kLimited = Range::kLimited;
+  const Factors f = LoadFactors<kLimited>(c);
   for (int32_t x = 0; x < width; x += kStep) {
     x = StepStart(x, width);
-    const PairTerms t = PlanarTerms(Load64(u + x / 2), Load64(v + x / 2), f);
+    __m128i u16, v16;
+    Chroma::Load(u, v, x, &u16, &v16);
+    const PairTerms t = PlanarTermsOf<kLimited>(u16, v16, f);
     const __m128i a = Load128(y0 + x);
     const __m128i b = Load128(y1 + x);
     const bool more = x + kStep < width;
-    Out::Store(d0 + x * Out::kUnits, PlanarPixels(a, t, upper), more);
-    Out::Store(d1 + x * Out::kUnits, PlanarPixels(b, t, lower), more);
+    Out::Store(d0 + x * Out::kUnits, PlanarPixels<kLimited>(a, t, upper), more);
+    Out::Store(d1 + x * Out::kUnits, PlanarPixels<kLimited>(b, t, lower), more);
   }
 }
 
 // Planar 4:2:2 rows over width pixels, width even and at least kStep.
-template <typename Out>
+template <typename Out, typename Range>
 YUV565_INLINE void Planar422(const uint8_t* y, const uint8_t* u, const uint8_t* v,
                              typename Out::Pixel* d, int32_t width, const ConvCoeffs& c,
                              const Dither& dither) {
-  const Factors f = LoadFactors(c);
+  constexpr bool kLimited = Range::kLimited;
+  const Factors f = LoadFactors<kLimited>(c);
   for (int32_t x = 0; x < width; x += kStep) {
     x = StepStart(x, width);
-    const PairTerms t = PlanarTerms(Load64(u + x / 2), Load64(v + x / 2), f);
+    __m128i u16, v16;
+    PlanarChroma::Load(u, v, x, &u16, &v16);
+    const PairTerms t = PlanarTermsOf<kLimited>(u16, v16, f);
     const __m128i a = Load128(y + x);
-    Out::Store(d + x * Out::kUnits, PlanarPixels(a, t, dither), x + kStep < width);
+    Out::Store(d + x * Out::kUnits, PlanarPixels<kLimited>(a, t, dither), x + kStep < width);
   }
 }
 
@@ -136,6 +165,12 @@ struct PackedYUYV {
 };
 struct PackedUYVY {
   static constexpr bool kLumaHigh = true, kLumaSwapped = false, kVFirst = false;
+};
+struct PackedYVYU {
+  static constexpr bool kLumaHigh = false, kLumaSwapped = false, kVFirst = true;
+};
+struct PackedVYUY {
+  static constexpr bool kLumaHigh = true, kLumaSwapped = false, kVFirst = true;
 };
 struct PackedVY1UY0 {
   static constexpr bool kLumaHigh = true, kLumaSwapped = true, kVFirst = true;
@@ -157,12 +192,14 @@ YUV565_INLINE __m128i PackedLuma(__m128i s) {
 struct PackedFactors {
   __m128i rb, g;
 };
-template <typename Order>
+// Limited range keeps vToR and uToB as f - 16384 (common/x86/yuv_sse2.h).
+template <typename Order, typename Range>
 YUV565_INLINE PackedFactors PackedFactorsOf(const ConvCoeffs& c) {
   const bool vFirst = Order::kVFirst;
+  const int32_t rb = Range::kLimited ? 16384 : 0;
   PackedFactors f;
-  f.rb = vFirst ? _mm_unpacklo_epi16(Set16(c.vToR), Set16(c.uToB))
-                : _mm_unpacklo_epi16(Set16(c.uToB), Set16(c.vToR));
+  f.rb = vFirst ? _mm_unpacklo_epi16(Set16(c.vToR - rb), Set16(c.uToB - rb))
+                : _mm_unpacklo_epi16(Set16(c.uToB - rb), Set16(c.vToR - rb));
   f.g = vFirst ? _mm_unpacklo_epi16(Set16(c.vToG), Set16(c.uToG))
                : _mm_unpacklo_epi16(Set16(c.uToG), Set16(c.vToG));
   return f;
@@ -172,13 +209,15 @@ YUV565_INLINE PackedFactors PackedFactorsOf(const ConvCoeffs& c) {
 // The chroma words alternate (du, dv) or (dv, du), times 4: one high-half product gives both
 // red and blue terms, each in the half of its difference; the multiply-add of the times-4
 // differences is 4 * (uToG * du + vToG * dv), whose high half is the green term.
-template <typename Order>
+template <typename Order, typename Range>
 YUV565_INLINE void PackedTerms(__m128i s, const PackedFactors& f, const Dither& d, __m128i* r,
                                __m128i* g, __m128i* b) {
   const __m128i chroma = Order::kLumaHigh ? _mm_and_si128(s, Set16(0xFF)) : _mm_srli_epi16(s, 8);
-  const __m128i dc4 = _mm_slli_epi16(_mm_sub_epi16(chroma, Set16(128)), 2);
+  const __m128i dc = _mm_sub_epi16(chroma, Set16(128));
+  const __m128i dc4 = _mm_slli_epi16(dc, 2);
   const bool vFirst = Order::kVFirst;
-  const __m128i rb = MulHiS16(dc4, f.rb);
+  __m128i rb = MulHiS16(dc4, f.rb);
+  if (Range::kLimited) rb = _mm_add_epi16(rb, dc);
   const __m128i gTerm = RepeatOdd16(MulAddPairsS16(dc4, f.g));
   *r = _mm_add_epi16(vFirst ? RepeatEven16(rb) : RepeatOdd16(rb), d.r);
   *g = _mm_sub_epi16(d.g, gTerm);
@@ -186,46 +225,51 @@ YUV565_INLINE void PackedTerms(__m128i s, const PackedFactors& f, const Dither& 
 }
 
 // 16 pixels of one packed row, 32 bytes at s.
-template <typename Order>
+template <typename Order, typename Range>
 YUV565_INLINE Rgb8 PackedPixels(const uint8_t* s, const PackedFactors& f, const Dither& d) {
   const __m128i a = Load128(s);
   const __m128i b = Load128(s + 16);
   PixelTerms t;
-  PackedTerms<Order>(a, f, d, &t.r[0], &t.g[0], &t.b[0]);
-  PackedTerms<Order>(b, f, d, &t.r[1], &t.g[1], &t.b[1]);
-  return Pixels(PackedLuma<Order>(a), PackedLuma<Order>(b), t);
+  PackedTerms<Order, Range>(a, f, d, &t.r[0], &t.g[0], &t.b[0]);
+  PackedTerms<Order, Range>(b, f, d, &t.r[1], &t.g[1], &t.b[1]);
+  return Pixels(RangeLuma<Range::kLimited>(PackedLuma<Order>(a)),
+                RangeLuma<Range::kLimited>(PackedLuma<Order>(b)), t);
 }
 
 // Packed row pairs into RGB565 over width pixels, width even and at least kStep.
-template <typename Order>
+template <typename Order, typename Range, typename Out>
 YUV565_INLINE void Packed565(const uint8_t* s0, const uint8_t* s1, uint16_t* d0, uint16_t* d1,
                              int32_t width, const ConvCoeffs& c) {
   const Dither upper = DitherOf(Dither2x2[0][0], Dither2x2[0][1]);
   const Dither lower = DitherOf(Dither2x2[1][0], Dither2x2[1][1]);
-  const PackedFactors f = PackedFactorsOf<Order>(c);
+  const PackedFactors f = PackedFactorsOf<Order, Range>(c);
   for (int32_t x = 0; x < width; x += kStep) {
     x = StepStart(x, width);
-    To565::Store(d0 + x, PackedPixels<Order>(s0 + 2 * x, f, upper), true);
-    To565::Store(d1 + x, PackedPixels<Order>(s1 + 2 * x, f, lower), true);
+    Out::Store(d0 + x, PackedPixels<Order, Range>(s0 + 2 * x, f, upper), true);
+    Out::Store(d1 + x, PackedPixels<Order, Range>(s1 + 2 * x, f, lower), true);
   }
 }
 
 // Packed rows into RGB24 over width pixels, width even and at least kStep.
-template <typename Order>
+template <typename Order, typename Range>
 YUV565_INLINE void Packed24(const uint8_t* s, uint8_t* d, int32_t width, const ConvCoeffs& c) {
-  const PackedFactors f = PackedFactorsOf<Order>(c);
+  const PackedFactors f = PackedFactorsOf<Order, Range>(c);
   const Dither none = NoDither();
   for (int32_t x = 0; x < width; x += kStep) {
     x = StepStart(x, width);
-    To24::Store(d + 3 * x, PackedPixels<Order>(s + 2 * x, f, none), x + kStep < width);
+    To24::Store(d + 3 * x, PackedPixels<Order, Range>(s + 2 * x, f, none), x + kStep < width);
   }
 }
 
 }  // namespace
 
-// Rows of 16 pixels or more go in steps of 16; a shorter run goes whole to the scalar row.
-namespace rest = ::yuv565::scalar;
-#include "convert/x86/convert_x86_rows.inc"
+// Rows of 16 pixels or more go in steps of 16; a shorter run goes whole to the scalar row of
+// the same form.
+#define YUV565_FORM_ROWS "convert/x86/convert_x86_rows.inc"
+#define YUV565_FORM_REST ::yuv565::scalar
+#include "convert/convert_forms.inc"
+#undef YUV565_FORM_REST
+#undef YUV565_FORM_ROWS
 
 }  // namespace sse2
 }  // namespace yuv565

@@ -4,11 +4,11 @@
 namespace yuv565 {
 namespace x86 {
 
-void FillConvertRows(Isa level, ConvertRows* rows) {
+void FillConvertRows(Isa level, ConvertForm form, ConvertRows* rows) {
   if (level != Isa::kSse2 && level != Isa::kAvx2) return;
-  YUV565_CONVERT_ROWS(YUV565_ROW_SET, sse2)
+  YUV565_CONVERT_FILL_FORM(sse2, form);
   if (level != Isa::kAvx2) return;
-  YUV565_CONVERT_ROWS(YUV565_ROW_SET, avx2)
+  YUV565_CONVERT_FILL_FORM(avx2, form);
 }
 
 }  // namespace x86
