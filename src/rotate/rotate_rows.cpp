@@ -1,4 +1,5 @@
-// Scalar rows of the rotation module: the reference for every SIMD row and the ARMv4 path.
+// Scalar rows of the rotation module: the reference for every SIMD row, the ARMv4 path and the
+// short-run path of the SIMD rows.
 #include "rotate/rotate_rows.h"
 
 #include "common/pixel.h"
@@ -60,12 +61,10 @@ void RotateRGB16Band(const uint16_t* src, ptrdiff_t srcStride, uint16_t* dst, pt
 }
 
 RotateRows Rows() {
-  RotateRows rows;
-  rows.YUV420toRGB16RotateRowPair = YUV420toRGB16RotateRowPair;
-  rows.YUV420toRGB16RotateStrip = YUV420toRGB16RotateStrip;
-  rows.RotateRGB16Row = RotateRGB16Row;
-  rows.RotateRGB16Band = RotateRGB16Band;
-  return rows;
+  RotateRows table{};
+  RotateRows* rows = &table;
+  YUV565_ROTATE_ROWS(YUV565_ROW_SET, scalar)
+  return table;
 }
 
 }  // namespace scalar

@@ -1,12 +1,13 @@
-// SSE2 rows of the colour converter: 16 pixels a step, the last step of a run ending with it;
-// runs shorter than 16 pixels go to the scalar row, so every byte equals the scalar row's. The
-// arithmetic and its ranges are in common/x86/yuv_sse2.h.
+// SSE2 rows of the colour converter: 16 pixels a step, the last step of a run ending with it
+// (ForEachStep); runs shorter than 16 pixels go to the scalar row, so every byte equals the
+// scalar row's. The arithmetic and its ranges are in common/x86/yuv_sse2.h.
 #include <emmintrin.h>
 
 #include <cstdint>
 
 #include "common/pixel.h"
 #include "common/section.h"
+#include "common/tail.h"
 #include "common/x86/yuv_sse2.h"
 #include "convert/convert_rows.h"
 
@@ -16,24 +17,6 @@ namespace {
 
 // Pixels converted per step of every row below.
 constexpr int32_t kStep = 16;
-
-// Where the step that would start at x starts: x, or for the last step of a run that is not a
-// multiple of kStep, width - kStep, so that step ends with the run and writes again, with the
-// same values, bytes the step before wrote. width is even, so every step starts on a pair and
-// on the dither phase of column 0.
-YUV565_INLINE int32_t StepStart(int32_t x, int32_t width) {
-  return x < width - kStep ? x : width - kStep;
-}
-
-// Each 32-bit lane's low (even) or high (odd) 16-bit half copied into both halves.
-YUV565_INLINE __m128i RepeatEven16(__m128i v) {
-  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 2, 0, 0)),
-                             _MM_SHUFFLE(2, 2, 0, 0));
-}
-YUV565_INLINE __m128i RepeatOdd16(__m128i v) {
-  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 3, 1, 1)),
-                             _MM_SHUFFLE(3, 3, 1, 1));
-}
 
 // Writes 16 RGB565 words. Takes To24's `more` and needs it not.
 struct To565 {
@@ -57,18 +40,12 @@ YUV565_INLINE __m128i Squeeze4(__m128i p) {
   const __m128i q = SqueezePairs(p);
   return _mm_or_si128(_mm_move_epi64(q), _mm_slli_si128(_mm_srli_si128(q, 8), 6));
 }
-// The low and the high 8 bytes of v to unaligned memory.
-YUV565_INLINE void StoreLo64(uint8_t* d, __m128i v) {
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(d), v);
-}
-YUV565_INLINE void StoreHi64(uint8_t* d, __m128i v) {
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_unpackhi_epi64(v, v));
-}
-
 // Writes 16 RGB24 pixels, 48 bytes. When `more` says the run goes on after them, eight 8-byte
 // stores of two pixels each follow one another 6 bytes apart, each overwriting the 2 zero bytes
 // the one before left; the last leaves 2 zero bytes on the next pixel, which the next step
-// writes again. Otherwise the 48 bytes are assembled and written in three stores.
+// (ForEachStep's next, whether it starts there or overlaps) writes again: so a step that is not
+// the run's last writes 2 bytes past its own 48. Otherwise the 48 bytes are assembled and
+// written in three stores.
 struct To24 {
   using Pixel = uint8_t;
   static constexpr int kUnits = 3;
@@ -104,15 +81,11 @@ YUV565_INLINE void Planar420(const uint8_t* y0, const uint8_t* y1, const uint8_t
                              int32_t width, const ConvCoeffs& c, const Dither& upper,
                              const Dither& lower) {
   const Factors f = LoadFactors(c);
-  for (int32_t x = 0; x < width; x += kStep) {
-    x = StepStart(x, width);
+  ForEachStep<kStep>(width, [&](int32_t x, bool last) {
     const PairTerms t = PlanarTerms(Load64(u + x / 2), Load64(v + x / 2), f);
-    const __m128i a = Load128(y0 + x);
-    const __m128i b = Load128(y1 + x);
-    const bool more = x + kStep < width;
-    Out::Store(d0 + x * Out::kUnits, PlanarPixels(a, t, upper), more);
-    Out::Store(d1 + x * Out::kUnits, PlanarPixels(b, t, lower), more);
-  }
+    Out::Store(d0 + x * Out::kUnits, PlanarPixels(Load128(y0 + x), t, upper), !last);
+    Out::Store(d1 + x * Out::kUnits, PlanarPixels(Load128(y1 + x), t, lower), !last);
+  });
 }
 
 // Planar 4:2:2 rows over width pixels, width even and at least kStep.
@@ -121,12 +94,10 @@ YUV565_INLINE void Planar422(const uint8_t* y, const uint8_t* u, const uint8_t* 
                              typename Out::Pixel* d, int32_t width, const ConvCoeffs& c,
                              const Dither& dither) {
   const Factors f = LoadFactors(c);
-  for (int32_t x = 0; x < width; x += kStep) {
-    x = StepStart(x, width);
+  ForEachStep<kStep>(width, [&](int32_t x, bool last) {
     const PairTerms t = PlanarTerms(Load64(u + x / 2), Load64(v + x / 2), f);
-    const __m128i a = Load128(y + x);
-    Out::Store(d + x * Out::kUnits, PlanarPixels(a, t, dither), x + kStep < width);
-  }
+    Out::Store(d + x * Out::kUnits, PlanarPixels(Load128(y + x), t, dither), !last);
+  });
 }
 
 // Where the samples of a packed pair lie, seen as two 16-bit words: luma in the low or high
@@ -144,12 +115,8 @@ struct PackedVY1UY0 {
 // The 8 lumas of 16 packed bytes, in pixel order, as 16-bit lanes.
 template <typename Order>
 YUV565_INLINE __m128i PackedLuma(__m128i s) {
-  __m128i y = Order::kLumaHigh ? _mm_srli_epi16(s, 8) : _mm_and_si128(s, Set16(0xFF));
-  if (Order::kLumaSwapped) {
-    constexpr int kSwap = _MM_SHUFFLE(2, 3, 0, 1);
-    y = _mm_shufflehi_epi16(_mm_shufflelo_epi16(y, kSwap), kSwap);
-  }
-  return y;
+  const __m128i y = Order::kLumaHigh ? _mm_srli_epi16(s, 8) : _mm_and_si128(s, Set16(0xFF));
+  return Order::kLumaSwapped ? SwapHalves16(y) : y;
 }
 
 // The factors of PackedTerms, laid out once per row: (uToB, vToR) and (uToG, vToG) pairs, or
@@ -203,11 +170,10 @@ YUV565_INLINE void Packed565(const uint8_t* s0, const uint8_t* s1, uint16_t* d0,
   const Dither upper = DitherOf(Dither2x2[0][0], Dither2x2[0][1]);
   const Dither lower = DitherOf(Dither2x2[1][0], Dither2x2[1][1]);
   const PackedFactors f = PackedFactorsOf<Order>(c);
-  for (int32_t x = 0; x < width; x += kStep) {
-    x = StepStart(x, width);
+  ForEachStep<kStep>(width, [&](int32_t x, bool) {
     To565::Store(d0 + x, PackedPixels<Order>(s0 + 2 * x, f, upper), true);
     To565::Store(d1 + x, PackedPixels<Order>(s1 + 2 * x, f, lower), true);
-  }
+  });
 }
 
 // Packed rows into RGB24 over width pixels, width even and at least kStep.
@@ -215,17 +181,14 @@ template <typename Order>
 YUV565_INLINE void Packed24(const uint8_t* s, uint8_t* d, int32_t width, const ConvCoeffs& c) {
   const PackedFactors f = PackedFactorsOf<Order>(c);
   const Dither none = NoDither();
-  for (int32_t x = 0; x < width; x += kStep) {
-    x = StepStart(x, width);
-    To24::Store(d + 3 * x, PackedPixels<Order>(s + 2 * x, f, none), x + kStep < width);
-  }
+  ForEachStep<kStep>(width, [&](int32_t x, bool last) {
+    To24::Store(d + 3 * x, PackedPixels<Order>(s + 2 * x, f, none), !last);
+  });
 }
 
 }  // namespace
 
-// Rows of 16 pixels or more go in steps of 16; a shorter run goes whole to the scalar row.
-namespace rest = ::yuv565::scalar;
-#include "convert/x86/convert_x86_rows.inc"
+#include "convert/convert_simd_rows.inc"
 
 }  // namespace sse2
 }  // namespace yuv565
