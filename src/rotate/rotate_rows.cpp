@@ -25,14 +25,13 @@ YUV565_COLOR void YUV420toRGB16RotateRowPair(const uint8_t* y0, const uint8_t* y
 }
 
 YUV565_COLOR void YUV420toRGB16RotateStrip(const uint8_t* y, ptrdiff_t lumaStride,
-                                           const uint8_t* u, const uint8_t* v,
-                                           ptrdiff_t chromaStride, uint16_t* dst,
-                                           ptrdiff_t colStep, ptrdiff_t rowStep, int32_t width) {
+                                           const uint8_t* u, ptrdiff_t uStride, const uint8_t* v,
+                                           ptrdiff_t vStride, uint16_t* dst, ptrdiff_t colStep,
+                                           ptrdiff_t rowStep, int32_t width) {
   for (ptrdiff_t k = 0; k < kRotateBandRows / 2; ++k) {
     const uint8_t* upper = y + 2 * k * lumaStride;
-    YUV420toRGB16RotateRowPair(upper, upper + lumaStride, u + k * chromaStride,
-                               v + k * chromaStride, dst + 2 * k * rowStep, colStep, rowStep,
-                               width);
+    YUV420toRGB16RotateRowPair(upper, upper + lumaStride, u + k * uStride, v + k * vStride,
+                               dst + 2 * k * rowStep, colStep, rowStep, width);
   }
 }
 

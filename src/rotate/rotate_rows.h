@@ -31,13 +31,13 @@ using RotatePairFn = void(const uint8_t* y0, const uint8_t* y1, const uint8_t* u
                           const uint8_t* v, uint16_t* dst, ptrdiff_t colStep, ptrdiff_t rowStep,
                           int32_t width);
 // RotateStripFn converts a strip of kRotateBandRows luma rows as kRotateBandRows / 2 row
-// pairs: pair k is luma rows y + 2k * lumaStride and y + (2k + 1) * lumaStride with chroma u
-// and v plus k * chromaStride (strides in bytes). Pixel x of luma row j is stored at
+// pairs: pair k is luma rows y + 2k * lumaStride and y + (2k + 1) * lumaStride with chroma
+// u + k * uStride and v + k * vStride (strides in bytes). Pixel x of luma row j is stored at
 // dst + x * colStep + j * rowStep, with the bytes RotatePairFn gives it; nothing else is
 // touched. Reads exactly width bytes of each luma row and width / 2 of each chroma row. A SIMD
 // row takes a transposing path when rowStep is 1 or -1 (a quarter turn).
 using RotateStripFn = void(const uint8_t* y, ptrdiff_t lumaStride, const uint8_t* u,
-                           const uint8_t* v, ptrdiff_t chromaStride, uint16_t* dst,
+                           ptrdiff_t uStride, const uint8_t* v, ptrdiff_t vStride, uint16_t* dst,
                            ptrdiff_t colStep, ptrdiff_t rowStep, int32_t width);
 // CopyRowFn copies `width` (>= 0) 16-bit words from src: src[x] goes to dst[x * step]. Reads
 // exactly width words and writes exactly the width places; where source and destination

@@ -68,14 +68,14 @@ YUV565_INLINE void PairStep(const uint8_t* y0, const uint8_t* y1, const uint8_t*
 // 2c, of the right ones column 2c + 1.
 template <bool kUpward>
 YUV565_INLINE void StripStep(const uint8_t* y, ptrdiff_t lumaStride, const uint8_t* u,
-                             const uint8_t* v, ptrdiff_t chromaStride, uint16_t* dst,
+                             ptrdiff_t uStride, const uint8_t* v, ptrdiff_t vStride, uint16_t* dst,
                              ptrdiff_t colStep) {
   const ptrdiff_t first = kUpward ? -(kBand - 1) : 0;
   uint16x8_t left[kBand], right[kBand];
   for (int k = 0; k < kBand / 2; ++k) {
     const uint8_t* upper = y + 2 * k * lumaStride;
     uint16x8x2_t a, b;
-    ConvertPair16(upper, upper + lumaStride, u + k * chromaStride, v + k * chromaStride, &a, &b);
+    ConvertPair16(upper, upper + lumaStride, u + k * uStride, v + k * vStride, &a, &b);
     const int i0 = kUpward ? kBand - 1 - 2 * k : 2 * k;
     const int i1 = kUpward ? kBand - 2 - 2 * k : 2 * k + 1;
     left[i0] = a.val[0];

@@ -65,14 +65,14 @@ YUV565_INLINE void PairStep(const uint8_t* y0, const uint8_t* y1, const uint8_t*
 // destination run that starts at `first`.
 template <bool kUpward>
 YUV565_INLINE void StripStep(const uint8_t* y, ptrdiff_t lumaStride, const uint8_t* u,
-                             const uint8_t* v, ptrdiff_t chromaStride, uint16_t* dst,
+                             ptrdiff_t uStride, const uint8_t* v, ptrdiff_t vStride, uint16_t* dst,
                              ptrdiff_t colStep) {
   const ptrdiff_t first = kUpward ? -(kBand - 1) : 0;
   __m256i a[kBand], b[kBand];
   for (int k = 0; k < kBand / 2; ++k) {
     const uint8_t* upper = y + 2 * k * lumaStride;
     Words32 p, q;
-    ConvertPair32(upper, upper + lumaStride, u + k * chromaStride, v + k * chromaStride, &p, &q);
+    ConvertPair32(upper, upper + lumaStride, u + k * uStride, v + k * vStride, &p, &q);
     const int i0 = kUpward ? kBand - 1 - 2 * k : 2 * k;
     const int i1 = kUpward ? kBand - 2 - 2 * k : 2 * k + 1;
     a[i0] = p.lo;
