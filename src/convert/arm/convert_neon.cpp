@@ -70,44 +70,33 @@ YUV565_INLINE void Planar422(const uint8_t* y, const uint8_t* u, const uint8_t* 
   });
 }
 
-// Byte places of Y0, U, Y1 and V in a 4-byte packed pair.
-struct PackedYUYV {
-  static constexpr int kY0 = 0, kU = 1, kY1 = 2, kV = 3;
-};
-struct PackedUYVY {
-  static constexpr int kY0 = 1, kU = 0, kY1 = 3, kV = 2;
-};
-struct PackedVY1UY0 {
-  static constexpr int kY0 = 3, kU = 2, kY1 = 1, kV = 0;
-};
-
 // 16 pixels of one packed row, 32 bytes at s; the four-way load splits them by byte place.
-template <typename Order>
+template <const PackedOrder& kOrder>
 YUV565_INLINE Pairs PackedPairs(const uint8_t* s, const Factors& f, const Dither& d) {
   const uint8x8x4_t q = vld4_u8(s);
-  const Terms t = TermsOf(q.val[Order::kU], q.val[Order::kV], f);
-  return PairsOf(q.val[Order::kY0], q.val[Order::kY1], t, d);
+  const Terms t = TermsOf(q.val[kOrder.u], q.val[kOrder.v], f);
+  return PairsOf(q.val[kOrder.y0], q.val[kOrder.y1], t, d);
 }
 
 // Packed row pairs into RGB565 over width pixels, width even and at least kStep.
-template <typename Order>
+template <const PackedOrder& kOrder>
 YUV565_INLINE void Packed565(const uint8_t* s0, const uint8_t* s1, uint16_t* d0, uint16_t* d1,
                              int32_t width, const ConvCoeffs& c) {
   const Dither upper = DitherOf(Dither2x2[0][0], Dither2x2[0][1]);
   const Dither lower = DitherOf(Dither2x2[1][0], Dither2x2[1][1]);
   const Factors f = LoadFactors(c);
   ForEachStep<kStep>(width, [&](int32_t x, bool) {
-    To565::Store(d0 + x, PackedPairs<Order>(s0 + 2 * x, f, upper));
-    To565::Store(d1 + x, PackedPairs<Order>(s1 + 2 * x, f, lower));
+    To565::Store(d0 + x, PackedPairs<kOrder>(s0 + 2 * x, f, upper));
+    To565::Store(d1 + x, PackedPairs<kOrder>(s1 + 2 * x, f, lower));
   });
 }
 
 // Packed rows into RGB24 over width pixels, width even and at least kStep.
-template <typename Order>
+template <const PackedOrder& kOrder>
 YUV565_INLINE void Packed24(const uint8_t* s, uint8_t* d, int32_t width, const ConvCoeffs& c) {
   const Factors f = LoadFactors(c);
   ForEachStep<kStep>(width, [&](int32_t x, bool) {
-    To24::Store(d + 3 * x, PackedPairs<Order>(s + 2 * x, f, NoDither()));
+    To24::Store(d + 3 * x, PackedPairs<kOrder>(s + 2 * x, f, NoDither()));
   });
 }
 

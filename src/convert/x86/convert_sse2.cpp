@@ -100,23 +100,11 @@ YUV565_INLINE void Planar422(const uint8_t* y, const uint8_t* u, const uint8_t* 
   });
 }
 
-// Where the samples of a packed pair lie, seen as two 16-bit words: luma in the low or high
-// byte of each word (Y1 first when swapped), chroma in the other byte, U first or V first.
-struct PackedYUYV {
-  static constexpr bool kLumaHigh = false, kLumaSwapped = false, kVFirst = false;
-};
-struct PackedUYVY {
-  static constexpr bool kLumaHigh = true, kLumaSwapped = false, kVFirst = false;
-};
-struct PackedVY1UY0 {
-  static constexpr bool kLumaHigh = true, kLumaSwapped = true, kVFirst = true;
-};
-
 // The 8 lumas of 16 packed bytes, in pixel order, as 16-bit lanes.
-template <typename Order>
+template <const PackedOrder& kOrder>
 YUV565_INLINE __m128i PackedLuma(__m128i s) {
-  const __m128i y = Order::kLumaHigh ? _mm_srli_epi16(s, 8) : _mm_and_si128(s, Set16(0xFF));
-  return Order::kLumaSwapped ? SwapHalves16(y) : y;
+  const __m128i y = kOrder.LumaHigh() ? _mm_srli_epi16(s, 8) : _mm_and_si128(s, Set16(0xFF));
+  return kOrder.LumaSwapped() ? SwapHalves16(y) : y;
 }
 
 // The factors of PackedTerms, laid out once per row: (uToB, vToR) and (uToG, vToG) pairs, or
@@ -124,9 +112,9 @@ YUV565_INLINE __m128i PackedLuma(__m128i s) {
 struct PackedFactors {
   __m128i rb, g;
 };
-template <typename Order>
+template <const PackedOrder& kOrder>
 YUV565_INLINE PackedFactors PackedFactorsOf(const ConvCoeffs& c) {
-  const bool vFirst = Order::kVFirst;
+  const bool vFirst = kOrder.VFirst();
   PackedFactors f;
   f.rb = vFirst ? _mm_unpacklo_epi16(Set16(c.vToR), Set16(c.uToB))
                 : _mm_unpacklo_epi16(Set16(c.uToB), Set16(c.vToR));
@@ -139,12 +127,12 @@ YUV565_INLINE PackedFactors PackedFactorsOf(const ConvCoeffs& c) {
 // The chroma words alternate (du, dv) or (dv, du), times 4: one high-half product gives both
 // red and blue terms, each in the half of its difference; the multiply-add of the times-4
 // differences is 4 * (uToG * du + vToG * dv), whose high half is the green term.
-template <typename Order>
+template <const PackedOrder& kOrder>
 YUV565_INLINE void PackedTerms(__m128i s, const PackedFactors& f, const Dither& d, __m128i* r,
                                __m128i* g, __m128i* b) {
-  const __m128i chroma = Order::kLumaHigh ? _mm_and_si128(s, Set16(0xFF)) : _mm_srli_epi16(s, 8);
+  const __m128i chroma = kOrder.LumaHigh() ? _mm_and_si128(s, Set16(0xFF)) : _mm_srli_epi16(s, 8);
   const __m128i dc4 = _mm_slli_epi16(_mm_sub_epi16(chroma, Set16(128)), 2);
-  const bool vFirst = Order::kVFirst;
+  const bool vFirst = kOrder.VFirst();
   const __m128i rb = MulHiS16(dc4, f.rb);
   const __m128i gTerm = RepeatOdd16(MulAddPairsS16(dc4, f.g));
   *r = _mm_add_epi16(vFirst ? RepeatEven16(rb) : RepeatOdd16(rb), d.r);
@@ -153,36 +141,36 @@ YUV565_INLINE void PackedTerms(__m128i s, const PackedFactors& f, const Dither& 
 }
 
 // 16 pixels of one packed row, 32 bytes at s.
-template <typename Order>
+template <const PackedOrder& kOrder>
 YUV565_INLINE Rgb8 PackedPixels(const uint8_t* s, const PackedFactors& f, const Dither& d) {
   const __m128i a = Load128(s);
   const __m128i b = Load128(s + 16);
   PixelTerms t;
-  PackedTerms<Order>(a, f, d, &t.r[0], &t.g[0], &t.b[0]);
-  PackedTerms<Order>(b, f, d, &t.r[1], &t.g[1], &t.b[1]);
-  return Pixels(PackedLuma<Order>(a), PackedLuma<Order>(b), t);
+  PackedTerms<kOrder>(a, f, d, &t.r[0], &t.g[0], &t.b[0]);
+  PackedTerms<kOrder>(b, f, d, &t.r[1], &t.g[1], &t.b[1]);
+  return Pixels(PackedLuma<kOrder>(a), PackedLuma<kOrder>(b), t);
 }
 
 // Packed row pairs into RGB565 over width pixels, width even and at least kStep.
-template <typename Order>
+template <const PackedOrder& kOrder>
 YUV565_INLINE void Packed565(const uint8_t* s0, const uint8_t* s1, uint16_t* d0, uint16_t* d1,
                              int32_t width, const ConvCoeffs& c) {
   const Dither upper = DitherOf(Dither2x2[0][0], Dither2x2[0][1]);
   const Dither lower = DitherOf(Dither2x2[1][0], Dither2x2[1][1]);
-  const PackedFactors f = PackedFactorsOf<Order>(c);
+  const PackedFactors f = PackedFactorsOf<kOrder>(c);
   ForEachStep<kStep>(width, [&](int32_t x, bool) {
-    To565::Store(d0 + x, PackedPixels<Order>(s0 + 2 * x, f, upper), true);
-    To565::Store(d1 + x, PackedPixels<Order>(s1 + 2 * x, f, lower), true);
+    To565::Store(d0 + x, PackedPixels<kOrder>(s0 + 2 * x, f, upper), true);
+    To565::Store(d1 + x, PackedPixels<kOrder>(s1 + 2 * x, f, lower), true);
   });
 }
 
 // Packed rows into RGB24 over width pixels, width even and at least kStep.
-template <typename Order>
+template <const PackedOrder& kOrder>
 YUV565_INLINE void Packed24(const uint8_t* s, uint8_t* d, int32_t width, const ConvCoeffs& c) {
-  const PackedFactors f = PackedFactorsOf<Order>(c);
+  const PackedFactors f = PackedFactorsOf<kOrder>(c);
   const Dither none = NoDither();
   ForEachStep<kStep>(width, [&](int32_t x, bool last) {
-    To24::Store(d + 3 * x, PackedPixels<Order>(s + 2 * x, f, none), !last);
+    To24::Store(d + 3 * x, PackedPixels<kOrder>(s + 2 * x, f, none), !last);
   });
 }
 
