@@ -1,6 +1,6 @@
 // Scalar rows of the colour converter: the reference every SIMD row must match byte for byte,
-// the path of CPUs without SIMD, and the tail path of the SIMD rows. One template per source
-// shape, instantiated once per form (range, byte order) and factor width.
+// the path of CPUs without SIMD, and the path of runs shorter than a SIMD row's step. One
+// template per source shape, instantiated once per form (range, byte order) and factor width.
 #include "convert/convert_rows.h"
 
 #include <cstddef>
@@ -20,16 +20,6 @@ constexpr DitherOffset kLowerLeft = Dither2x2[1][0];
 constexpr DitherOffset kLowerRight = Dither2x2[1][1];
 constexpr DitherOffset kPairLeft = Dither1x2[0];
 constexpr DitherOffset kPairRight = Dither1x2[1];
-
-// Byte places of Y0, U, Y1 and V in a 4-byte packed pair.
-struct PackedOrder {
-  int y0, u, y1, v;
-};
-constexpr PackedOrder kYUYV{0, 1, 2, 3};
-constexpr PackedOrder kUYVY{1, 0, 3, 2};
-constexpr PackedOrder kYVYU{0, 3, 2, 1};
-constexpr PackedOrder kVYUY{1, 2, 3, 0};
-constexpr PackedOrder kVY1UY0{3, 2, 1, 0};
 
 // 4:2:0 row pairs; chroma sample i of U and V at u[i * kChromaStep] and v[i * kChromaStep]
 // (1: planes, 2: interleaved pairs).

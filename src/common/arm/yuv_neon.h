@@ -15,10 +15,7 @@
 // -19..278: the rounding doubling high half of (Y - 16) * 2 times kLimitedLuma, which is that
 // expression exactly. Its red and blue factors lie in -16384..49151 and are kept as f - 16384,
 // each term d + (((f - 16384) * d) >> 14), exact since 16384 * d is a multiple of 2^14.
-//
-// Everything here has internal linkage, so each object built with these flags keeps its own
-// copy (an inline function shared with an object built for another level could be kept by the
-// linker for both), and is forced inline into the rows (YUV565_INLINE).
+// Internal linkage, forced inline (common/section.h).
 #ifndef YUV565_SRC_COMMON_ARM_YUV_NEON_H_
 #define YUV565_SRC_COMMON_ARM_YUV_NEON_H_
 

@@ -12,10 +12,7 @@
 // of the low half. Its red and blue factors lie in -16384..49151 and are kept as f - 16384,
 // each term d + (((f - 16384) * d) >> 14) (16384 * d is a multiple of 2^14, so this is exact):
 // terms lie in -512..512 and Y' plus a term plus a dither still fits 16 bits.
-//
-// Everything here has internal linkage, so each object built with these flags keeps its own
-// copy (an inline function shared with an object built for another level could be kept by the
-// linker for both), and is forced inline into the rows (YUV565_INLINE).
+// Internal linkage, forced inline (common/section.h).
 #ifndef YUV565_SRC_COMMON_X86_YUV_SSE2_H_
 #define YUV565_SRC_COMMON_X86_YUV_SSE2_H_
 
