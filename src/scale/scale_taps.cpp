@@ -15,13 +15,22 @@ void PlanScaleTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX, 
   taps->base = base;
   taps->lastColumn = lastColumn;
   taps->stepX = stepX;
-  // Columns are below 2^31 (lastColumn is), so each sx - base fits 32 bits.
-  int64_t pos = posX;
-  for (int32_t i = 0; i < width; ++i, pos += stepX) {
-    const auto fx = static_cast<int32_t>((pos >> 15) & 7);
-    taps->column[i] = static_cast<int32_t>(Smaller(pos >> 18, lastColumn - 1) - base);
-    taps->weight[2 * i] = static_cast<uint8_t>(8 - fx);
-    taps->weight[2 * i + 1] = static_cast<uint8_t>(fx);
+  // Columns are below 2^31 (lastColumn is), so each sx - base fits 32 bits; a run whose
+  // positions all fit 31 bits walks them in 32 bits, with the same columns and fractions.
+  const auto last = static_cast<int32_t>(lastColumn - 1 - base);
+  auto plan = [&](auto pos, auto step, auto from) {
+    for (int32_t i = 0; i < width; ++i, pos += step) {
+      const auto fx = static_cast<int32_t>((pos >> 15) & 7);
+      taps->column[i] = Smaller(static_cast<int32_t>((pos >> 18) - from), last);
+      taps->weight[2 * i] = static_cast<uint8_t>(8 - fx);
+      taps->weight[2 * i + 1] = static_cast<uint8_t>(fx);
+    }
+  };
+  constexpr int64_t kMax32 = (int64_t{1} << 31) - 1;
+  if (posX + int64_t{width} * stepX <= kMax32) {
+    plan(static_cast<int32_t>(posX), static_cast<int32_t>(stepX), static_cast<int32_t>(base));
+  } else {
+    plan(posX, stepX, base);
   }
   taps->stepOutputs = stepOutputs;
   taps->steps = 0;

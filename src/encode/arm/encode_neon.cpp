@@ -63,8 +63,8 @@ void Chroma8(uint16x8_t p, uint8_t* u, uint8_t* v) {
 
 // Sixteen columns from x of the pair. The upper row is loaded de-interleaved: its even pixels
 // give the chroma.
-void Pair16(const uint16_t* s0, const uint16_t* s1, uint8_t* y0, uint8_t* y1, uint8_t* u,
-            uint8_t* v, int32_t x) {
+YUV565_INLINE void Pair16(const uint16_t* s0, const uint16_t* s1, uint8_t* y0, uint8_t* y1,
+                          uint8_t* u, uint8_t* v, int32_t x) {
   const uint16x8x2_t upper = vld2q_u16(s0 + x);
   const uint8x16_t evenOdd = Luma16(upper.val[0], upper.val[1]);
   uint8x8x2_t yUpper;
@@ -76,7 +76,7 @@ void Pair16(const uint16_t* s0, const uint16_t* s1, uint8_t* y0, uint8_t* y1, ui
 }
 
 // Luma of 16 columns from x of one row.
-void LumaStep(const uint16_t* s, uint8_t* y, int32_t x) {
+YUV565_INLINE void LumaStep(const uint16_t* s, uint8_t* y, int32_t x) {
   vst1q_u8(y + x, Luma16(vld1q_u16(s + x), vld1q_u16(s + x + 8)));
 }
 

@@ -51,8 +51,8 @@ void ChromaLess128OfEven(__m256i p, __m256i r, __m256i g32, __m256i* u, __m256i*
 }
 
 // Thirty-two columns from x of the pair.
-void Pair32(const uint16_t* s0, const uint16_t* s1, uint8_t* y0, uint8_t* y1, uint8_t* u,
-            uint8_t* v, int32_t x) {
+YUV565_INLINE void Pair32(const uint16_t* s0, const uint16_t* s1, uint8_t* y0, uint8_t* y1,
+                          uint8_t* u, uint8_t* v, int32_t x) {
   const __m256i a0 = Load256(s0 + x);
   const __m256i b0 = Load256(s0 + x + 16);
   const __m256i ra = RedOf(a0), ga = Green32Of(a0), rb = RedOf(b0), gb = Green32Of(b0);
@@ -71,7 +71,7 @@ void Pair32(const uint16_t* s0, const uint16_t* s1, uint8_t* y0, uint8_t* y1, ui
 }
 
 // Luma of 32 columns from x of one row.
-void LumaStep(const uint16_t* s, uint8_t* y, int32_t x) {
+YUV565_INLINE void LumaStep(const uint16_t* s, uint8_t* y, int32_t x) {
   Store256(y + x, PackLuma(LumaLess16(Load256(s + x)), LumaLess16(Load256(s + x + 16))));
 }
 

@@ -49,8 +49,8 @@ void ChromaLess128OfEven(__m128i p, __m128i r, __m128i g32, __m128i* u, __m128i*
 }
 
 // Sixteen columns from x of the pair.
-void Pair16(const uint16_t* s0, const uint16_t* s1, uint8_t* y0, uint8_t* y1, uint8_t* u,
-            uint8_t* v, int32_t x) {
+YUV565_INLINE void Pair16(const uint16_t* s0, const uint16_t* s1, uint8_t* y0, uint8_t* y1,
+                          uint8_t* u, uint8_t* v, int32_t x) {
   const __m128i a0 = Load128(s0 + x);
   const __m128i b0 = Load128(s0 + x + 8);
   const __m128i ra = RedOf(a0), ga = Green32Of(a0), rb = RedOf(b0), gb = Green32Of(b0);
@@ -68,7 +68,7 @@ void Pair16(const uint16_t* s0, const uint16_t* s1, uint8_t* y0, uint8_t* y1, ui
 }
 
 // Luma of 16 columns from x of one row.
-void LumaStep(const uint16_t* s, uint8_t* y, int32_t x) {
+YUV565_INLINE void LumaStep(const uint16_t* s, uint8_t* y, int32_t x) {
   Store128(y + x, PackLuma(LumaLess16(Load128(s + x)), LumaLess16(Load128(s + x + 8))));
 }
 

@@ -21,22 +21,34 @@ namespace {
 
 constexpr int32_t kStep = 8;  // outputs per step
 
-// The across sums of step s's 8 outputs, the window read at row + window - shift.
-uint16x8_t AcrossStep(const uint8_t* row, int32_t shift, const ScaleTaps& t, int32_t s) {
-  const uint8x16_t table = vld1q_u8(row + (t.window[s] - shift));
-  const uint8x8x2_t pick = vld2_u8(t.pick + 2 * kStep * s);       // sx, sx + 1
-  const uint8x8x2_t weight = vld2_u8(t.weight + 2 * t.first[s]);  // 8 - fx, fx
-  const uint16x8_t left = vmull_u8(LookUp16(table, pick.val[0]), weight.val[0]);
-  return vmlal_u8(left, LookUp16(table, pick.val[1]), weight.val[1]);
+// Step s of the taps in vector form: its first output, its window's offset from the row
+// pointer (window - shift), the pick pairs (sx, sx + 1) and the weights (8 - fx, fx), each
+// pair de-interleaved.
+struct Step {
+  int32_t first;
+  int32_t window;
+  uint8x8x2_t pick;
+  uint8x8x2_t weight;
+};
+
+Step StepOf(const ScaleTaps& t, int32_t s, int32_t shift) {
+  return {t.first[s], t.window[s] - shift, vld2_u8(t.pick + 2 * kStep * s),
+          vld2_u8(t.weight + 2 * t.first[s])};
+}
+
+// The across sums of the step's 8 outputs from one row.
+uint16x8_t Across(const uint8_t* row, const Step& step) {
+  const uint8x16_t table = vld1q_u8(row + step.window);
+  const uint16x8_t left = vmull_u8(LookUp16(table, step.pick.val[0]), step.weight.val[0]);
+  return vmlal_u8(left, LookUp16(table, step.pick.val[1]), step.weight.val[1]);
 }
 
 // The step's sums (8 - fy) * across(top) + fy * across(bottom), in 64ths.
-uint16x8_t Blend(const uint8_t* top, const uint8_t* bottom, int32_t shift, const ScaleTaps& t,
-                 int32_t s, int32_t fy) {
-  const uint16x8_t up = AcrossStep(top, shift, t, s);
+uint16x8_t Blend(const uint8_t* top, const uint8_t* bottom, const Step& step, int32_t fy) {
+  const uint16x8_t up = Across(top, step);
   if (fy == 0) return vshlq_n_u16(up, 3);
-  return vmlaq_n_u16(vmulq_n_u16(up, static_cast<uint16_t>(8 - fy)),
-                     AcrossStep(bottom, shift, t, s), static_cast<uint16_t>(fy));
+  return vmlaq_n_u16(vmulq_n_u16(up, static_cast<uint16_t>(8 - fy)), Across(bottom, step),
+                     static_cast<uint16_t>(fy));
 }
 
 // The fields of `count` RGB565 pixels as byte rows (ScaleFieldBytes).
@@ -89,8 +101,8 @@ void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, con
   }
   ForEachWindowStep(top, fy != 0 ? bottom : nullptr, taps,
                     [&](int32_t s, const uint8_t* up, const uint8_t* down, int32_t shift) {
-                      vst1_u8(dst + taps.first[s],
-                              vshrn_n_u16(Blend(up, down, shift, taps, s, fy), 6));
+                      const Step step = StepOf(taps, s, shift);
+                      vst1_u8(dst + step.first, vshrn_n_u16(Blend(up, down, step, fy), 6));
                     });
 }
 
@@ -102,10 +114,11 @@ void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
   }
   ForEachFieldStep(top, fy != 0 ? bottom : nullptr, taps, SplitFields,
                    [&](int32_t s, const ScaleFieldBytes& up, const ScaleFieldBytes& down) {
+                     const Step step = StepOf(taps, s, 0);
                      auto mean = [&](int f) {
-                       return vshrq_n_u16(Blend(up.field[f], down.field[f], 0, taps, s, fy), 6);
+                       return vshrq_n_u16(Blend(up.field[f], down.field[f], step, fy), 6);
                      };
-                     vst1q_u16(dst + taps.first[s], PackFields(mean(0), mean(1), mean(2)));
+                     vst1q_u16(dst + step.first, PackFields(mean(0), mean(1), mean(2)));
                    });
 }
 
@@ -116,7 +129,8 @@ void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps
   }
   ForEachWindowStep(src, static_cast<const uint8_t*>(nullptr), taps,
                     [&](int32_t s, const uint8_t* row, const uint8_t*, int32_t shift) {
-                      vst1q_u16(sums + taps.first[s], AcrossStep(row, shift, taps, s));
+                      const Step step = StepOf(taps, s, shift);
+                      vst1q_u16(sums + step.first, Across(row, step));
                     });
 }
 
@@ -128,8 +142,9 @@ void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& tap
   uint16_t* out[3] = {sums.red, sums.green, sums.blue};
   ForEachFieldStep(src, nullptr, taps, SplitFields,
                    [&](int32_t s, const ScaleFieldBytes& fields, const ScaleFieldBytes&) {
+                     const Step step = StepOf(taps, s, 0);
                      for (int f = 0; f < 3; ++f) {
-                       vst1q_u16(out[f] + taps.first[s], AcrossStep(fields.field[f], 0, taps, s));
+                       vst1q_u16(out[f] + step.first, Across(fields.field[f], step));
                      }
                    });
 }

@@ -22,21 +22,32 @@ namespace {
 
 constexpr int32_t kStep = 16;  // outputs per step
 
-// The across sums of step s's 16 outputs, the windows read at row + window - shift.
-__m256i AcrossStep(const uint8_t* row, int32_t shift, const ScaleTaps& t, int32_t s) {
-  const int32_t* window = t.window + 2 * s;
-  const __m256i bytes = Load2x128(row + (window[0] - shift), row + (window[1] - shift));
-  return MulAddPairsU8S8(ShuffleBytesInHalves(bytes, Load256(t.pick + 2 * kStep * s)),
-                         Load256(t.weight + 2 * t.first[s]));
+// Step s of the taps in vector form: its first output, its windows' offsets from the row
+// pointer (window - shift), the pick pairs and the weight pairs.
+struct Step {
+  int32_t first;
+  int32_t low;
+  int32_t high;
+  __m256i pick;
+  __m256i weight;
+};
+
+Step StepOf(const ScaleTaps& t, int32_t s, int32_t shift) {
+  return {t.first[s], t.window[2 * s] - shift, t.window[2 * s + 1] - shift,
+          Load256(t.pick + 2 * kStep * s), Load256(t.weight + 2 * t.first[s])};
+}
+
+// The across sums of the step's 16 outputs from one row.
+__m256i Across(const uint8_t* row, const Step& step) {
+  const __m256i bytes = Load2x128(row + step.low, row + step.high);
+  return MulAddPairsU8S8(ShuffleBytesInHalves(bytes, step.pick), step.weight);
 }
 
 // The step's sums (8 - fy) * across(top) + fy * across(bottom), in 64ths.
-__m256i Blend(const uint8_t* top, const uint8_t* bottom, int32_t shift, const ScaleTaps& t,
-              int32_t s, int32_t fy) {
-  const __m256i up = AcrossStep(top, shift, t, s);
+__m256i Blend(const uint8_t* top, const uint8_t* bottom, const Step& step, int32_t fy) {
+  const __m256i up = Across(top, step);
   if (fy == 0) return _mm256_slli_epi16(up, 3);
-  return _mm256_add_epi16(MulLo16(up, Set16(8 - fy)),
-                          MulLo16(AcrossStep(bottom, shift, t, s), Set16(fy)));
+  return _mm256_add_epi16(MulLo16(up, Set16(8 - fy)), MulLo16(Across(bottom, step), Set16(fy)));
 }
 
 // The fields of `count` RGB565 pixels as byte rows (ScaleFieldBytes).
@@ -93,12 +104,12 @@ void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, con
   }
   ForEachWindowStep(top, fy != 0 ? bottom : nullptr, taps,
                     [&](int32_t s, const uint8_t* up, const uint8_t* down, int32_t shift) {
-                      const __m256i sums =
-                          _mm256_srli_epi16(Blend(up, down, shift, taps, s, fy), 6);
+                      const Step step = StepOf(taps, s, shift);
+                      const __m256i sums = _mm256_srli_epi16(Blend(up, down, step, fy), 6);
                       // Bytes of outputs 0..7 in quadword 0, 8..15 in quadword 2.
                       const __m256i bytes = _mm256_permute4x64_epi64(
                           PackU8Saturate(sums, _mm256_setzero_si256()), 0x08);
-                      Store128(dst + taps.first[s], _mm256_castsi256_si128(bytes));
+                      Store128(dst + step.first, _mm256_castsi256_si128(bytes));
                     });
 }
 
@@ -114,11 +125,11 @@ void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
   }
   ForEachFieldStep(top, fy != 0 ? bottom : nullptr, taps, SplitFields,
                    [&](int32_t s, const ScaleFieldBytes& up, const ScaleFieldBytes& down) {
+                     const Step step = StepOf(taps, s, 0);
                      auto mean = [&](int f) {
-                       return _mm256_srli_epi16(Blend(up.field[f], down.field[f], 0, taps, s, fy),
-                                                6);
+                       return _mm256_srli_epi16(Blend(up.field[f], down.field[f], step, fy), 6);
                      };
-                     Store256(dst + taps.first[s], PackFields(mean(0), mean(1), mean(2)));
+                     Store256(dst + step.first, PackFields(mean(0), mean(1), mean(2)));
                    });
 }
 
@@ -133,7 +144,8 @@ void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps
   }
   ForEachWindowStep(src, static_cast<const uint8_t*>(nullptr), taps,
                     [&](int32_t s, const uint8_t* row, const uint8_t*, int32_t shift) {
-                      Store256(sums + taps.first[s], AcrossStep(row, shift, taps, s));
+                      const Step step = StepOf(taps, s, shift);
+                      Store256(sums + step.first, Across(row, step));
                     });
 }
 
@@ -149,8 +161,9 @@ void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& tap
   uint16_t* out[3] = {sums.red, sums.green, sums.blue};
   ForEachFieldStep(src, nullptr, taps, SplitFields,
                    [&](int32_t s, const ScaleFieldBytes& fields, const ScaleFieldBytes&) {
+                     const Step step = StepOf(taps, s, 0);
                      for (int f = 0; f < 3; ++f) {
-                       Store256(out[f] + taps.first[s], AcrossStep(fields.field[f], 0, taps, s));
+                       Store256(out[f] + step.first, Across(fields.field[f], step));
                      }
                    });
 }
