@@ -1,9 +1,24 @@
 // Which rows each CPU level converts with. Tables are filled in code and returned by value, so
-// the library holds no table of pointers that would need relocating at load.
+// the library holds no table of pointers that would need relocating at load. The exports' table
+// is part of every build; the table of any form is the companion's part (convert_rows.h).
 #include "common/pixel.h"
+#include "common/rows.h"
 #include "convert/convert_rows.h"
 
 namespace yuv565 {
+
+#if !defined(YUV565_COMPANION_PART)
+
+ConvertRows ConvertRowsFor(Isa level, const ConvCoeffs& coeffs) {
+  // Factors whose products leave 32 bits take the exact wide rows at every level.
+  if (!FactorsAreNarrow(coeffs)) return scalar::WideRows();
+  ConvertRows rows = scalar::NarrowRows();
+  // The SIMD rows take each factor as one signed 16-bit lane: factors beyond that keep the
+  // scalar rows.
+  if (!SimdTakesFactors(coeffs, kExportForm)) return rows;
+  YUV565_FILL_ARCH_ROWS(FillConvertRows, level, &rows);
+  return rows;
+}
 
 bool SimdTakesFactors(const ConvCoeffs& coeffs, ConvertForm form) {
   // The SIMD rows take each factor as one signed 16-bit lane; limited range takes vToR and uToB
@@ -14,8 +29,9 @@ bool SimdTakesFactors(const ConvCoeffs& coeffs, ConvertForm form) {
          fits(coeffs.vToG, -32768);
 }
 
+#else
+
 ConvertRows ConvertRowsFor(Isa level, const ConvCoeffs& coeffs, ConvertForm form) {
-  // Full-range factors whose products leave 32 bits take the exact wide rows at every level.
   if (!form.limited && !FactorsAreNarrow(coeffs)) return scalar::WideRows(form.swapped);
   ConvertRows rows = scalar::NarrowRows(form);
   if (!SimdTakesFactors(coeffs, form)) return rows;
@@ -28,5 +44,7 @@ ConvertRows ConvertRowsFor(Isa level, const ConvCoeffs& coeffs, ConvertForm form
 #endif
   return rows;
 }
+
+#endif
 
 }  // namespace yuv565

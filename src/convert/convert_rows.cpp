@@ -99,119 +99,125 @@ YUV565_INLINE void PackedTo24(const uint8_t* s, uint8_t* d, int32_t width, const
 
 }  // namespace
 
-// The rows of one form, named name##suffix: the list's rows (convert_rows.h) with their
-// contracts, over the templates above.
-#define YUV565_SCALAR_565_ROWS(Terms, Range, Words, suffix)                                     \
-  YUV565_COLOR void YUV420toRGB565RowPair##suffix(const uint8_t* y0, const uint8_t* y1,         \
-                                                  const uint8_t* u, const uint8_t* v,           \
-                                                  uint16_t* d0, uint16_t* d1, int32_t width,    \
-                                                  const ConvCoeffs& c) {                        \
+// The rows of one form (convert_rows.h), over the templates above: the exports' layouts (OLD)
+// and the companion's (NEW), each with its list's contract.
+#define YUV565_SCALAR_OLD_565_ROWS(Terms, Range, Words)                                         \
+  YUV565_COLOR void YUV420toRGB565RowPair(const uint8_t* y0, const uint8_t* y1,                 \
+                                          const uint8_t* u, const uint8_t* v, uint16_t* d0,     \
+                                          uint16_t* d1, int32_t width, const ConvCoeffs& c) {   \
     Planar420To565<Terms, Range, Words, 1>(y0, y1, u, v, d0, d1, width, c);                     \
   }                                                                                             \
-  YUV565_COLOR void NV12toRGB565RowPair##suffix(const uint8_t* y0, const uint8_t* y1,           \
-                                                const uint8_t* uv, uint16_t* d0, uint16_t* d1,  \
-                                                int32_t width, const ConvCoeffs& c) {           \
-    Planar420To565<Terms, Range, Words, 2>(y0, y1, uv, uv + 1, d0, d1, width, c);               \
-  }                                                                                             \
-  YUV565_COLOR void NV21toRGB565RowPair##suffix(const uint8_t* y0, const uint8_t* y1,           \
-                                                const uint8_t* vu, uint16_t* d0, uint16_t* d1,  \
-                                                int32_t width, const ConvCoeffs& c) {           \
-    Planar420To565<Terms, Range, Words, 2>(y0, y1, vu + 1, vu, d0, d1, width, c);               \
-  }                                                                                             \
-  YUV565_COLOR void YUV422toRGB565Row##suffix(const uint8_t* y, const uint8_t* u,               \
-                                              const uint8_t* v, uint16_t* d, int32_t width,     \
-                                              const ConvCoeffs& c) {                            \
+  YUV565_COLOR void YUV422toRGB565Row(const uint8_t* y, const uint8_t* u, const uint8_t* v,     \
+                                      uint16_t* d, int32_t width, const ConvCoeffs& c) {        \
     Planar422To565<Terms, Range, Words>(y, u, v, d, width, c);                                  \
   }                                                                                             \
-  YUV565_COLOR void YUYVtoRGB565RowPair##suffix(const uint8_t* s0, const uint8_t* s1,           \
-                                                uint16_t* d0, uint16_t* d1, int32_t width,      \
-                                                const ConvCoeffs& c) {                          \
-    PackedTo565<Terms, Range, Words, kYUYV>(s0, s1, d0, d1, width, c);                          \
+  YUV565_SCALAR_PACKED_565(YUYVtoRGB565RowPair, Terms, Range, Words, kYUYV)                     \
+  YUV565_SCALAR_PACKED_565(UYVYtoRGB565RowPair, Terms, Range, Words, kUYVY)                     \
+  YUV565_SCALAR_PACKED_565(VY1UY0toRGB565RowPair, Terms, Range, Words, kVY1UY0)
+
+#define YUV565_SCALAR_NEW_565_ROWS(Terms, Range, Words)                                         \
+  YUV565_COLOR void NV12toRGB565RowPair(const uint8_t* y0, const uint8_t* y1,                   \
+                                        const uint8_t* uv, uint16_t* d0, uint16_t* d1,          \
+                                        int32_t width, const ConvCoeffs& c) {                   \
+    Planar420To565<Terms, Range, Words, 2>(y0, y1, uv, uv + 1, d0, d1, width, c);               \
   }                                                                                             \
-  YUV565_COLOR void UYVYtoRGB565RowPair##suffix(const uint8_t* s0, const uint8_t* s1,           \
-                                                uint16_t* d0, uint16_t* d1, int32_t width,      \
-                                                const ConvCoeffs& c) {                          \
-    PackedTo565<Terms, Range, Words, kUYVY>(s0, s1, d0, d1, width, c);                          \
+  YUV565_COLOR void NV21toRGB565RowPair(const uint8_t* y0, const uint8_t* y1,                   \
+                                        const uint8_t* vu, uint16_t* d0, uint16_t* d1,          \
+                                        int32_t width, const ConvCoeffs& c) {                   \
+    Planar420To565<Terms, Range, Words, 2>(y0, y1, vu + 1, vu, d0, d1, width, c);               \
   }                                                                                             \
-  YUV565_COLOR void YVYUtoRGB565RowPair##suffix(const uint8_t* s0, const uint8_t* s1,           \
-                                                uint16_t* d0, uint16_t* d1, int32_t width,      \
-                                                const ConvCoeffs& c) {                          \
-    PackedTo565<Terms, Range, Words, kYVYU>(s0, s1, d0, d1, width, c);                          \
-  }                                                                                             \
-  YUV565_COLOR void VYUYtoRGB565RowPair##suffix(const uint8_t* s0, const uint8_t* s1,           \
-                                                uint16_t* d0, uint16_t* d1, int32_t width,      \
-                                                const ConvCoeffs& c) {                          \
-    PackedTo565<Terms, Range, Words, kVYUY>(s0, s1, d0, d1, width, c);                          \
-  }                                                                                             \
-  YUV565_COLOR void VY1UY0toRGB565RowPair##suffix(const uint8_t* s0, const uint8_t* s1,         \
-                                                  uint16_t* d0, uint16_t* d1, int32_t width,    \
-                                                  const ConvCoeffs& c) {                        \
-    PackedTo565<Terms, Range, Words, kVY1UY0>(s0, s1, d0, d1, width, c);                        \
+  YUV565_SCALAR_PACKED_565(YVYUtoRGB565RowPair, Terms, Range, Words, kYVYU)                     \
+  YUV565_SCALAR_PACKED_565(VYUYtoRGB565RowPair, Terms, Range, Words, kVYUY)
+
+#define YUV565_SCALAR_PACKED_565(name, Terms, Range, Words, kOrder)                             \
+  YUV565_COLOR void name(const uint8_t* s0, const uint8_t* s1, uint16_t* d0, uint16_t* d1,      \
+                         int32_t width, const ConvCoeffs& c) {                                  \
+    PackedTo565<Terms, Range, Words, kOrder>(s0, s1, d0, d1, width, c);                         \
   }
 
-#define YUV565_SCALAR_24_ROWS(Terms, Range, suffix)                                             \
-  YUV565_COLOR void YUV420toRGB24RowPair##suffix(const uint8_t* y0, const uint8_t* y1,          \
-                                                 const uint8_t* u, const uint8_t* v,            \
-                                                 uint8_t* d0, uint8_t* d1, int32_t width,       \
-                                                 const ConvCoeffs& c) {                         \
+#define YUV565_SCALAR_OLD_24_ROWS(Terms, Range)                                                 \
+  YUV565_COLOR void YUV420toRGB24RowPair(const uint8_t* y0, const uint8_t* y1,                  \
+                                         const uint8_t* u, const uint8_t* v, uint8_t* d0,       \
+                                         uint8_t* d1, int32_t width, const ConvCoeffs& c) {     \
     Planar420To24<Terms, Range, 1>(y0, y1, u, v, d0, d1, width, c);                             \
   }                                                                                             \
-  YUV565_COLOR void NV12toRGB24RowPair##suffix(const uint8_t* y0, const uint8_t* y1,            \
-                                               const uint8_t* uv, uint8_t* d0, uint8_t* d1,     \
-                                               int32_t width, const ConvCoeffs& c) {            \
-    Planar420To24<Terms, Range, 2>(y0, y1, uv, uv + 1, d0, d1, width, c);                       \
-  }                                                                                             \
-  YUV565_COLOR void NV21toRGB24RowPair##suffix(const uint8_t* y0, const uint8_t* y1,            \
-                                               const uint8_t* vu, uint8_t* d0, uint8_t* d1,     \
-                                               int32_t width, const ConvCoeffs& c) {            \
-    Planar420To24<Terms, Range, 2>(y0, y1, vu + 1, vu, d0, d1, width, c);                       \
-  }                                                                                             \
-  YUV565_COLOR void YUV422toRGB24Row##suffix(const uint8_t* y, const uint8_t* u,                \
-                                             const uint8_t* v, uint8_t* d, int32_t width,       \
-                                             const ConvCoeffs& c) {                             \
+  YUV565_COLOR void YUV422toRGB24Row(const uint8_t* y, const uint8_t* u, const uint8_t* v,      \
+                                     uint8_t* d, int32_t width, const ConvCoeffs& c) {          \
     Planar422To24<Terms, Range>(y, u, v, d, width, c);                                          \
   }                                                                                             \
-  YUV565_COLOR void YUYVtoRGB24Row##suffix(const uint8_t* s, uint8_t* d, int32_t width,         \
-                                           const ConvCoeffs& c) {                               \
-    PackedTo24<Terms, Range, kYUYV>(s, d, width, c);                                            \
-  }                                                                                             \
-  YUV565_COLOR void UYVYtoRGB24Row##suffix(const uint8_t* s, uint8_t* d, int32_t width,         \
-                                           const ConvCoeffs& c) {                               \
-    PackedTo24<Terms, Range, kUYVY>(s, d, width, c);                                            \
-  }                                                                                             \
-  YUV565_COLOR void YVYUtoRGB24Row##suffix(const uint8_t* s, uint8_t* d, int32_t width,         \
-                                           const ConvCoeffs& c) {                               \
-    PackedTo24<Terms, Range, kYVYU>(s, d, width, c);                                            \
-  }                                                                                             \
-  YUV565_COLOR void VYUYtoRGB24Row##suffix(const uint8_t* s, uint8_t* d, int32_t width,         \
-                                           const ConvCoeffs& c) {                               \
-    PackedTo24<Terms, Range, kVYUY>(s, d, width, c);                                            \
-  }                                                                                             \
-  YUV565_COLOR void VY1UY0toRGB24Row##suffix(const uint8_t* s, uint8_t* d, int32_t width,       \
-                                             const ConvCoeffs& c) {                             \
-    PackedTo24<Terms, Range, kVY1UY0>(s, d, width, c);                                          \
-  }
+  YUV565_SCALAR_PACKED_24(YUYVtoRGB24Row, Terms, Range, kYUYV)                                  \
+  YUV565_SCALAR_PACKED_24(UYVYtoRGB24Row, Terms, Range, kUYVY)                                  \
+  YUV565_SCALAR_PACKED_24(VY1UY0toRGB24Row, Terms, Range, kVY1UY0)
 
-namespace {
-// The wide rows: same loops, terms exact for any factors, full range only.
-YUV565_SCALAR_565_ROWS(ComputeChromaTermsWide, FullRange, MachineWords, Wide)
-YUV565_SCALAR_565_ROWS(ComputeChromaTermsWide, FullRange, SwappedWords, WideSwapped)
-YUV565_SCALAR_24_ROWS(ComputeChromaTermsWide, FullRange, Wide)
-}  // namespace
+#define YUV565_SCALAR_NEW_24_ROWS(Terms, Range)                                                 \
+  YUV565_COLOR void NV12toRGB24RowPair(const uint8_t* y0, const uint8_t* y1, const uint8_t* uv, \
+                                       uint8_t* d0, uint8_t* d1, int32_t width,                 \
+                                       const ConvCoeffs& c) {                                   \
+    Planar420To24<Terms, Range, 2>(y0, y1, uv, uv + 1, d0, d1, width, c);                       \
+  }                                                                                             \
+  YUV565_COLOR void NV21toRGB24RowPair(const uint8_t* y0, const uint8_t* y1, const uint8_t* vu, \
+                                       uint8_t* d0, uint8_t* d1, int32_t width,                 \
+                                       const ConvCoeffs& c) {                                   \
+    Planar420To24<Terms, Range, 2>(y0, y1, vu + 1, vu, d0, d1, width, c);                       \
+  }                                                                                             \
+  YUV565_SCALAR_PACKED_24(YVYUtoRGB24Row, Terms, Range, kYVYU)                                  \
+  YUV565_SCALAR_PACKED_24(VYUYtoRGB24Row, Terms, Range, kVYUY)
+
+#define YUV565_SCALAR_PACKED_24(name, Terms, Range, kOrder)                                     \
+  YUV565_COLOR void name(const uint8_t* s, uint8_t* d, int32_t width, const ConvCoeffs& c) {    \
+    PackedTo24<Terms, Range, kOrder>(s, d, width, c);                                           \
+  }
 
 namespace scalar {
 
-YUV565_SCALAR_565_ROWS(ComputeChromaTerms, FullRange, MachineWords, )
-YUV565_SCALAR_24_ROWS(ComputeChromaTerms, FullRange, )
+#if !defined(YUV565_COMPANION_PART)
+
+YUV565_SCALAR_OLD_565_ROWS(ComputeChromaTerms, FullRange, MachineWords)
+YUV565_SCALAR_OLD_24_ROWS(ComputeChromaTerms, FullRange)
+namespace wide {
+YUV565_SCALAR_OLD_565_ROWS(ComputeChromaTermsWide, FullRange, MachineWords)
+YUV565_SCALAR_OLD_24_ROWS(ComputeChromaTermsWide, FullRange)
+}  // namespace wide
+
+ConvertRows NarrowRows() {
+  ConvertRows table{};
+  ConvertRows* rows = &table;
+  YUV565_CONVERT_EXPORT_ROWS(YUV565_ROW_SET, scalar)
+  return table;
+}
+
+ConvertRows WideRows() {
+  ConvertRows table{};
+  ConvertRows* rows = &table;
+  YUV565_CONVERT_EXPORT_ROWS(YUV565_ROW_SET, scalar::wide)
+  return table;
+}
+
+#else  // the companion's part: the new layouts in full range, every row of the other forms
+
+YUV565_SCALAR_NEW_565_ROWS(ComputeChromaTerms, FullRange, MachineWords)
+YUV565_SCALAR_NEW_24_ROWS(ComputeChromaTerms, FullRange)
+namespace wide {
+YUV565_SCALAR_NEW_565_ROWS(ComputeChromaTermsWide, FullRange, MachineWords)
+YUV565_SCALAR_NEW_24_ROWS(ComputeChromaTermsWide, FullRange)
+}  // namespace wide
+namespace wide_swapped {
+YUV565_SCALAR_OLD_565_ROWS(ComputeChromaTermsWide, FullRange, SwappedWords)
+YUV565_SCALAR_NEW_565_ROWS(ComputeChromaTermsWide, FullRange, SwappedWords)
+}  // namespace wide_swapped
 namespace swapped {
-YUV565_SCALAR_565_ROWS(ComputeChromaTerms, FullRange, SwappedWords, )
+YUV565_SCALAR_OLD_565_ROWS(ComputeChromaTerms, FullRange, SwappedWords)
+YUV565_SCALAR_NEW_565_ROWS(ComputeChromaTerms, FullRange, SwappedWords)
 }  // namespace swapped
 namespace limited {
-YUV565_SCALAR_565_ROWS(ComputeChromaTerms, LimitedRange, MachineWords, )
-YUV565_SCALAR_24_ROWS(ComputeChromaTerms, LimitedRange, )
+YUV565_SCALAR_OLD_565_ROWS(ComputeChromaTerms, LimitedRange, MachineWords)
+YUV565_SCALAR_NEW_565_ROWS(ComputeChromaTerms, LimitedRange, MachineWords)
+YUV565_SCALAR_OLD_24_ROWS(ComputeChromaTerms, LimitedRange)
+YUV565_SCALAR_NEW_24_ROWS(ComputeChromaTerms, LimitedRange)
 }  // namespace limited
 namespace limited_swapped {
-YUV565_SCALAR_565_ROWS(ComputeChromaTerms, LimitedRange, SwappedWords, )
+YUV565_SCALAR_OLD_565_ROWS(ComputeChromaTerms, LimitedRange, SwappedWords)
+YUV565_SCALAR_NEW_565_ROWS(ComputeChromaTerms, LimitedRange, SwappedWords)
 }  // namespace limited_swapped
 
 ConvertRows NarrowRows(ConvertForm form) {
@@ -221,22 +227,19 @@ ConvertRows NarrowRows(ConvertForm form) {
   return table;
 }
 
-// Sets member `name` to its wide twin with the suffix `arg`.
-#define YUV565_ROW_SET_WIDE(arg, Type, name) rows->name = name##arg;
-
 ConvertRows WideRows(bool swapped) {
   ConvertRows table{};
   ConvertRows* rows = &table;
-  YUV565_CONVERT_24_ROWS(YUV565_ROW_SET_WIDE, Wide)
+  YUV565_CONVERT_24_ROWS(YUV565_ROW_SET, scalar::wide)
   if (swapped) {
-    YUV565_CONVERT_565_ROWS(YUV565_ROW_SET_WIDE, WideSwapped)
+    YUV565_CONVERT_565_ROWS(YUV565_ROW_SET, scalar::wide_swapped)
   } else {
-    YUV565_CONVERT_565_ROWS(YUV565_ROW_SET_WIDE, Wide)
+    YUV565_CONVERT_565_ROWS(YUV565_ROW_SET, scalar::wide)
   }
   return table;
 }
 
-#undef YUV565_ROW_SET_WIDE
+#endif
 
 }  // namespace scalar
 }  // namespace yuv565

@@ -50,30 +50,45 @@ inline constexpr PackedOrder kYVYU{0, 3, 2, 1};
 inline constexpr PackedOrder kVYUY{1, 2, 3, 0};
 inline constexpr PackedOrder kVY1UY0{3, 2, 1, 0};
 
-// The colour converter's rows: X(arg, Type, name) for each (common/rows.h). NV12 rows read
-// chroma pairs U V, NV21 rows V U; packed rows are named by their bytes in memory order
-// (YVYU: Y0 V Y1 U, VYUY: V Y0 U Y1, VY1UY0: V Y1 U Y0).
-#define YUV565_CONVERT_565_ROWS(X, arg)          \
-  X(arg, Planar420PairFn, YUV420toRGB565RowPair)  \
-  X(arg, SemiPlanar420PairFn, NV12toRGB565RowPair) \
-  X(arg, SemiPlanar420PairFn, NV21toRGB565RowPair) \
-  X(arg, Planar422RowFn, YUV422toRGB565Row)       \
-  X(arg, PackedPairFn, YUYVtoRGB565RowPair)       \
-  X(arg, PackedPairFn, UYVYtoRGB565RowPair)       \
-  X(arg, PackedPairFn, YVYUtoRGB565RowPair)       \
-  X(arg, PackedPairFn, VYUYtoRGB565RowPair)       \
+// The colour converter's rows: X(arg, Type, name) for each (common/rows.h). The exports' rows
+// first, then the companion library's layouts: NV12 rows read chroma pairs U V, NV21 rows V U;
+// packed rows are named by their bytes in memory order (YVYU: Y0 V Y1 U, VYUY: V Y0 U Y1,
+// VY1UY0: V Y1 U Y0).
+#define YUV565_CONVERT_EXPORT_565_ROWS(X, arg)   \
+  X(arg, Planar420PairFn, YUV420toRGB565RowPair) \
+  X(arg, Planar422RowFn, YUV422toRGB565Row)      \
+  X(arg, PackedPairFn, YUYVtoRGB565RowPair)      \
+  X(arg, PackedPairFn, UYVYtoRGB565RowPair)      \
   X(arg, PackedPairFn, VY1UY0toRGB565RowPair)
-#define YUV565_CONVERT_24_ROWS(X, arg)             \
-  X(arg, Planar420Pair24Fn, YUV420toRGB24RowPair)   \
-  X(arg, SemiPlanar420Pair24Fn, NV12toRGB24RowPair) \
-  X(arg, SemiPlanar420Pair24Fn, NV21toRGB24RowPair) \
-  X(arg, Planar422Row24Fn, YUV422toRGB24Row)        \
-  X(arg, PackedRow24Fn, YUYVtoRGB24Row)             \
-  X(arg, PackedRow24Fn, UYVYtoRGB24Row)             \
-  X(arg, PackedRow24Fn, YVYUtoRGB24Row)             \
-  X(arg, PackedRow24Fn, VYUYtoRGB24Row)             \
+#define YUV565_CONVERT_EXPORT_24_ROWS(X, arg)     \
+  X(arg, Planar420Pair24Fn, YUV420toRGB24RowPair) \
+  X(arg, Planar422Row24Fn, YUV422toRGB24Row)      \
+  X(arg, PackedRow24Fn, YUYVtoRGB24Row)           \
+  X(arg, PackedRow24Fn, UYVYtoRGB24Row)           \
   X(arg, PackedRow24Fn, VY1UY0toRGB24Row)
+#define YUV565_CONVERT_NEW_565_ROWS(X, arg)          \
+  X(arg, SemiPlanar420PairFn, NV12toRGB565RowPair)   \
+  X(arg, SemiPlanar420PairFn, NV21toRGB565RowPair)   \
+  X(arg, PackedPairFn, YVYUtoRGB565RowPair)          \
+  X(arg, PackedPairFn, VYUYtoRGB565RowPair)
+#define YUV565_CONVERT_NEW_24_ROWS(X, arg)           \
+  X(arg, SemiPlanar420Pair24Fn, NV12toRGB24RowPair)  \
+  X(arg, SemiPlanar420Pair24Fn, NV21toRGB24RowPair)  \
+  X(arg, PackedRow24Fn, YVYUtoRGB24Row)              \
+  X(arg, PackedRow24Fn, VYUYtoRGB24Row)
+#define YUV565_CONVERT_565_ROWS(X, arg) \
+  YUV565_CONVERT_EXPORT_565_ROWS(X, arg) YUV565_CONVERT_NEW_565_ROWS(X, arg)
+#define YUV565_CONVERT_24_ROWS(X, arg) \
+  YUV565_CONVERT_EXPORT_24_ROWS(X, arg) YUV565_CONVERT_NEW_24_ROWS(X, arg)
+#define YUV565_CONVERT_EXPORT_ROWS(X, arg) \
+  YUV565_CONVERT_EXPORT_565_ROWS(X, arg) YUV565_CONVERT_EXPORT_24_ROWS(X, arg)
 #define YUV565_CONVERT_ROWS(X, arg) YUV565_CONVERT_565_ROWS(X, arg) YUV565_CONVERT_24_ROWS(X, arg)
+
+// Where each row is built. The exports' rows in full range and the machine's byte order are
+// part of every module build (libyuv565); every other row (the companion's layouts, the other
+// forms) is built only into the companion's part of the module, the same sources compiled
+// again with YUV565_COMPANION_PART (libyuv565x and the tests), so libyuv565 carries no row it
+// cannot call.
 
 struct ConvertRows {
   YUV565_CONVERT_ROWS(YUV565_ROW_MEMBER, )
@@ -91,12 +106,17 @@ inline constexpr ConvertForm kExportForm{false, false};
 inline constexpr ConvertForm kConvertForms[] = {
     {false, false}, {false, true}, {true, false}, {true, true}};
 
-// The rows for `level`, `form` and these factors, filled in code and returned by value. In
-// full range, factors that are not FactorsAreNarrow() get the scalar wide rows at every level
-// and the SIMD rows take factors that each fit 16 bits. Limited range needs FactorsAreNarrow();
-// its SIMD rows take vToR and uToB in -16384..49151 (each term as d + (((f - 16384) * d) >> 14))
-// and uToG and vToG in 16 bits. Other factors keep the scalar rows.
-ConvertRows ConvertRowsFor(Isa level, const ConvCoeffs& coeffs, ConvertForm form = kExportForm);
+// The exports' rows for `level` and these factors (the YUV565_CONVERT_EXPORT_ROWS members; the
+// others are null), filled in code and returned by value. Factors that are not
+// FactorsAreNarrow() get the scalar wide rows at every level; the SIMD rows take factors that
+// each fit 16 bits.
+ConvertRows ConvertRowsFor(Isa level, const ConvCoeffs& coeffs);
+
+// Every row for `level`, `form` and these factors (companion part). Full range as above.
+// Limited range needs FactorsAreNarrow(); its SIMD rows take vToR and uToB in -16384..49151
+// (each term as d + (((f - 16384) * d) >> 14)) and uToG and vToG in 16 bits. Other factors keep
+// the scalar rows.
+ConvertRows ConvertRowsFor(Isa level, const ConvCoeffs& coeffs, ConvertForm form);
 
 // Whether the factors are ones the SIMD rows of `form` take.
 bool SimdTakesFactors(const ConvCoeffs& coeffs, ConvertForm form);
@@ -118,10 +138,19 @@ namespace limited_swapped {
 YUV565_CONVERT_565_ROWS(YUV565_ROW_DECLARE, )
 }  // namespace limited_swapped
 
-// The full-range rows for any 32-bit factors, in either byte order.
-ConvertRows WideRows(bool swapped = false);
-// The plain scalar rows of a form.
-ConvertRows NarrowRows(ConvertForm form = kExportForm);
+// The full-range rows for any 32-bit factors, in namespaces wide:: and wide_swapped::, and
+// their tables: the exports' rows (WideRows()), every row of a byte order (companion part).
+namespace wide {
+YUV565_CONVERT_ROWS(YUV565_ROW_DECLARE, )
+}  // namespace wide
+namespace wide_swapped {
+YUV565_CONVERT_565_ROWS(YUV565_ROW_DECLARE, )
+}  // namespace wide_swapped
+ConvertRows WideRows();
+ConvertRows WideRows(bool swapped);
+// The plain scalar rows: the exports' (NarrowRows()), every row of a form (companion part).
+ConvertRows NarrowRows();
+ConvertRows NarrowRows(ConvertForm form);
 
 }  // namespace scalar
 
@@ -171,12 +200,14 @@ YUV565_CONVERT_DECLARE_FORMS
     }                                                                \
   } while (0)
 
-// Each architecture's fill: sets the rows of `level` and `form` that its levels improve, the
-// rest stay.
+// Each architecture's fills: set the rows of `level` that its levels improve, the rest stay:
+// the exports' rows, or every row of `form` (companion part).
 namespace x86 {
+void FillConvertRows(Isa level, ConvertRows* rows);
 void FillConvertRows(Isa level, ConvertForm form, ConvertRows* rows);
 }  // namespace x86
 namespace arm {
+void FillConvertRows(Isa level, ConvertRows* rows);
 void FillConvertRows(Isa level, ConvertForm form, ConvertRows* rows);
 }  // namespace arm
 
