@@ -52,8 +52,9 @@
  *
  * RGB565 pixels are 16-bit words: red in bits 15..11, green in bits 10..5, blue in bits 4..0.
  * YUV565X_RGB565 stores them in the machine's byte order (as yuv565 does); YUV565X_RGB565_SWAPPED
- * stores each word with its two bytes swapped, which on the little-endian machines this
- * library is built for is high byte first: what SPI panels (ST7789, ILI9341, ST7735) take.
+ * stores each word with its two bytes swapped. On a little-endian machine (x86, ARM, RISC-V)
+ * that is high byte first, what SPI panels (ST7789, ILI9341, ST7735) take; on a big-endian one
+ * the machine's order already is high byte first.
  * RGB24 pixels are three bytes: red, green, blue.
  *
  * Packed 4:2:2 formats name their bytes in memory order, as V4L2 and GStreamer do: YUYV is
@@ -102,8 +103,9 @@
  *      that do not match as the function requires         YUV565X_E_SIZE
  *   7. a stride below its row's bytes, or a 16-bit plane
  *      misaligned or with an odd stride                   YUV565X_E_STRIDE
- * Images of width or height 0 pass every test and write nothing. Source and destination
- * must not overlap; where they do, the pixels written are unspecified.
+ * An image of width or height 0 is tested like any other (its pointers and strides too) and
+ * writes nothing. Source and destination must not overlap; where they do, the pixels written
+ * are unspecified.
  */
 #ifndef YUV565X_H
 #define YUV565X_H
