@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "420paldv", 25, 1, ""},
                     GoodHeader{"Plain420Limited", "YUV4MPEG2 W16 H16 C420 XCOLORRANGE=LIMITED", 16,
                                16, Y4mChroma::k420, "420", 25, 1, "LIMITED"},
-                    GoodHeader{"NoChromaTag", "YUV4MPEG2 W16 H8 I?", 16, 8, Y4mChroma::k420,
+                    GoodHeader{"NoChromaTag", "YUV4MPEG2 W16 H8 Ip", 16, 8, Y4mChroma::k420,
                                "420jpeg", 25, 1, ""},
                     GoodHeader{"C422Largest", "YUV4MPEG2 W65535 H1 C422 F0:0 XCOLORRANGE=FULL",
                                65535, 1, Y4mChroma::k422, "422", 0, 0, "FULL"}),
@@ -101,6 +101,17 @@ INSTANTIATE_TEST_SUITE_P(
                     BadHeader{"BottomFieldFirst", "YUV4MPEG2 W16 H16 Ib C420",
                               "interlaced stream (Ib)"},
                     BadHeader{"MixedFields", "YUV4MPEG2 W16 H16 Im", "interlaced stream (Im)"},
+                    BadHeader{"UnknownFields", "YUV4MPEG2 W16 H16 I?", "interlacing unknown (I?)"},
+                    BadHeader{"WidthTwice", "YUV4MPEG2 W16 H16 W32", "tag W appears twice"},
+                    BadHeader{"HeightTwice", "YUV4MPEG2 H16 W16 H8", "tag H appears twice"},
+                    BadHeader{"ChromaTwice", "YUV4MPEG2 W16 H16 C420 C422", "tag C appears twice"},
+                    BadHeader{"RangeTwice", "YUV4MPEG2 W16 H16 XCOLORRANGE=FULL XCOLORRANGE=LIMITED",
+                              "tag XCOLORRANGE appears twice"},
+                    BadHeader{"CrlfLineEnd", "YUV4MPEG2 W16 H16 XCOLORRANGE=FULL\r",
+                              "0x0d (a carriage return"},
+                    BadHeader{"TabBetweenTags", "YUV4MPEG2 W16\tH16", "0x09"},
+                    BadHeader{"UnknownRange", "YUV4MPEG2 W16 H16 XCOLORRANGE=STUDIO",
+                              "colour range XCOLORRANGE=STUDIO"},
                     BadHeader{"Chroma444", "YUV4MPEG2 W16 H16 C444", "chroma layout C444"},
                     BadHeader{"Mono", "YUV4MPEG2 W16 H16 Cmono", "chroma layout Cmono"},
                     BadHeader{"TenBit", "YUV4MPEG2 W16 H16 C420p10", "C420p10: samples of 10 bits"},
@@ -283,12 +294,24 @@ TEST_F(ToolRun, PngOutputHoldsTheRgb24Picture) {
   MakeY4m("in.y4m", 9, 6, 3);
   ASSERT_EQ(Run({"convert", Path("in.y4m"), Path("all.rgb"), "--quiet"}), 0) << err_;
   ASSERT_EQ(Run({"convert", Path("in.y4m"), Path("one.png"), "--frame", "2"}), 0) << err_;
-  EXPECT_NE(out_.find("one.png"), std::string::npos);
-  const yuv565::tool::RgbPicture png = yuv565::tool::ReadPng(Path("one.png"));
-  ASSERT_EQ(png.width, 9u);
-  ASSERT_EQ(png.height, 6u);
-  EXPECT_EQ(std::string(png.rgb.begin(), png.rgb.end()),
-            ReadAll(Path("all.rgb")).substr(2 * 9 * 6 * 3));
+  EXPECT_NE(err_.find("one.png"), std::string::npos);
+  uint32_t width = 0, height = 0;
+  std::string rgb;
+  yuv565::tool::InputFile png(Path("one.png"));
+  yuv565::tool::ReadPng(
+      png,
+      [&](uint32_t w, uint32_t h) {
+        width = w;
+        height = h;
+        rgb.resize(size_t{w} * h * 3);
+      },
+      [&](uint32_t y, uint32_t x, uint32_t step, uint32_t count, const uint8_t* pixels) {
+        ASSERT_EQ(step, 1u);
+        std::memcpy(&rgb[(size_t{y} * width + x) * 3], pixels, size_t{count} * 3);
+      });
+  ASSERT_EQ(width, 9u);
+  ASSERT_EQ(height, 6u);
+  EXPECT_EQ(rgb, ReadAll(Path("all.rgb")).substr(2 * 9 * 6 * 3));
 }
 
 TEST_F(ToolRun, Rgb565SwapBytesExchangesEveryWord) {
