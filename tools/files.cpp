@@ -377,13 +377,15 @@ OutputFile::OutputFile(const std::string& path, bool noClobber, const InputFile*
   if (there) {
     exists_ = true;
     inPlace_ = st.st_nlink > 1;
+    // A file nobody may write is kept even from root, who may write anything.
+    if ((st.st_mode & 0222) == 0) throw ToolError(name_, "is read-only; not replaced");
     if (faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
       throw ToolError(name_, "cannot replace: " + SystemError());
     }
   }
   owned_ = true;
   if (!gNamedTemporaryFiles && ProcFdWorks()) {
-    fd_ = open(folder_.empty() ? "." : folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    fd_ = open(folder_.empty() ? "." : folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     if (fd_ >= 0) {
       mode_ = Mode::kUnnamed;
     } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
@@ -395,7 +397,7 @@ OutputFile::OutputFile(const std::string& path, bool noClobber, const InputFile*
       const std::string temp = folder_ + TempName();
       {
         SignalsBlocked blocked;
-        fd_ = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd_ = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ >= 0) Watch(temp);
       }
       if (fd_ < 0 && (errno != EEXIST || attempt > 100)) {

@@ -12,9 +12,11 @@
 //                                              (O_TMPFILE; a hidden ".yuv565-XXXXXX" file where
 //                                              the file system has none), flushed to disk and
 //                                              linked into place when complete; a replaced
-//                                              file's mode and owner are kept, a read-only file
-//                                              is refused, and a file with other hard links is
-//                                              rewritten in place from the finished copy
+//                                              file's mode and owner are kept, a file without
+//                                              write permission is refused (one with no write
+//                                              bit at all even for root), and a file with
+//                                              other hard links is rewritten in place from
+//                                              the finished copy
 //   a folder                                   refused
 // With no-clobber (-n) an existing output is refused, whatever it is, but standard output.
 #ifndef YUV565_TOOLS_FILES_H_

@@ -275,7 +275,11 @@ Rgb565Input::Rgb565Input(const std::string& where, InputFile& file, FileKind kin
 }
 
 bool Rgb565Input::Next() {
-  if (png_) return read_++ == 0;
+  if (png_) {
+    if (read_ != 0) return false;
+    read_ = 1;
+    return true;
+  }
   if (!file_.ReadItems(words_, size_t{width_} * height_, "picture " + std::to_string(read_))) {
     return false;
   }

@@ -130,6 +130,7 @@ class YuvInput {
 
   // Reads the next frame into `frame` (shape().Bytes() bytes); false after the last.
   bool Next(std::vector<uint8_t>& frame);
+  uint64_t read() const { return read_; }  // frames read so far
 
  private:
   InputFile& file_;
@@ -159,6 +160,7 @@ class Rgb565Input {
   // Makes words() the next picture; false after the last.
   bool Next();
   std::vector<uint16_t>& words() { return words_; }
+  uint64_t read() const { return read_; }  // pictures read so far
 
  private:
   InputFile& file_;

@@ -236,7 +236,7 @@ void RunConvert(const Command& c, const Args& args, Context& ctx) {
     progress.Frame(index + 1);
     if (pick.Finished(index)) break;
   }
-  Finish(ctx, args, files, in.name(), index, output.written(), &pick, progress,
+  Finish(ctx, args, files, in.name(), in.read(), output.written(), &pick, progress,
           SizeText(w, h) + " " + in.layout().name + " to " +
               (format == RGB565_OUT ? "RGB565 (dithered)" : "RGB24"));
 }
@@ -293,7 +293,7 @@ void RunRotateConvert(const Command& c, const Args& args, Context& ctx) {
     progress.Frame(index + 1);
     if (pick.Finished(index)) break;
   }
-  Finish(ctx, args, files, in.name(), index, output.written(), &pick, progress,
+  Finish(ctx, args, files, in.name(), in.read(), output.written(), &pick, progress,
           SizeText(place.canvasW, place.canvasH) + " RGB565, window " + RotationText(rotation));
 }
 
@@ -339,7 +339,7 @@ void RunRotate(const Command& c, const Args& args, Context& ctx) {
     progress.Frame(index + 1);
     if (pick.Finished(index)) break;
   }
-  Finish(ctx, args, files, in.name(), index, output.written(), &pick, progress,
+  Finish(ctx, args, files, in.name(), in.read(), output.written(), &pick, progress,
           SizeText(place.canvasW, place.canvasH) + " RGB565, window " + RotationText(rotation));
 }
 
@@ -395,7 +395,7 @@ void RunScale(const Command& c, const Args& args, Context& ctx) {
     output.Write(dstFrame);
     progress.Frame(++index);
   }
-  Finish(ctx, args, files, in.name(), index, output.written(), nullptr, progress,
+  Finish(ctx, args, files, in.name(), in.read(), output.written(), nullptr, progress,
           SizeText(w, h) + " to " + SizeText(dw, dh) + " yuv420p");
 }
 
@@ -449,7 +449,7 @@ void RunScaleRgb565(const Command& c, const Args& args, Context& ctx) {
     progress.Frame(index + 1);
     if (pick.Finished(index)) break;
   }
-  Finish(ctx, args, files, in.name(), index, output.written(), &pick, progress,
+  Finish(ctx, args, files, in.name(), in.read(), output.written(), &pick, progress,
           SizeText(w, h) + " to " + SizeText(dw, dh) + " RGB565");
 }
 
@@ -480,7 +480,7 @@ void RunEncode(const Command& c, const Args& args, Context& ctx) {
     output.Write(dst);
     progress.Frame(++index);
   }
-  Finish(ctx, args, files, in.name(), index, output.written(), nullptr, progress,
+  Finish(ctx, args, files, in.name(), in.read(), output.written(), nullptr, progress,
           SizeText(w, h) + " RGB565 to yuv420p (studio range, BT.709)");
 }
 
