@@ -155,7 +155,6 @@ class Rgb565Input {
   uint32_t width() const { return width_; }
   uint32_t height() const { return height_; }
   uint64_t frames() const { return frames_; }  // 0 for a stream, not known ahead
-  bool png() const { return png_; }
 
   // Makes words() the next picture; false after the last.
   bool Next();

@@ -506,14 +506,28 @@ void RunInfo(const Command& c, const Args& args, Context& ctx) {
       throw UsageError(where, "--layout is for raw YUV input; " + path + " holds " +
                                   KindText(kind));
     }
+    if (kind == FileKind::kPng) {
+      if (args.Has("size")) {
+        throw UsageError(where, "--size is for raw input; " + path + " states its own");
+      }
+      // Every row is decoded, to fail where the other commands would, and none is kept.
+      uint32_t w = 0, h = 0;
+      ReadPng(
+          file,
+          [&](uint32_t width, uint32_t height) {
+            w = width;
+            h = height;
+          },
+          [](uint32_t, uint32_t, uint32_t, uint32_t, const uint8_t*) {});
+      report << "PNG " << SizeText(w, h) << ", read as 8-bit RGB and cut to RGB565\n";
+      ctx.out << report.str();
+      return;
+    }
     Rgb565Input in(where, file, kind, args);
     uint64_t pictures = 0;
     while (in.Next()) ++pictures;
     CheckSomeRead(in.name(), pictures);
-    if (in.png()) {
-      report << "PNG " << SizeText(in.width(), in.height()) << ", read as 8-bit RGB and cut to "
-             << "RGB565\n";
-    } else {
+    {
       report << "raw RGB565 " << SizeText(in.width(), in.height()) << ", " << pictures
              << (pictures == 1 ? " picture\n" : " pictures\n");
     }
