@@ -250,8 +250,9 @@ void RotateRowBenchmarks(const Level& level) {
             v(kRotateBandRows / 2 * kWidth / 2, 3), d(2 * kTurnedWords, 4);
         for (auto _ : st) {
           // Luma row j lands in column 7 - j, as under a clockwise quarter turn.
-          rows.YUV420toRGB16RotateStrip(y.data(), kWidth, u.data(), v.data(), kWidth / 2,
-                                        d.words() + kRotateBandRows - 1, kTurnedWidth, -1, kWidth);
+          rows.YUV420toRGB16RotateStrip(y.data(), kWidth, u.data(), kWidth / 2, v.data(),
+                                        kWidth / 2, d.words() + kRotateBandRows - 1, kTurnedWidth,
+                                        -1, kWidth);
           benchmark::ClobberMemory();
         }
       });

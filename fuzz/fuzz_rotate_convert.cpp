@@ -5,6 +5,7 @@
 // even output rectangle changes, and that a turned picture is the unturned one turned: the
 // dither belongs to the source pixel.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -23,22 +24,6 @@ struct Call {
   int32_t dstWidth, dstHeight, dstX, dstY, srcX, srcY, winWidth, winHeight;
   uint32_t rotation;
 };
-
-using Kernel = int32_t (*)(const FrameDesc*, uint16_t*, int32_t, int32_t, int32_t, int32_t, int32_t,
-                           int32_t, int32_t, int32_t, const yuv565::RotateRows&);
-
-Kernel KernelFor(uint32_t rotation) {
-  switch (rotation) {
-    case ROTATE_90:
-      return yuv565::YUV420toRGB16Rotate90;
-    case ROTATE_180:
-      return yuv565::YUV420toRGB16Rotate180;
-    case ROTATE_270:
-      return yuv565::YUV420toRGB16Rotate270;
-    default:
-      return yuv565::YUV420toRGB16Rotate0;
-  }
-}
 
 // Where window pixel (x, y) of a w x h window lands, relative to the output's corner.
 void Turn(uint32_t rotation, int64_t w, int64_t h, int64_t x, int64_t y, int64_t* ox, int64_t* oy) {
@@ -171,8 +156,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   levels.insert(levels.begin(), yuv565::Isa::kScalar);
   for (yuv565::Isa level : levels) {
     if (dstPixels != 0) std::memcpy(ref.data(), before.data(), dstPixels * 2);
-    KernelFor(c.rotation)(frame, ref.words(), c.dstWidth, c.dstHeight, c.dstX, c.dstY, c.srcX,
-                          c.srcY, c.winWidth, c.winHeight, yuv565::RotateRowsFor(level));
+    yuv565::RotateConvertKernel* kernel = yuv565::KernelForTurn(
+        c.rotation, yuv565::YUV420toRGB16Rotate0, yuv565::YUV420toRGB16Rotate90,
+        yuv565::YUV420toRGB16Rotate180, yuv565::YUV420toRGB16Rotate270);
+    kernel(yuv565::RotateFrameSource(*frame), {ref.words(), 2 * static_cast<ptrdiff_t>(c.dstWidth)},
+           c.dstWidth, c.dstHeight, c.dstX, c.dstY, c.srcX, c.srcY, c.winWidth, c.winHeight,
+           yuv565::RotateRowsFor(level));
     if (!ref.SameAs(dst)) Fail("kernel rows of some level differ from the export");
   }
   return 0;
