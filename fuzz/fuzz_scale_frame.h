@@ -106,13 +106,13 @@ inline void FuzzScaleFrame(FuzzedDataProvider& fdp, bool cropped) {
     }
     Guarded ref(out.size(), atEnd);
     ref.CopyFrom(*before[p]);
-    yuv565::ScalePlane8(planes[0][p]->data(), ref.data(), psw, psh, pdw, pdh, c(0), c(1), c(2),
-                        c(3), yuv565::ScaleRowsFor(yuv565::Isa::kScalar));
+    yuv565::ScalePlane8(planes[0][p]->data(), psw, ref.data(), pdw, psw, psh, pdw, pdh, c(0), c(1),
+                        c(2), c(3), yuv565::ScaleRowsFor(yuv565::Isa::kScalar));
     if (!out.SameAs(ref)) Fail("export differs from the scalar kernel");
     for (yuv565::Isa level : SimdLevels()) {
       ref.CopyFrom(*before[p]);
-      yuv565::ScalePlane8(planes[0][p]->data(), ref.data(), psw, psh, pdw, pdh, c(0), c(1), c(2),
-                          c(3), yuv565::ScaleRowsFor(level));
+      yuv565::ScalePlane8(planes[0][p]->data(), psw, ref.data(), pdw, psw, psh, pdw, pdh, c(0),
+                          c(1), c(2), c(3), yuv565::ScaleRowsFor(level));
       if (!out.SameAs(ref)) Fail("SIMD rows differ from scalar rows");
     }
   }

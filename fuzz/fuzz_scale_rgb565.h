@@ -67,13 +67,15 @@ inline void FuzzScaleRGB565(FuzzedDataProvider& fdp, bool cropped) {
   }
   Guarded ref(dst.size(), atEnd);
   ref.CopyFrom(before);
-  yuv565::ScaleRGB565(s, ref.words(), sw, sh, dw, dh, crop[0], crop[1], crop[2], crop[3],
-                      yuv565::ScaleRowsFor(yuv565::Isa::kScalar));
+  yuv565::ScaleRGB565(s, static_cast<ptrdiff_t>(2 * int64_t{sw}), ref.words(),
+                      static_cast<ptrdiff_t>(2 * int64_t{dw}), sw, sh, dw, dh, crop[0],
+                      crop[1], crop[2], crop[3], yuv565::ScaleRowsFor(yuv565::Isa::kScalar));
   if (!dst.SameAs(ref)) Fail("export differs from the scalar kernel");
   for (yuv565::Isa level : SimdLevels()) {
     ref.CopyFrom(before);
-    yuv565::ScaleRGB565(s, ref.words(), sw, sh, dw, dh, crop[0], crop[1], crop[2], crop[3],
-                        yuv565::ScaleRowsFor(level));
+    yuv565::ScaleRGB565(s, static_cast<ptrdiff_t>(2 * int64_t{sw}), ref.words(),
+                      static_cast<ptrdiff_t>(2 * int64_t{dw}), sw, sh, dw, dh, crop[0],
+                        crop[1], crop[2], crop[3], yuv565::ScaleRowsFor(level));
     if (!dst.SameAs(ref)) Fail("SIMD rows differ from scalar rows");
   }
 }

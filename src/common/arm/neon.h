@@ -16,6 +16,17 @@ namespace neon {
 namespace {
 
 YUV565_INLINE int16x8_t Set16(int32_t v) { return vdupq_n_s16(static_cast<int16_t>(v)); }
+// The bytes of a 16-byte table at the indices 0..15 (0 for an index beyond).
+YUV565_INLINE uint8x8_t LookUp16(uint8x16_t table, uint8x8_t index) {
+#if defined(__aarch64__)
+  return vqtbl1_u8(table, index);
+#else
+  uint8x8x2_t halves;
+  halves.val[0] = vget_low_u8(table);
+  halves.val[1] = vget_high_u8(table);
+  return vtbl2_u8(halves, index);
+#endif
+}
 // (2 * a * b) >> 16 of each signed 16-bit lane, saturated (only -32768 * -32768 would be).
 YUV565_INLINE int16x8_t DoublingMulHiS16(int16x8_t a, int16x8_t b) { return vqdmulhq_s16(a, b); }
 // Each byte minus 128, as a signed 16-bit lane.

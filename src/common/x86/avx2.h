@@ -40,12 +40,28 @@ YUV565_INLINE void StoreHalves(void* lo, void* hi, __m256i v) {
 }
 YUV565_INLINE __m256i Set16(int32_t v) { return _mm256_set1_epi16(static_cast<int16_t>(v)); }
 YUV565_INLINE __m256i Set8(int32_t v) { return _mm256_set1_epi8(static_cast<char>(v)); }
+// (lo, hi) in the two 16-bit halves of every 32-bit lane, the operand layout of MulAddPairsS16.
+YUV565_INLINE __m256i SetPairs16(int32_t lo, int32_t hi) {
+  return _mm256_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(hi) << 16) |
+                                                (static_cast<uint32_t>(lo) & 0xFFFFu)));
+}
+// The low 16 bits of each 16x16-bit product (the same for signed and unsigned lanes).
+YUV565_INLINE __m256i MulLo16(__m256i a, __m256i b) { return _mm256_mullo_epi16(a, b); }
+// The high 16 bits of each unsigned 16x16-bit product.
+YUV565_INLINE __m256i MulHiU16(__m256i a, __m256i b) { return _mm256_mulhi_epu16(a, b); }
 // The high 16 bits of each signed 16x16-bit product.
 YUV565_INLINE __m256i MulHiS16(__m256i a, __m256i b) { return _mm256_mulhi_epi16(a, b); }
 // Each 32-bit lane: a.lo * b.lo + a.hi * b.hi of its two signed 16-bit halves.
 YUV565_INLINE __m256i MulAddPairsS16(__m256i a, __m256i b) { return _mm256_madd_epi16(a, b); }
+// Each 16-bit lane: unsigned byte 0 of u times signed byte 0 of s plus the same of bytes 1,
+// saturated to signed 16 bits.
+YUV565_INLINE __m256i MulAddPairsU8S8(__m256i u, __m256i s) { return _mm256_maddubs_epi16(u, s); }
 // Signed 16-bit lanes to bytes clamped to 0..255, within each half: lo's lanes, then hi's.
 YUV565_INLINE __m256i PackU8Saturate(__m256i lo, __m256i hi) { return _mm256_packus_epi16(lo, hi); }
+// The same 32 bytes in order: lo's 16 lanes, then hi's.
+YUV565_INLINE __m256i PackU8SaturateInOrder(__m256i lo, __m256i hi) {
+  return _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xD8);
+}
 // Bytes 0-7 (lo) or 8-15 (hi) of each half zero-extended to 16-bit lanes.
 YUV565_INLINE __m256i WidenLoU8(__m256i v) {
   return _mm256_unpacklo_epi8(v, _mm256_setzero_si256());
@@ -58,6 +74,11 @@ YUV565_INLINE __m256i WidenU8(__m128i v) { return _mm256_cvtepu8_epi16(v); }
 // 16-bit lanes 0-3 (lo) or 4-7 (hi) of each half, each repeated into two neighbouring lanes.
 YUV565_INLINE __m256i RepeatLo16(__m256i v) { return _mm256_unpacklo_epi16(v, v); }
 YUV565_INLINE __m256i RepeatHi16(__m256i v) { return _mm256_unpackhi_epi16(v, v); }
+// Bytes picked within each half by the low four bits of each control byte (0 where its top
+// bit is set).
+YUV565_INLINE __m256i ShuffleBytesInHalves(__m256i v, __m256i control) {
+  return _mm256_shuffle_epi8(v, control);
+}
 // A byte shuffle with the same four 32-bit mask words in both halves.
 YUV565_INLINE __m256i ShuffleBytes(__m256i v, int32_t w0, int32_t w1, int32_t w2, int32_t w3) {
   return _mm256_shuffle_epi8(v, _mm256_broadcastsi128_si256(_mm_setr_epi32(w0, w1, w2, w3)));

@@ -30,8 +30,18 @@ YUV565_INLINE void StoreHi64(void* p, __m128i v) {
 }
 YUV565_INLINE __m128i Set16(int32_t v) { return _mm_set1_epi16(static_cast<int16_t>(v)); }
 YUV565_INLINE __m128i Set8(int32_t v) { return _mm_set1_epi8(static_cast<char>(v)); }
+YUV565_INLINE __m128i Set32(int32_t v) { return _mm_set1_epi32(v); }
+// (lo, hi) in the two 16-bit halves of every 32-bit lane, the operand layout of MulAddPairsS16.
+YUV565_INLINE __m128i SetPairs16(int32_t lo, int32_t hi) {
+  return _mm_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(hi) << 16) |
+                                             (static_cast<uint32_t>(lo) & 0xFFFFu)));
+}
+// The low 16 bits of each 16x16-bit product (the same for signed and unsigned lanes).
+YUV565_INLINE __m128i MulLo16(__m128i a, __m128i b) { return _mm_mullo_epi16(a, b); }
 // The high 16 bits of each signed 16x16-bit product.
 YUV565_INLINE __m128i MulHiS16(__m128i a, __m128i b) { return _mm_mulhi_epi16(a, b); }
+// The high 16 bits of each unsigned 16x16-bit product.
+YUV565_INLINE __m128i MulHiU16(__m128i a, __m128i b) { return _mm_mulhi_epu16(a, b); }
 // Each 32-bit lane: a.lo * b.lo + a.hi * b.hi of its two signed 16-bit halves.
 YUV565_INLINE __m128i MulAddPairsS16(__m128i a, __m128i b) { return _mm_madd_epi16(a, b); }
 // Signed 16-bit lanes to bytes, each clamped to 0..255; lo fills bytes 0-7, hi bytes 8-15.
