@@ -238,12 +238,14 @@ def host_report(results, bands, rows_json, build_dir, out, chart_path):
                 "1/2", "2", "3/4 crop to 1/2"):
             continue
         mem = [i for i in c["impls"] if i["name"] == "memcpy"][0]["median_ns"]
-        add(f"| {c['export']} | {label(c)} | {c['impls'][0]['median_ns'] / 1e6:.2f} | "
+        what = c["case"] if c["table"] == "gColorConv_YUVtoRGB" else c["variant"]
+        add(f"| {c['export']} | {what} | {c['impls'][0]['median_ns'] / 1e6:.2f} | "
             f"{mem / 1e6:.2f} | {m:.2f} |")
     add("")
     for export, ms in per_export.items():
-        add(f"- {export}: {min(ms):.2f} to {max(ms):.2f} of memcpy over its {len(ms)} cells "
-            "at 3840x2160")
+        span = f"{min(ms):.2f}" if len(ms) == 1 else f"{min(ms):.2f} to {max(ms):.2f}"
+        add(f"- {export}: {span} of memcpy at 3840x2160 ({len(ms)} "
+            f"cell{'s' if len(ms) > 1 else ''})")
     add("")
 
     if bands and os.path.exists(bands):
@@ -254,7 +256,11 @@ def host_report(results, bands, rows_json, build_dir, out, chart_path):
         add(f"`yuv565_bands` splits each frame into one band of rows per thread and converts "
             f"the bands at once with the exports as they are (see "
             f"[docs/bands.md](bands.md) for how); the output is checked byte for byte "
-            f"against one whole-frame call. Median time per frame; {b['cores']} logical CPUs.")
+            f"against one whole-frame call. Median time per frame; {b['cores']} logical CPUs, "
+            f"shared with other work while this ran. A 1080p frame takes a fraction of a "
+            f"millisecond on one core, so waking the other threads and moving the frame between "
+            f"the cores' caches cost about as much as the work they take over; at 4K the bands "
+            f"pay off until the threads together reach the memory bus.")
         add("")
         add("| job | size | threads | ms a frame | frames/s | speed-up |")
         add("|---|---|---:|---:|---:|---:|")
@@ -385,6 +391,23 @@ def arm_report(directory, out):
         "has one); where it has no single call the chain through ARGB or a turned frame is "
         "counted, marked `+`. `-`: no libyuv equivalent.")
     add("")
+    add("- Another literal implementation counts differently where the compiler hoists part of "
+        "the per-pixel work out of its loops (the turned copies' index arithmetic here comes "
+        "down to 4 or 5 instructions a pixel); the ratios below are against this one.")
+    add("")
+    goal_v4, goal_a64 = [], []
+    for k in keys:
+        a = runs["armv4t"].get(k)
+        p = runs["plain-armv4t"].get(k)
+        if a and p:
+            goal_v4.append(a[0][1] <= p[0][1] / 3)
+        n = runs["aarch64"].get(k)
+        y = runs["libyuv-aarch64"].get(k)
+        if n and y:
+            goal_a64.append(n[0][1] <= 0.6 * y[0][1])
+    add(f"**ARMv4T at most 1/3 of plain: {sum(goal_v4)} of {len(goal_v4)} cells. AArch64 NEON "
+        f"at most 0.6 of libyuv: {sum(goal_a64)} of {len(goal_a64)} cells** (both sizes).")
+    add("")
     heads = [h for _, h in ARM_RUNS]
     for size in ("640x480", "176x144"):
         add(f"### {size}")
@@ -405,7 +428,8 @@ def arm_report(directory, out):
             def rel(a, b):
                 return f"{got[a][1] / got[b][1]:.2f}" if a in got and b in got else "-"
             export = case if table in ("rotate", "gScaleFrame", "gScaleRGB565Frame") else table
-            what = variant if table in ("rotate", "gScaleFrame", "gScaleRGB565Frame") else case
+            what = variant if table in ("rotate", "gScaleFrame", "gScaleRGB565Frame") else (
+                "" if case == table else case)
             call = got["libyuv-aarch64"][0] if "libyuv-aarch64" in got else "-"
             add(f"| {export} | {what} | " + " | ".join(vals) +
                 f" | {rel('armv4t', 'plain-armv4t')} | {rel('aarch64', 'libyuv-aarch64')} | "

@@ -32,7 +32,7 @@ stage "One frame in bands on several threads"
 "$bin/yuv565_bands" --out=build/bench/bands.json
 
 stage "Report"
-version() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo unknown; }
+version() { dpkg-query -W -f='${Version}' "$1:$(dpkg --print-architecture)" 2>/dev/null || echo unknown; }
 YUV565_BENCH_PEERS="libyuv-dev $(version libyuv-dev), libswscale-dev $(version libswscale-dev)"
 YUV565_BENCH_REVISION=${YUV565_BENCH_REVISION:-$(git describe --always --dirty 2>/dev/null || echo unknown)}
 export YUV565_BENCH_PEERS YUV565_BENCH_REVISION
