@@ -390,7 +390,6 @@ def arm_report(directory, out):
     add("- libyuv: its closest call, first of those listed per cell (the dithered one where it "
         "has one); where it has no single call the chain through ARGB or a turned frame is "
         "counted, marked `+`. `-`: no libyuv equivalent.")
-    add("")
     add("- Another literal implementation counts differently where the compiler hoists part of "
         "the per-pixel work out of its loops (the turned copies' index arithmetic here comes "
         "down to 4 or 5 instructions a pixel); the ratios below are against this one.")

@@ -2,7 +2,7 @@
 # Times every export beside libyuv, libswscale and memcpy over the whole matrix (four sizes,
 # every scale ratio, turn, layout and output), the rows per CPU level, and one frame split into
 # bands on 1, 2, 4 and all threads; writes docs/benchmarks.md and its chart docs/benchmarks.png.
-# About 10 minutes. Not part of the test command. The ARM instruction counts in the same page
+# About 8 minutes on this project's 15-core EPYC machine. Not part of the test command. The ARM instruction counts in the same page
 # come from scripts/bench-arm.sh, and are kept when this script rewrites it.
 # Usage: scripts/bench.sh [yuv565_bench options, e.g. --filter=gScaleFrame --min-time=0.1]
 set -euo pipefail
@@ -21,7 +21,7 @@ stage "The plain implementation writes the exports' bytes"
 "$bin/yuv565_icount" --check --sizes=176x144,640x480,1920x1080
 
 stage "Every export beside its peers and memcpy (contenders interleaved, medians)"
-# 0.2 s of timed calls per contender and cell keeps the whole matrix near 8 minutes here.
+# 0.2 s of timed calls per contender and cell keeps the whole matrix near 7 minutes here.
 "$bin/yuv565_bench" --min-time=0.2 --out=build/bench/results.json "$@"
 
 stage "Rows per CPU level"
