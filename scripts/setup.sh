@@ -8,7 +8,7 @@
 set -euo pipefail
 
 base=(cmake ninja-build g++ pkg-config libpng-dev)
-arm=(g++-arm-linux-gnueabi g++-arm-linux-gnueabihf g++-aarch64-linux-gnu qemu-user)
+arm=(g++-arm-linux-gnueabi g++-arm-linux-gnueabihf g++-aarch64-linux-gnu qemu-user python3)
 test=(libgtest-dev googletest clang libclang-rt-14-dev binutils "${arm[@]}")
 bench_build=(libbenchmark-dev libyuv-dev libswscale-dev)
 bench=("${bench_build[@]}" python3-matplotlib)
