@@ -131,7 +131,7 @@ Impl OursImpl(const Cell& c);
 Impl PlainImpl(const Cell& c);
 // A memcpy of as many bytes as our call writes.
 Impl MemcpyImpl(const Cell& c);
-// The closest equivalents in libyuv and libswscale, fastest-suspected first; none when the
+// The equivalents in libyuv and libswscale, the closest job first; none when the
 // library has no way to do the job.
 std::vector<Impl> LibyuvImpls(const Cell& c);
 std::vector<Impl> SwscaleImpls(const Cell& c);
