@@ -4,6 +4,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/lib.sh
-scripts/setup.sh bench
+scripts/setup.sh bench-build
 stage "benchmarks build (not run)"
 configure_build build/bench-check -DYUV565_BUILD_BENCH=ON -DYUV565_BUILD_TESTS=OFF -DYUV565_BUILD_TOOLS=OFF
