@@ -6,8 +6,7 @@
 set -eu
 nm=$1 lib=$2
 
-EXPECTED='gColorConv_YUVtoRGB gYUV420toRGB16Rotate gRotateRGB16 gScaleFrame gScaleCroppedFrame
-gScaleRGB565Frame gScaleRGB565CroppedFrame gRGB565toYUV420'
+EXPECTED=$(cat "$(dirname "$0")/exports.txt")
 export EXPECTED
 "$nm" -D --defined-only "$lib" | awk '
   BEGIN { n = split(ENVIRON["EXPECTED"], names, /[ \n]+/); for (i = 1; i <= n; i++) want[names[i]] = 1 }
