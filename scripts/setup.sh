@@ -4,8 +4,9 @@
 set -euo pipefail
 
 base=(cmake ninja-build g++ pkg-config libpng-dev)
-test=(libgtest-dev googletest clang libclang-rt-14-dev binutils
-      g++-arm-linux-gnueabi g++-arm-linux-gnueabihf g++-aarch64-linux-gnu qemu-user)
+test=(libgtest-dev googletest clang libclang-rt-14-dev lld binutils help2man abigail-tools
+      g++-arm-linux-gnueabi g++-arm-linux-gnueabihf g++-aarch64-linux-gnu g++-mips-linux-gnu
+      g++-riscv64-linux-gnu qemu-user g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64)
 bench=(libbenchmark-dev libyuv-dev libswscale-dev valgrind)
 
 want=("${base[@]}")

@@ -30,6 +30,19 @@ for level in scalar sse2 avx2; do
 done
 ctest --test-dir "$build" --output-on-failure -R '^abi\.'
 [ ${#failed[@]} -eq 0 ] || { echo "failed under wine: ${failed[*]}" >&2; exit 1; }
+
+echo "C program against the installed Windows package (find_package), under wine:"
+work=$(mktemp -d)
+trap 'rm -rf "$work"; /usr/lib/wine/wineserver -k || true' EXIT
+toolchain=$PWD/cmake/toolchains/x86_64-w64-mingw32.cmake
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+test -f "$work/prefix/bin/yuv565.dll" && test -f "$work/prefix/lib/libyuv565.dll.a"
+cmake -S tests/package -B "$work/consumer" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DCMAKE_FIND_ROOT_PATH="$work/prefix" -DCMAKE_C_FLAGS="-Wall -Werror" >"$work/consumer.log" 2>&1 ||
+  { cat "$work/consumer.log"; exit 1; }
+cmake --build "$work/consumer" >/dev/null
+cp "$work/prefix/bin/yuv565.dll" "$work/consumer/"
+"$wine" "$work/consumer/consumer.exe"
 echo "x86_64-w64-mingw32: $((SECONDS - start)) s"
 
 stage "i686-w64-mingw32: the DLL's exports"

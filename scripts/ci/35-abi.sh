@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Each shared library's ABI against its committed baseline (scripts/abi.sh; abigail-tools).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+source scripts/lib.sh
+stage "ABI against the baselines in tests/abi/baseline"
+scripts/abi.sh

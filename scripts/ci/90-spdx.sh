@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Every tracked source file carries the licence tag (scripts/spdx.sh adds it where missing).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+source scripts/lib.sh
+stage "licence tag in every source file"
+scripts/spdx.sh --check

@@ -1,0 +1,2 @@
+/* A library of the parent project's own. */
+int parent_answer(void) { return 42; }
