@@ -13,10 +13,13 @@ configure_build "$build" --fresh -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/x86_64-
   -DYUV565_BUILD_TOOLS=OFF
 export WINEPREFIX=$PWD/build/wine-prefix WINEDEBUG=-all
 wine=/usr/lib/wine/wine64
-# One wine server for every run below; the prefix is made once (wineboot) and kept in build/.
+# The prefix is made once (wineboot) and kept in build/; one wine server for every run below.
+boot=$SECONDS
+mkdir -p "$WINEPREFIX"
 /usr/lib/wine/wineserver -p
 trap '/usr/lib/wine/wineserver -k || true' EXIT
 "$wine" wineboot -i >/dev/null 2>&1
+echo "wine prefix ready: $((SECONDS - boot)) s"
 failed=()
 for level in scalar sse2 avx2; do
   for program in "$build"/bin/*.exe; do
