@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # The ABI of each shared library against its committed baseline, with libabigail: builds the
 # libraries with debug information (build/abi), describes each with abidw (the functions,
 # records and types reachable from the public headers in include/) and compares it with

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Measures every export against libyuv, libswscale and memcpy, counts the instructions per pixel
 # of the scalar path, and writes docs/benchmarks.md. Not part of the test command.
 # Usage: scripts/bench.sh [extra Google Benchmark flags, e.g. --benchmark_filter=Scale]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Installs what the build needs on Debian 12. Usage: scripts/setup.sh [demo|test|bench]...
 # Installs only the missing packages; as root it runs apt-get, otherwise it prints the command.
 set -euo pipefail

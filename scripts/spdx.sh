@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Puts the licence tag "SPDX-License-Identifier: BSD-3-Clause" on the first line (after a
 # shebang) of every tracked source file that lacks it, in the file's own comment syntax.
-# Usage: scripts/spdx.sh [--check]   (--check: list the files that lack it, exit 1 if any)
+# Usage: scripts/spdx.sh [--check] [FILE...]
+#   --check: list the files that lack it and exit 1 if any; FILE...: only these (default: every
+#   tracked file)
 # Source files: C and C++ (// ..., /* ... */ for C and the public headers, which compile as
 # C89), CMake, shell, Python, awk and templates (# ...), the version script (/* ... */), the
 # module definition file (; ...), and any other file that starts with a shebang.
@@ -9,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tag="SPDX-License-Identifier: BSD-3-Clause"
 check=0
-[ "${1:-}" = --check ] && check=1
+if [ "${1:-}" = --check ]; then check=1; shift; fi
 
 # comment FILE: the tag line for FILE, or nothing when FILE is not a source file.
 comment() {
@@ -39,7 +41,7 @@ while IFS= read -r -d '' file; do
   fi
   chmod --reference="$file" "$file.spdx"
   mv "$file.spdx" "$file"
-done < <(git ls-files -z)
+done < <(if [ $# -gt 0 ]; then printf '%s\0' "$@"; else git ls-files -z; fi)
 
 if [ "$check" -eq 1 ]; then
   if [ ${#missing[@]} -ne 0 ]; then

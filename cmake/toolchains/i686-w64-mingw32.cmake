@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # 32-bit Windows (i686) with Debian's MinGW-w64 cross compiler (g++-mingw-w64-i686-posix).
 # Scalar rows only. Builds yuv565.dll, whose exports are the eight undecorated cdecl names.
 # No emulator is set (Debian's 32-bit wine is another architecture's package): CI builds the

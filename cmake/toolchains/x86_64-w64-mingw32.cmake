@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # Windows x86-64 with Debian's MinGW-w64 cross compiler (g++-mingw-w64-x86-64-posix: the posix
 # thread model, whose libstdc++ has std::thread for the threads test). Builds yuv565.dll with
 # the SSE2 and AVX2 rows. ctest runs the tests under wine (Debian's wine64).

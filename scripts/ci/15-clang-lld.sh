@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Builds everything with clang and links with lld, warnings as errors: the link flags must
 # suit another linker, the code another compiler. Runs the binary checks on that library
 # (exports, imports, symbol versions, load-time code); the unit suites ran in the GCC builds.

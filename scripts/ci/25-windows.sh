@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Cross-builds yuv565.dll with MinGW-w64: for x86-64 with the unit suites, run under wine once
 # per CPU level (each test program whole, not one wine start per test case), and the DLL's
 # binary checks; for i686 the DLL alone and its export table, imports and entry point.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Installs yuv565 into a temporary prefix, then builds and runs a small C program against it
 # through find_package(yuv565 CONFIG) and through pkg-config; builds the same program for
 # AArch64 against an AArch64 install (the toolchain file finding the package under the

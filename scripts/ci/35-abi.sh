@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Each shared library's ABI against its committed baseline (scripts/abi.sh; abigail-tools).
 set -euo pipefail
 cd "$(dirname "$0")/../.."

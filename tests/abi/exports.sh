@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: BSD-3-Clause
 # Usage: exports.sh NM LIBRARY
 # Passes when the shared library's dynamic symbol table defines exactly the eight functions,
 # as global text symbols under their undecorated names (no C++ mangling, no version), and

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: BSD-3-Clause
 # Usage: pe_dll.sh OBJDUMP DLL
 # Passes when the Windows DLL is what a host that loads it by name expects: its export table
 # holds exactly the eight functions under their undecorated names (exports.txt: no leading

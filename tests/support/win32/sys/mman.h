@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Windows builds of the tests only (on their include path, ahead of the system's): the few
 // POSIX memory calls the guarded and sparse buffers make, on VirtualAlloc and VirtualProtect,
 // plus sysconf(_SC_PAGESIZE), which MinGW's <unistd.h> lacks. <windows.h> is not included, so
