@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Times every export beside libyuv, libswscale and memcpy over the whole matrix (four sizes,
 # every scale ratio, turn, layout and output), the rows per CPU level, and one frame split into
 # bands on 1, 2, 4 and all threads; writes docs/benchmarks.md and its chart docs/benchmarks.png.

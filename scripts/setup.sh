@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Installs what the build needs on Debian 12.
 # Usage: scripts/setup.sh [demo|test|bench|bench-build|arm]...
 #   bench: what scripts/bench.sh needs (the peers, Google Benchmark, the chart's matplotlib);
@@ -9,7 +10,9 @@ set -euo pipefail
 
 base=(cmake ninja-build g++ pkg-config libpng-dev)
 arm=(g++-arm-linux-gnueabi g++-arm-linux-gnueabihf g++-aarch64-linux-gnu qemu-user python3)
-test=(libgtest-dev googletest clang libclang-rt-14-dev binutils "${arm[@]}")
+test=(libgtest-dev googletest clang libclang-rt-14-dev lld binutils help2man abigail-tools
+      "${arm[@]}" g++-mips-linux-gnu g++-riscv64-linux-gnu g++-mingw-w64-x86-64-posix
+      g++-mingw-w64-i686-posix wine64)
 bench_build=(libbenchmark-dev libyuv-dev libswscale-dev)
 bench=("${bench_build[@]}" python3-matplotlib)
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # The benchmarks are never run here, but they call the internal row tables, so they are built
 # to catch a row signature that changed under them.
 set -euo pipefail
