@@ -38,8 +38,6 @@ YUV565_INLINE void StoreHalves(void* lo, void* hi, __m256i v) {
   Store128(lo, LowHalf(v));
   Store128(hi, HighHalf(v));
 }
-// The scalers' name for LoadHalves.
-YUV565_INLINE __m256i Load2x128(const void* low, const void* high) { return LoadHalves(low, high); }
 YUV565_INLINE __m256i Set16(int32_t v) { return _mm256_set1_epi16(static_cast<int16_t>(v)); }
 YUV565_INLINE __m256i Set8(int32_t v) { return _mm256_set1_epi8(static_cast<char>(v)); }
 // (lo, hi) in the two 16-bit halves of every 32-bit lane, the operand layout of MulAddPairsS16.
