@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* One frame converted in bands on several threads. Every band is an image of its own: the
  * same planes and strides, the first row moved down. Bands start on even rows, so each 2x2
  * dither block and each 4:2:0 chroma row stays inside one band, and the bands together give the

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* NV12 from a camera to an SPI panel: the sensor gives 640x480 NV12 (full-range BT.601, as
  * many webcams and the Android camera do) with rows padded to 768 bytes; the panel is mounted
  * sideways, 480x640, and takes RGB565 high byte first. One call turns, converts and stores in

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* A decoded frame to an RGB565 framebuffer: the decoder hands out I420 with rows padded past
  * the picture (here 64-byte aligned, as many decoders do) in limited-range BT.709, and the
  * panel's framebuffer has rows of line_length bytes, wider than its pixels. The frame goes to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The companion library's five operations on descriptors drawn from the input: format codes
 // valid and not, sizes from 0 to 65535, strides at, above and below each row's bytes, colours
 // and rotations in and out of range. Every plane is its own buffer, exactly as large as its
@@ -61,9 +62,10 @@ struct Image {
     desc.format = format;
     desc.width = w;
     desc.height = h;
-    // Sizes the library refuses still get buffers, of the nearest size it takes.
-    const int64_t cw = w < 0 ? 0 : (w > 65535 ? 65535 : w);
-    const int64_t ch = h < 0 ? 0 : (h > 65535 ? 65535 : h);
+    // Sizes the library refuses (below 0 or above 65535) get empty planes: it reads none.
+    const bool valid = w >= 0 && w <= 65535 && h >= 0 && h <= 65535;
+    const int64_t cw = valid ? w : 0;
+    const int64_t ch = valid ? h : 0;
     for (int p = 0; p < PlaneCount(format); ++p) {
       Shape(format, cw, ch, p, &bytes[p], &rows[p]);
       int64_t stride = bytes[p] + fdp.ConsumeIntegralInRange<int64_t>(0, 9);

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /*
  * yuv565x: the companion of yuv565 for frames as decoders, cameras and framebuffers hand them
  * out: a row stride for every plane, semi-planar and more packed layouts, limited ("studio")

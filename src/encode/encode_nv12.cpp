@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // RGB565toNV12: the RGB565-to-YUV kernel on blocks of the image, its U and V rows kept on the
 // stack and interleaved into the destination's chroma pairs. Every sample is the one
 // RGB565toYUV420 gives the whole image: the rows have no state across columns, and blocks start

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The RGB565-to-NV12 kernel, for the companion library: RGB565toYUV420's samples with the
 // chroma written as U V pairs.
 #ifndef YUV565_SRC_ENCODE_ENCODE_NV12_H_

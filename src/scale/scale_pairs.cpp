@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // ScalePairs8: the bilinear walk of scale_walk.h over planes of interleaved sample pairs (the
 // chroma plane of NV12 and NV21), each of a pair's two samples weighed alone. Its rows are
 // scalar at every level, read from the taps' columns and weights as the scalar rows of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // yuv565x_convert and yuv565x_rotate_convert: the tests of x_image.h, the factors and form
 // settled once, one row table, one kernel.
 #include <cstdint>

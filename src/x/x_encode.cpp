@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // yuv565x_from_rgb565: the tests of x_image.h, then the RGB565-to-YUV kernel of the format.
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The companion's argument tests. Nothing here reads a pixel; every test is on the descriptors.
 #include "x/x_image.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The companion library's argument tests, written once for its five operations: descriptors,
 // formats, planes, rotation, colour, sizes and strides in the order yuv565x.h states, and the
 // internal records the kernels take.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // yuv565x_rotate: the tests of x_image.h, then one copy kernel over the whole image.
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // yuv565x_scale: the tests of x_image.h, then the scaling kernel of each plane.
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // TurnConvert: blocks converted by the colour converter's kernels, copied turned by the 16-bit
 // copy kernels. No geometry of its own beyond where each block lands.
 #include "x/x_turn.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The companion's rotating converter for any colour and 4:2:0 layout, made of two modules'
 // kernels: the colour converter's window kernel into a small block on the stack, then the
 // 16-bit copy kernel turned. It lives here, beside the entries, so that neither module links

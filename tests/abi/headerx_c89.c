@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* The companion's header on its own, as a C89 user includes it (twice, to prove its guard),
  * and beside yuv565.h, whose names it does not take. */
 #include "yuv565x.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The companion's header on its own, as a C++ user includes it (twice, to prove its guard),
 // and beside yuv565.h.
 #include "yuv565x.h"

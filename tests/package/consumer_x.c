@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* A C program built against an installed yuv565x: converts one 2x2 limited-range white 4:2:0
  * block, rows padded, to high-byte-first RGB565 and checks the words. */
 #include <stdio.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The companion against the eight exports: with the exports' own layouts, strides equal to
 // theirs and full-range factors, every companion function gives the export's bytes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Test images for the companion library: planes with a chosen padding after each row, the
 // padding filled with a canary, the samples random; and the packed copy of a plane.
 #ifndef YUV565_TESTS_X_X_IMAGES_H_
@@ -94,6 +95,7 @@ class TestImage {
   }
   // Copies packed samples into the plane's rows.
   void SetPacked(int p, const std::vector<uint8_t>& samples) {
+    if (shape_[p].rowBytes == 0) return;
     for (size_t r = 0; r < shape_[p].rows; ++r) {
       std::memcpy(Row(p, r), samples.data() + r * shape_[p].rowBytes, shape_[p].rowBytes);
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Properties of the companion's layouts, strides and byte orders: NV12 and NV21 give the bytes
 // of I420 holding the same samples, YVYU and VYUY those of YUYV, padded source rows those of
 // packed ones, pitched destination rows the same pixels with their padding untouched, and

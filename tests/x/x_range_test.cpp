@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The companion's colour and results: limited range by known values and by a per-pixel model
 // of the arithmetic yuv565x.h states; every result code in the order it states, and a refused
 // call writing nothing.

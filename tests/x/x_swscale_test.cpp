@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Limited range against FFmpeg's own conversion (libswscale): the same BT.601 limited-range
 // frame converted to RGB24 by both must agree within one code value per channel. libswscale
 // takes the frame as 4:4:4 with each 2x2 block's chroma repeated, so only the per-pixel
