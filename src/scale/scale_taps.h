@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "common/section.h"
 
@@ -87,6 +88,15 @@ YUV565_INLINE const Sample* PointSource(const Sample* row, const ScaleTaps& taps
   std::memset(pad, 0, static_cast<size_t>(m * k) * sizeof(Sample));
   std::memcpy(pad, row + from, static_cast<size_t>(readable) * sizeof(Sample));
   return pad;
+}
+}  // namespace
+
+// Calls f(std::integral_constant<int32_t, k>) when point is k, one of the steps ks a row's
+// point code takes; false (nothing called) for any other.
+namespace {
+template <int32_t... ks, typename F>
+YUV565_INLINE bool WithPointStep(int32_t point, F f) {
+  return ((point == ks && (f(std::integral_constant<int32_t, ks>{}), true)) || ...);
 }
 }  // namespace
 

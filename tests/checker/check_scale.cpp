@@ -2,9 +2,9 @@
 // samples, every width up to three blocks plus three and some larger ones, every start offset
 // within a vector, steps inside and at the edges of each level's reach (1:1, 2:1, 1.5,
 // enlarging, beyond two, four and eight columns, whole steps of 1 to 8 columns, 0), start
-// positions other than 1 and runs whose
-// positions pass 2^31 and 2^32, a crop's last column reached (the step-back) or not, sources that
-// end at (or start after) a protected page and destinations with canary borders.
+// positions other than 1 and runs whose positions pass 2^31 and 2^32, a crop's last column
+// reached (the step-back) or not, sources that end at (or start after) a protected page and
+// destinations with canary borders.
 #include <algorithm>
 #include <cstdint>
 #include <memory>

@@ -1,12 +1,13 @@
 // NEON scaling rows (ARMv7 and AArch64). Where the taps plan windows (steps of at most two
-// columns), each step of 8 outputs interpolates across first and down after:
+// columns), each step of 16 outputs interpolates across first and down after:
 //   across(row) = (8 - fx) * row[sx] + fx * row[sx + 1]          (at most 255 * 8 = 2040)
 //   out = ((8 - fy) * across(top) + fy * across(bottom)) >> 6     (at most 16320, 16 bits)
 // which is the four-weight sum regrouped, so the results are the scalar rows' exactly. A step
-// reads its 16-byte window, two table lookups by the taps' pick pairs take row[sx] and
-// row[sx + 1], and a widening multiply and multiply-accumulate by the weight pairs give the
-// across sums. RGB565 rows split the run's columns into byte rows of each field first. Steps
-// without windows take the scalar rows.
+// of 16 outputs reads its two groups' 16-byte windows, table lookups by the taps' pick pairs take
+// row[sx] and row[sx + 1], and a widening multiply and multiply-accumulate by the weight pairs
+// give the across sums. RGB565 rows split the run's columns into byte rows of each field first.
+// Point runs (every fx 0, whole steps of 1, 2, 3, 4 or 8 columns) take structure loads; other
+// steps without windows gather the column pairs of 8 outputs at a time.
 #include <arm_neon.h>
 
 #include <cstddef>
@@ -109,8 +110,6 @@ YUV565_INLINE uint16x8_t PackFields(uint16x8_t red, uint16x8_t green, uint16x8_t
 
 // Point steps (taps.point): 16 bytes (RGB565: 8 pixels) of every k-th sample, read with the
 // structure loads, for the steps they take.
-constexpr bool Decimates(int32_t k) { return k == 1 || k == 2 || k == 3 || k == 4 || k == 8; }
-
 template <int32_t k>
 YUV565_INLINE uint8x16_t Decimate(const uint8_t* p) {
   if constexpr (k == 1) return vld1q_u8(p);
@@ -128,31 +127,6 @@ YUV565_INLINE uint16x8_t Decimate(const uint16_t* p) {
   if constexpr (k == 3) return vld3q_u16(p).val[0];
   if constexpr (k == 4) return vld4q_u16(p).val[0];
   return vuzpq_u16(vld4q_u16(p).val[0], vld4q_u16(p + 32).val[0]).val[0];
-}
-
-// Calls f(std::integral_constant<int32_t, k>) for the point step k the structure loads take;
-// false for another.
-template <typename F>
-YUV565_INLINE bool WithPoint(int32_t k, F f) {
-  switch (k) {
-    case 1:
-      f(std::integral_constant<int32_t, 1>{});
-      return true;
-    case 2:
-      f(std::integral_constant<int32_t, 2>{});
-      return true;
-    case 3:
-      f(std::integral_constant<int32_t, 3>{});
-      return true;
-    case 4:
-      f(std::integral_constant<int32_t, 4>{});
-      return true;
-    case 8:
-      f(std::integral_constant<int32_t, 8>{});
-      return true;
-    default:
-      return false;
-  }
 }
 
 // The fields of 8 RGB565 pixels: red 0..31, green 0..63, blue 0..31.
@@ -214,7 +188,7 @@ void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, con
   }
   const uint8_t* up = top + static_cast<ptrdiff_t>(taps.base);
   const uint8_t* low = bottom + static_cast<ptrdiff_t>(taps.base);
-  if (taps.width >= 16 && WithPoint(taps.point, [&](auto k) {
+  if (taps.width >= 16 && WithPointStep<1, 2, 3, 4, 8>(taps.point, [&](auto k) {
         uint8_t padUp[32 * 8], padLow[16 * 8];
         if (fy == 0 && taps.width >= 32) {  // a copy: 32 outputs a step
           ForEachStep<32>(taps.width, [&](int32_t x, bool last) {
@@ -271,7 +245,7 @@ void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
   }
   const uint16_t* up = top + static_cast<ptrdiff_t>(taps.base);
   const uint16_t* low = bottom + static_cast<ptrdiff_t>(taps.base);
-  if (WithPoint(taps.point, [&](auto k) {
+  if (WithPointStep<1, 2, 3, 4, 8>(taps.point, [&](auto k) {
         uint16_t padUp[16 * 8], padLow[8 * 8];
         if (fy == 0 && taps.width >= 16) {  // a copy: 16 outputs a step
           ForEachStep<16>(taps.width, [&](int32_t x, bool last) {
@@ -330,7 +304,7 @@ void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps
     return;
   }
   const uint8_t* row = src + static_cast<ptrdiff_t>(taps.base);
-  if (taps.width >= 16 && WithPoint(taps.point, [&](auto k) {
+  if (taps.width >= 16 && WithPointStep<1, 2, 3, 4, 8>(taps.point, [&](auto k) {
         uint8_t pad[16 * 8];
         ForEachStep<16>(taps.width, [&](int32_t x, bool last) {
           const uint8x16_t a =
@@ -361,7 +335,7 @@ void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& tap
     return;
   }
   const uint16_t* row = src + static_cast<ptrdiff_t>(taps.base);
-  if (WithPoint(taps.point, [&](auto k) {
+  if (WithPointStep<1, 2, 3, 4, 8>(taps.point, [&](auto k) {
         uint16_t pad[8 * 8];
         ForEachStep<8>(taps.width, [&](int32_t x, bool last) {
           const uint16x8_t a =

@@ -6,7 +6,9 @@
 // half of a step reads its group's 16-byte window, a byte shuffle by the taps' pick pairs takes
 // the pairs (row[sx], row[sx + 1]) and one multiply-add of unsigned bytes by the weight pairs
 // (8 - fx, fx) gives the across sums. RGB565 rows split the run's columns into byte rows of
-// each field first. Larger steps take the gathering rows of scale_gather.h.
+// each field first. Point runs (every fx 0, whole steps of 1 to 4 columns, and 8 for bytes)
+// are packed down or byte-shuffled; other larger steps take the gathering rows of
+// scale_gather.h.
 #include <immintrin.h>
 
 #include <cstddef>
@@ -177,28 +179,6 @@ YUV565_INLINE __m256i Decimate(const uint16_t* p) {
                                   0xD8);
 }
 
-// Calls f(std::integral_constant<int32_t, k>) for the point steps these take (1 to 4, and 8 for
-// bytes); false for another.
-template <typename Sample, typename F>
-YUV565_INLINE bool WithPoint(int32_t k, F f) {
-  // clang-format off
-  switch (k) {
-    case 1: f(std::integral_constant<int32_t, 1>{}); return true;
-    case 2: f(std::integral_constant<int32_t, 2>{}); return true;
-    case 3: f(std::integral_constant<int32_t, 3>{}); return true;
-    case 4: f(std::integral_constant<int32_t, 4>{}); return true;
-    default: break;
-  }
-  // clang-format on
-  if constexpr (sizeof(Sample) == 1) {
-    if (k == 8) {
-      f(std::integral_constant<int32_t, 8>{});
-      return true;
-    }
-  }
-  return false;
-}
-
 // The fields of 16 RGB565 pixels: red 0..31, green 0..63, blue 0..31.
 YUV565_INLINE __m256i RedOf(__m256i p) { return _mm256_srli_epi16(p, 11); }
 YUV565_INLINE __m256i GreenOf(__m256i p) {
@@ -222,7 +202,7 @@ void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, con
   }
   const uint8_t* up = top + static_cast<ptrdiff_t>(taps.base);
   const uint8_t* low = bottom + static_cast<ptrdiff_t>(taps.base);
-  if (taps.width >= 32 && WithPoint<uint8_t>(taps.point, [&](auto k) {
+  if (taps.width >= 32 && WithPointStep<1, 2, 3, 4, 8>(taps.point, [&](auto k) {
         alignas(32) uint8_t padUp[32 * 8], padLow[32 * 8];
         if (fy == 0) {
           ForEachStep<32>(taps.width, [&](int32_t x, bool last) {
@@ -270,7 +250,7 @@ void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
   }
   const uint16_t* up = top + static_cast<ptrdiff_t>(taps.base);
   const uint16_t* low = bottom + static_cast<ptrdiff_t>(taps.base);
-  if (WithPoint<uint16_t>(taps.point, [&](auto k) {
+  if (WithPointStep<1, 2, 3, 4>(taps.point, [&](auto k) {
         alignas(32) uint16_t padUp[16 * 4], padLow[16 * 4];
         ForEachStep<16>(taps.width, [&](int32_t x, bool last) {
           const __m256i a =
@@ -304,7 +284,7 @@ void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
 
 void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps) {
   const uint8_t* row = src + static_cast<ptrdiff_t>(taps.base);
-  if (taps.width >= 32 && WithPoint<uint8_t>(taps.point, [&](auto k) {
+  if (taps.width >= 32 && WithPointStep<1, 2, 3, 4, 8>(taps.point, [&](auto k) {
         alignas(32) uint8_t pad[32 * 8];
         ForEachStep<32>(taps.width, [&](int32_t x, bool last) {
           const __m256i a =
@@ -332,7 +312,7 @@ void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps
 
 void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& taps) {
   const uint16_t* row = src + static_cast<ptrdiff_t>(taps.base);
-  if (taps.width >= 16 && WithPoint<uint16_t>(taps.point, [&](auto k) {
+  if (taps.width >= 16 && WithPointStep<1, 2, 3, 4>(taps.point, [&](auto k) {
         alignas(32) uint16_t pad[16 * 4];
         ForEachStep<16>(taps.width, [&](int32_t x, bool last) {
           const __m256i a =
