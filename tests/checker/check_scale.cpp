@@ -1,9 +1,10 @@
 // The scalers' SIMD rows against the scalar rows: every row of each level's table on random
 // samples, every width up to three blocks plus three and some larger ones, every start offset
 // within a vector, steps inside and at the edges of each level's reach (1:1, 2:1, 1.5,
-// enlarging, beyond two and four columns, 0), start positions other than 1 and runs whose
-// positions pass 2^31 and 2^32, a crop's last column reached (the step-back) or not, sources that
-// end at (or start after) a protected page and destinations with canary borders.
+// enlarging, beyond two, four and eight columns, whole steps of 1 to 8 columns, 0), start
+// positions other than 1 and runs whose positions pass 2^31 and 2^32, a crop's last column
+// reached (the step-back) or not, sources that end at (or start after) a protected page and
+// destinations with canary borders.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -29,7 +30,7 @@ int64_t PickStep(int k, std::mt19937& rng) {
   auto in = [&rng](int64_t lo, int64_t hi) {
     return std::uniform_int_distribution<int64_t>(lo, hi)(rng);
   };
-  switch (k % 14) {
+  switch (k % 19) {
     case 0: return kOne;              // same size
     case 1: return 2 * kOne;          // exactly 2:1
     case 2: return 3 * kOne / 2;      // 1920 onto 1280
@@ -43,6 +44,11 @@ int64_t PickStep(int k, std::mt19937& rng) {
     case 10: return in(4 * kOne, 40 * kOne);
     case 11: return 0;
     case 12: return in(kOne / 2, 3 * kOne / 2);
+    case 13: return 3 * kOne;         // whole steps: point runs from a position on a column
+    case 14: return 8 * kOne;
+    case 15: return in(1, 8) * kOne;
+    case 16: return in(4 * kOne, 8 * kOne);
+    case 17: return 8 * kOne + 1;
     default: return in(1, 4 * kOne);
   }
 }
@@ -100,7 +106,7 @@ void ForEachCase(size_t sampleBytes, std::mt19937& rng, Check check, int32_t max
       c.width = width;
       c.stepX = PickStep(k, rng);
       const int64_t span = static_cast<int64_t>(std::max(width - 1, 0)) * c.stepX;
-      c.posX = PickStart(k / 14, span, c.stepX, rng);
+      c.posX = PickStart(k / 19, span, c.stepX, rng);
       const int64_t lastWhole = (c.posX + span) >> 18;
       const int64_t extra = k % 3 == 0 ? 0 : k % 3 == 1 ? 1 : rng() % 40;
       c.lastColumn = std::max<int64_t>(lastWhole + extra, 1);
