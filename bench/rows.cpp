@@ -11,9 +11,7 @@
 #include "convert/convert_rows.h"
 #include "encode/encode_rows.h"
 #include "scale/scale_rows.h"
-#if defined(YUV565_BENCH_HAVE_ROTATE)
 #include "rotate/rotate_rows.h"
-#endif
 
 namespace yuv565::bench {
 namespace {
@@ -227,7 +225,6 @@ void EncodeRowBenchmarks(const Level& level) {
   });
 }
 
-#if defined(YUV565_BENCH_HAVE_ROTATE)
 // A 1920-pixel source row turned by a quarter into a 1080-pixel-wide picture: each pixel lands
 // a destination row further on, as in a full-HD frame turned by 90 degrees.
 void RotateRowBenchmarks(const Level& level) {
@@ -276,7 +273,6 @@ void RotateRowBenchmarks(const Level& level) {
         }
       });
 }
-#endif
 
 }  // namespace
 
@@ -286,9 +282,7 @@ void RegisterRowBenchmarks() {
     ConvertRowBenchmarks(level);
     ScaleRowBenchmarks(level);
     EncodeRowBenchmarks(level);
-#if defined(YUV565_BENCH_HAVE_ROTATE)
     RotateRowBenchmarks(level);
-#endif
   }
 }
 
