@@ -2,17 +2,17 @@
 // need 64 bits, factors read from a buffer the call then writes, overlapping rotation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <ostream>
-#include <algorithm>
-#include <utility>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "conformance/conformance_util.h"
-#include "conformance/models.h"
+#include "support/models.h"
 #include "yuv565.h"
 
 namespace conformance {

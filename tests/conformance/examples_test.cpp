@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "conformance/models.h"
+#include "conformance/conformance_util.h"
 #include "yuv565.h"
 
 namespace conformance {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/guarded.h"
+#include "support/models.h"
 #include "yuv565.h"
 
 namespace {
@@ -30,33 +31,10 @@ size_t FrameBytes(int32_t w, int32_t h) {
   return Pixels(w, h) + 2 * Pixels(w / 2, h / 2);
 }
 
-// The per-pixel arithmetic written out with multiplications and a floor division.
-struct Yuv {
-  int32_t y, u, v;
-};
-
-int32_t FloorDiv16384(int32_t n) { return n >= 0 ? n / 16384 : -((-n + 16383) / 16384); }
-
-Yuv ModelPixel(uint16_t p) {
-  const int32_t r = p >> 11, g = (p >> 5) & 63, b = p & 31;
-  return {FloorDiv16384(23840 * r + 40092 * g + 8096 * b) + 16,
-          FloorDiv16384(-13184 * r - 22116 * g + 57344 * b) + 128,
-          FloorDiv16384(57344 * r - 26028 * g - 5272 * b) + 128};
-}
-
-// Every pixel's luma at its place; chroma sample (r, c) from pixel (2r, 2c).
+// The model's output planes, Y then U then V, in one buffer of FrameBytes(w, h).
 Bytes ModelFrame(const Image& src, int32_t w, int32_t h) {
   Bytes out(FrameBytes(w, h));
-  const size_t cw = static_cast<size_t>(w / 2), ch = static_cast<size_t>(h / 2);
-  const size_t uAt = Pixels(w, h), vAt = uAt + cw * ch;
-  for (size_t i = 0; i < Pixels(w, h); ++i) out[i] = static_cast<uint8_t>(ModelPixel(src[i]).y);
-  for (size_t r = 0; r < ch; ++r) {
-    for (size_t c = 0; c < cw; ++c) {
-      const Yuv s = ModelPixel(src[2 * r * static_cast<size_t>(w) + 2 * c]);
-      out[uAt + r * cw + c] = static_cast<uint8_t>(s.u);
-      out[vAt + r * cw + c] = static_cast<uint8_t>(s.v);
-    }
-  }
+  yuv565_model::ModelRgbToYuv(src.data(), out.data(), w, h);
   return out;
 }
 
@@ -130,7 +108,8 @@ TEST(RGB565toYUV420, OnlyTopLeftPixelsOfBlocksCarryChroma) {
       Image changed = src;
       // The complement changes luma, U and V for every pixel value but a few near grey.
       changed[at] = static_cast<uint16_t>(~src[at]);
-      const Yuv was = ModelPixel(src[at]), now = ModelPixel(changed[at]);
+      const yuv565_model::Yuv was = yuv565_model::YuvOf(src[at]),
+                              now = yuv565_model::YuvOf(changed[at]);
       const Bytes after = Convert(changed, kW, kH);
       for (size_t i = 0; i < after.size(); ++i) {
         bool differs = false;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "rotate/rotate_model.h"
 #include "support/guarded.h"
+#include "support/models.h"
 #include "yuv565.h"
 
 namespace yuv565_test {
@@ -32,8 +32,8 @@ void ExpectLikeModel(int32_t srcWidth, int32_t srcHeight, int32_t srcX, int32_t 
   src.FillRandom(rng);
   for (size_t i = 0; i < dstCount; ++i) dst.words()[i] = kCanary;
   std::vector<uint16_t> in(src.words(), src.words() + srcCount), want(dstCount, kCanary);
-  ModelCopy(in, &want, srcWidth, srcHeight, srcX, srcY, winWidth, winHeight, dstX, dstY,
-            dstWidth, dstHeight, rotation);
+  yuv565_model::ModelRotate16(in.data(), want.data(), srcWidth, srcHeight, srcX, srcY, winWidth,
+                              winHeight, dstX, dstY, dstWidth, dstHeight, rotation);
   ASSERT_EQ(gRotateRGB16(src.words(), dst.words(), srcWidth, srcHeight, srcX, srcY, winWidth,
                          winHeight, dstX, dstY, dstWidth, dstHeight, rotation),
             0);
@@ -186,7 +186,8 @@ TEST(RotateRGB16, OverlappingMoveWithinOneImageActsAsMemmove) {
             const std::vector<uint16_t> before = img;
             std::vector<uint16_t> want = img;
             // The model reads an untouched copy, as memmove does.
-            ModelCopy(before, &want, w, h, sx, sy, 17, 11, dx, dy, dstWidth, h, ROTATE_0);
+            yuv565_model::ModelRotate16(before.data(), want.data(), w, h, sx, sy, 17, 11, dx, dy,
+                                        dstWidth, h, ROTATE_0);
             ASSERT_EQ(gRotateRGB16(img.data(), img.data(), w, h, sx, sy, 17, 11, dx, dy,
                                    dstWidth, h, ROTATE_0),
                       0);
@@ -216,7 +217,8 @@ TEST(RotateRGB16, OverlappingViewsOfOneBufferActAsMemmove) {
                                         img.begin() + static_cast<ptrdiff_t>(srcOff) + sw * sh);
     std::vector<uint16_t> dstWant(img.begin() + static_cast<ptrdiff_t>(dstOff),
                                   img.begin() + static_cast<ptrdiff_t>(dstOff) + dw * dh);
-    ModelCopy(srcCopy, &dstWant, sw, sh, sx, sy, ww, wh, dx, dy, dw, dh, ROTATE_0);
+    yuv565_model::ModelRotate16(srcCopy.data(), dstWant.data(), sw, sh, sx, sy, ww, wh, dx, dy, dw,
+                                dh, ROTATE_0);
     ASSERT_EQ(gRotateRGB16(img.data() + srcOff, img.data() + dstOff, sw, sh, sx, sy, ww, wh, dx,
                            dy, dw, dh, ROTATE_0),
               0);

@@ -11,8 +11,8 @@
 #include "common/cpu.h"
 #include "scale/bilinear.h"
 #include "scale/scale.h"
-#include "scale/scale_model.h"
 #include "support/guarded.h"
+#include "support/models.h"
 
 namespace {
 
@@ -37,10 +37,12 @@ Plane Scale(const Plane& src, int32_t sw, int32_t sh, int32_t dw, int32_t dh, in
   return d.Copy();
 }
 
+// What Scale() must return: the model's plane, or the 0xA5 bytes when nothing is written.
 Plane Model(const Plane& src, int32_t sw, int32_t sh, int32_t dw, int32_t dh, int32_t cx,
             int32_t cy, int32_t cw, int32_t ch) {
-  return yuv565_test::ModelScale(src.data(), sw, sh, dw, dh, cx, cy, cw, ch,
-                                 yuv565_test::ModelMix8);
+  Plane want(Area(dw, dh), 0xA5);
+  yuv565_model::ScalePlaneModel(src.data(), want.data(), sw, sh, dw, dh, cx, cy, cw, ch);
+  return want;
 }
 
 // rows x columns with value(r, c).
@@ -228,8 +230,7 @@ TEST(ScalePlane, RandomCropsMatchTheModel) {
     Plane src(Area(sw, sh));
     for (auto& v : src) v = static_cast<uint8_t>(rng());
     const auto side = iter % 2 ? GuardedBuffer::kAfter : GuardedBuffer::kBefore;
-    Plane want = Model(src, sw, sh, dw, dh, cx, cy, cw, ch);
-    if (want.empty()) want.assign(Area(dw, dh), 0xA5);
+    const Plane want = Model(src, sw, sh, dw, dh, cx, cy, cw, ch);
     ASSERT_EQ(Scale(src, sw, sh, dw, dh, cx, cy, cw, ch, side), want)
         << sw << "x" << sh << " crop " << cx << "," << cy << "," << cw << "," << ch << " to "
         << dw << "x" << dh << " (seed " << yuv565_test::TestSeed() << ")";

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "scale/scale_model.h"
 #include "support/guarded.h"
+#include "support/models.h"
 #include "yuv565.h"
 
 namespace {
@@ -49,9 +49,8 @@ Image ScaleWhole(const Image& src, int32_t sw, int32_t sh, int32_t dw, int32_t d
 
 Image Model(const Image& src, int32_t sw, int32_t sh, int32_t dw, int32_t dh, int32_t cx,
             int32_t cy, int32_t cw, int32_t ch) {
-  Image want = yuv565_test::ModelScale(src.data(), sw, sh, dw, dh, cx, cy, cw, ch,
-                                       yuv565_test::ModelMix565);
-  if (want.empty()) want.assign(Area(dw, dh), kCanary);
+  Image want(Area(dw, dh), kCanary);
+  yuv565_model::ModelScale565Cropped(src.data(), want.data(), sw, sh, dw, dh, cx, cy, cw, ch);
   return want;
 }
 
