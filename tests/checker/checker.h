@@ -14,19 +14,11 @@
 
 #include "common/cpu.h"
 #include "support/guarded.h"
+#include "support/levels.h"
 
 namespace yuv565_test {
 
 using yuv565::IsaName;
-
-// The SIMD levels this build has and this CPU runs (the scalar level is the reference).
-inline std::vector<yuv565::Isa> SimdLevels() {
-  std::vector<yuv565::Isa> levels;
-  for (yuv565::Isa l : yuv565::kBuiltLevels) {
-    if (l != yuv565::Isa::kScalar && yuv565::CpuRuns(l)) levels.push_back(l);
-  }
-  return levels;
-}
 
 // 0 .. 3 * vector + 3 in steps of `step`, then `extra` random multiples of `step` up to 4096.
 inline std::vector<int32_t> CheckWidths(int32_t vector, int32_t step, std::mt19937& rng,
