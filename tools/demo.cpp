@@ -366,6 +366,10 @@ void RunDemo(const std::string& folder, std::ostream& out) {
 
   const Picture bars = ColourBars(), gradient = Gradient(), detail = Detail(),
                 orient = Orientation();
+  // The sizes as the library's int32_t arguments.
+  const int32_t orientW = static_cast<int32_t>(orient.w), orientH = static_cast<int32_t>(orient.h),
+                detailW = static_cast<int32_t>(detail.w), detailH = static_cast<int32_t>(detail.h),
+                barsW = static_cast<int32_t>(bars.w), barsH = static_cast<int32_t>(bars.h);
   sheet.Begin("The pictures",
               "Made in code as 8-bit RGB, then turned into full-range YUV by the "
               "demo itself (BT.601 weights, BT.709 for the rotating converter).");
@@ -466,7 +470,7 @@ void RunDemo(const std::string& folder, std::ostream& out) {
                    ch = (quarter ? orient.w : orient.h) + 16;
     std::vector<uint16_t> canvas(size_t{cw} * ch, 0x8410);
     gYUV420toRGB16Rotate(&orientDesc, canvas.data(), static_cast<int32_t>(cw),
-                         static_cast<int32_t>(ch), 8, 8, 0, 0, orient.w, orient.h, r);
+                         static_cast<int32_t>(ch), 8, 8, 0, 0, orientW, orientH, r);
     sheet.Add565(std::string("rotate-convert-") + turns[r] + ".png", cw, ch, canvas,
                  std::string("Turned ") + turns[r] + "&deg;");
   }
@@ -488,14 +492,14 @@ void RunDemo(const std::string& folder, std::ostream& out) {
     const uint32_t cw = (quarter ? orient.h : orient.w) + 8,
                    ch = (quarter ? orient.w : orient.h) + 8;
     std::vector<uint16_t> canvas(size_t{cw} * ch, 0xFFFF);
-    gRotateRGB16(orient565.data(), canvas.data(), orient.w, orient.h, 0, 0, orient.w, orient.h, 4,
+    gRotateRGB16(orient565.data(), canvas.data(), orientW, orientH, 0, 0, orientW, orientH, 4,
                  4, static_cast<int32_t>(cw), static_cast<int32_t>(ch), r);
     sheet.Add565(std::string("rotate-") + turns[r] + ".png", cw, ch, canvas,
                  std::string("Turned ") + turns[r] + "&deg;");
   }
   {
     std::vector<uint16_t> canvas(size_t{160} * 160, 0xFFFF);
-    gRotateRGB16(orient565.data(), canvas.data(), orient.w, orient.h, 0, 0, orient.w, orient.h, 100,
+    gRotateRGB16(orient565.data(), canvas.data(), orientW, orientH, 0, 0, orientW, orientH, 100,
                  40, 160, 160, ROTATE_90);
     sheet.Add565("rotate-clipped.png", 160, 160, canvas, "90&deg; at (100, 40), clipped");
   }
@@ -548,11 +552,11 @@ void RunDemo(const std::string& folder, std::ostream& out) {
   for (const Scaled& s : rgbScales) {
     std::vector<uint16_t> dst(size_t{s.w} * s.h);
     if (s.crop) {
-      gScaleRGB565CroppedFrame(orient565b.data(), dst.data(), orient.w, orient.h,
+      gScaleRGB565CroppedFrame(orient565b.data(), dst.data(), orientW, orientH,
                                static_cast<int32_t>(s.w), static_cast<int32_t>(s.h), -16, -16, 64,
                                64);
     } else {
-      gScaleRGB565Frame(detail565.data(), dst.data(), detail.w, detail.h, static_cast<int32_t>(s.w),
+      gScaleRGB565Frame(detail565.data(), dst.data(), detailW, detailH, static_cast<int32_t>(s.w),
                         static_cast<int32_t>(s.h));
     }
     sheet.Add565(s.file, s.w, s.h, dst, s.caption);
@@ -563,7 +567,7 @@ void RunDemo(const std::string& folder, std::ostream& out) {
   Rgb24ToRgb565(bars.rgb.data(), bars565.size(), bars565.data());
   const FrameShape shape = LibraryShape420(bars.w, bars.h);
   std::vector<uint8_t> yuv(shape.Bytes());
-  gRGB565toYUV420(bars565.data(), yuv.data(), bars.w, bars.h);
+  gRGB565toYUV420(bars565.data(), yuv.data(), barsW, barsH);
   sheet.Begin("gRGB565toYUV420: RGB565 to 4:2:0 and back",
               "The bars as RGB565, encoded to studio-range BT.709 4:2:0 (chroma from each "
               "block's top-left pixel), its planes, and the frame converted back to RGB565 "

@@ -4,20 +4,11 @@
 # ARMv4T is proved by the disassembly tests in tests/abi, not by the emulator.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR armv4t)
-
 set(YUV565_TARGET_TRIPLE arm-linux-gnueabi)
-set(CMAKE_C_COMPILER ${YUV565_TARGET_TRIPLE}-gcc)
-set(CMAKE_CXX_COMPILER ${YUV565_TARGET_TRIPLE}-g++)
+set(YUV565_EMULATOR qemu-arm -cpu arm926 -L /usr/${YUV565_TARGET_TRIPLE})
+include(${CMAKE_CURRENT_LIST_DIR}/cross-common.cmake)
 set(CMAKE_C_FLAGS_INIT "-march=armv4t -marm -mfloat-abi=soft")
 set(CMAKE_CXX_FLAGS_INIT "-march=armv4t -marm -mfloat-abi=soft")
-
-set(CMAKE_FIND_ROOT_PATH /usr/${YUV565_TARGET_TRIPLE})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm -cpu arm926 -L /usr/${YUV565_TARGET_TRIPLE})
 
 # No SIMD rows on this core. tests/abi adds its instruction-set checks for an armv4t processor.
 set(YUV565_SIMD OFF CACHE BOOL "Build the SSE2/AVX2/NEON rows (scalar rows only when OFF)" FORCE)

@@ -6,19 +6,10 @@
 # ctest runs the tests under qemu-arm, whose CPU has NEON.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR armv7-a)
-
 set(YUV565_TARGET_TRIPLE arm-linux-gnueabihf)
-set(CMAKE_C_COMPILER ${YUV565_TARGET_TRIPLE}-gcc)
-set(CMAKE_CXX_COMPILER ${YUV565_TARGET_TRIPLE}-g++)
+set(YUV565_EMULATOR qemu-arm -L /usr/${YUV565_TARGET_TRIPLE})
+include(${CMAKE_CURRENT_LIST_DIR}/cross-common.cmake)
 set(CMAKE_C_FLAGS_INIT "-march=armv7-a -mfpu=vfpv3-d16 -mfloat-abi=hard")
 set(CMAKE_CXX_FLAGS_INIT "-march=armv7-a -mfpu=vfpv3-d16 -mfloat-abi=hard")
-
-set(CMAKE_FIND_ROOT_PATH /usr/${YUV565_TARGET_TRIPLE})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm -L /usr/${YUV565_TARGET_TRIPLE})
 
 set(YUV565_ARM_NEON ON CACHE BOOL "Build the NEON rows for 32-bit ARM")

@@ -11,9 +11,10 @@ enum class Isa : int {
   kNeon = 3,    // ARMv7 with NEON, AArch64
 };
 
-// The best level this build has rows for and this CPU runs. Cheap enough to call per call:
-// a constant on AArch64 and in scalar builds, the C library's already-initialised CPU model
-// on x86-64, the auxiliary vector on 32-bit ARM. Keeps no state.
+// The best level this build has rows for and this CPU runs. Cheap enough to call per call and
+// keeps no state: a constant on AArch64 and in scalar builds; on x86-64 a read of CPU data the
+// C runtime filled before any of our code runs (libgcc's CPU model on Linux, the system's
+// processor features on Windows), never a CPUID; the auxiliary vector on 32-bit ARM.
 Isa CpuLevel();
 
 // Whether rows of `level` may run here: every level up to CpuLevel() on the same family.
