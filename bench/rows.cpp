@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "bench_util.h"
@@ -108,12 +109,13 @@ constexpr int64_t kStep = (int64_t{kWidth} << 18) / kScaledWidth;
 constexpr int64_t kLast = kWidth - 1;
 constexpr int kStrips = (kScaledWidth + kScaleStrip - 1) / kScaleStrip;
 
-// The taps of the across passes: the 1280 outputs in runs of at most kScaleStrip, made once.
-struct AcrossStrips {
-  explicit AcrossStrips(const ScaleRows& rows) {
+// The taps of the 1280 outputs in runs of at most kScaleStrip, planned once for the level's
+// rows, as the kernels plan each strip.
+struct Strips {
+  explicit Strips(const ScaleRows& rows) {
     for (int k = 0; k < kStrips; ++k) {
       const int32_t width = std::min<int32_t>(kScaleStrip, kScaledWidth - k * kScaleStrip);
-      rows.ScaleAcrossTaps(&taps[k], width, k * kScaleStrip * kStep, kStep, kLast);
+      PlanScaleTaps(&taps[k], width, k * kScaleStrip * kStep, kStep, kLast, rows.stepOutputs);
     }
   }
   ScaleTaps taps[kStrips];
@@ -123,16 +125,24 @@ void ScaleRowBenchmarks(Isa level) {
   Add("scale", "ScalePlane8Row", level, kScaledWidth, [](benchmark::State& st, Isa isa) {
     const ScaleRows rows = ScaleRowsFor(isa);
     Buffer top(kWidth, 1), bottom(kWidth, 2), d(kScaledWidth, 3);
+    const auto strips = std::make_unique<Strips>(rows);
     for (auto _ : st) {
-      rows.ScalePlane8Row(top.data(), bottom.data(), d.data(), kScaledWidth, 0, kStep, kLast, 3);
+      for (int k = 0; k < kStrips; ++k) {
+        rows.ScalePlane8Row(top.data(), bottom.data(), d.data() + k * kScaleStrip,
+                            strips->taps[k], 3);
+      }
       benchmark::ClobberMemory();
     }
   });
   Add("scale", "ScaleRGB565Row", level, kScaledWidth, [](benchmark::State& st, Isa isa) {
     const ScaleRows rows = ScaleRowsFor(isa);
     Buffer top(2 * kWidth, 1), bottom(2 * kWidth, 2), d(2 * kScaledWidth, 3);
+    const auto strips = std::make_unique<Strips>(rows);
     for (auto _ : st) {
-      rows.ScaleRGB565Row(top.words(), bottom.words(), d.words(), kScaledWidth, 0, kStep, kLast, 3);
+      for (int k = 0; k < kStrips; ++k) {
+        rows.ScaleRGB565Row(top.words(), bottom.words(), d.words() + k * kScaleStrip,
+                            strips->taps[k], 3);
+      }
       benchmark::ClobberMemory();
     }
   });
@@ -141,10 +151,10 @@ void ScaleRowBenchmarks(Isa level) {
   Add("scale", "ScalePlane8Across", level, kScaledWidth, [](benchmark::State& st, Isa isa) {
     const ScaleRows rows = ScaleRowsFor(isa);
     Buffer src(kWidth, 1), sums(2 * kScaledWidth, 2);
-    const AcrossStrips strips(rows);
+    const auto strips = std::make_unique<Strips>(rows);
     for (auto _ : st) {
       for (int k = 0; k < kStrips; ++k) {
-        rows.ScalePlane8Across(src.data(), sums.words() + k * kScaleStrip, strips.taps[k]);
+        rows.ScalePlane8Across(src.data(), sums.words() + k * kScaleStrip, strips->taps[k]);
       }
       benchmark::ClobberMemory();
     }
@@ -167,12 +177,12 @@ void ScaleRowBenchmarks(Isa level) {
   Add("scale", "ScaleRGB565Across", level, kScaledWidth, [](benchmark::State& st, Isa isa) {
     const ScaleRows rows = ScaleRowsFor(isa);
     Buffer src(2 * kWidth, 1), sums(6 * kScaledWidth, 2);
-    const AcrossStrips strips(rows);
+    const auto strips = std::make_unique<Strips>(rows);
     for (auto _ : st) {
       for (int k = 0; k < kStrips; ++k) {
         uint16_t* at = sums.words() + k * kScaleStrip;
         rows.ScaleRGB565Across(src.words(), {at, at + kScaledWidth, at + 2 * kScaledWidth},
-                               strips.taps[k]);
+                               strips->taps[k]);
       }
       benchmark::ClobberMemory();
     }
@@ -239,8 +249,9 @@ void RotateRowBenchmarks(Isa level) {
             v(kRotateBandRows / 2 * kWidth / 2, 3), d(2 * kTurnedWords, 4);
         for (auto _ : st) {
           // Luma row j lands in column 7 - j, as under a clockwise quarter turn.
-          rows.YUV420toRGB16RotateStrip(y.data(), kWidth, u.data(), v.data(), kWidth / 2,
-                                        d.words() + kRotateBandRows - 1, kTurnedWidth, -1, kWidth);
+          rows.YUV420toRGB16RotateStrip(y.data(), kWidth, u.data(), kWidth / 2, v.data(),
+                                        kWidth / 2, d.words() + kRotateBandRows - 1, kTurnedWidth,
+                                        -1, kWidth);
           benchmark::ClobberMemory();
         }
       });

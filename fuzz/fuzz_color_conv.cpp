@@ -76,35 +76,33 @@ PlaneSizes SizesFor(uint32_t code, int64_t w, int64_t h) {
   }
 }
 
-// Runs the kernel the entry picks for (code, output) on the whole frame, or on the windows.
+// Runs the kernel the entry picks for (code, output) on the whole frame, or on the windows,
+// with the strides the entry's layout fixes; destination rows dstWin.width pixels long.
 void RunKernel(uint32_t code, bool to565, const FrameDesc* f, void* dst, const ConvWindow& src,
                const ConvWindow& dstWin, const ConvCoeffs& c, const ConvertRows& rows) {
-  auto* w = static_cast<uint16_t*>(dst);
-  auto* b = static_cast<uint8_t*>(dst);
+  const yuv565::SourceFrame s = yuv565::LayoutSource(*f, code);
+  const yuv565::Plane<uint16_t> w{static_cast<uint16_t*>(dst), 2 * ptrdiff_t{dstWin.width}};
+  const yuv565::Plane<uint8_t> b{static_cast<uint8_t*>(dst), 3 * ptrdiff_t{dstWin.width}};
   switch (code) {
     case YUV420_PLANAR:
-      to565 ? yuv565::YUV420toRGB565(f, w, &src, &dstWin, &c, rows)
-            : yuv565::YUV420toRGB24(f, b, &src, &dstWin, &c, rows);
+      to565 ? yuv565::YUV420toRGB565(s, w, &src, &dstWin, &c, rows)
+            : yuv565::YUV420toRGB24(s, b, &src, &dstWin, &c, rows);
       break;
     case YUV422_PLANAR:
-    case YVU422_PLANAR: {
-      const uint8_t* u = code == YVU422_PLANAR ? f->plane2 : f->plane1;
-      const uint8_t* v = code == YVU422_PLANAR ? f->plane1 : f->plane2;
-      to565 ? yuv565::YUV422toRGB565(f->plane0, u, v, w, f->width, f->height, &c, rows)
-            : yuv565::YUV422toRGB24(f->plane0, u, v, b, f->width, f->height, &c, rows);
+    case YVU422_PLANAR:
+      to565 ? yuv565::YUV422toRGB565(s, w, &c, rows) : yuv565::YUV422toRGB24(s, b, &c, rows);
       break;
-    }
     case YUYV_PACKED:
-      to565 ? yuv565::YUYVtoRGB565(f, w, &src, &dstWin, &c, rows)
-            : yuv565::YUYVtoRGB24(f, b, &src, &dstWin, &c, rows);
+      to565 ? yuv565::YUYVtoRGB565(s, w, &src, &dstWin, &c, rows)
+            : yuv565::YUYVtoRGB24(s, b, &src, &dstWin, &c, rows);
       break;
     case UYVY_PACKED:
-      to565 ? yuv565::UYVYtoRGB565(f, w, &src, &dstWin, &c, rows)
-            : yuv565::UYVYtoRGB24(f, b, &src, &dstWin, &c, rows);
+      to565 ? yuv565::UYVYtoRGB565(s, w, &src, &dstWin, &c, rows)
+            : yuv565::UYVYtoRGB24(s, b, &src, &dstWin, &c, rows);
       break;
     case VY1UY0_PACKED:
-      to565 ? yuv565::VY1UY0toRGB565(f, w, &src, &dstWin, &c, rows)
-            : yuv565::VY1UY0toRGB24(f, b, &src, &dstWin, &c, rows);
+      to565 ? yuv565::VY1UY0toRGB565(s, w, &src, &dstWin, &c, rows)
+            : yuv565::VY1UY0toRGB24(s, b, &src, &dstWin, &c, rows);
       break;
     default:
       Fail("no kernel for this layout");

@@ -49,12 +49,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   GuardedBuffer ref(dst.size(), side);
+  // The export's layout: Y rows of width, then U and V rows of width / 2.
+  auto kernel = [&](yuv565::Isa level) {
+    const ptrdiff_t w = width, c = w / 2;
+    uint8_t* u = ref.data() + w * height;
+    yuv565::RGB565toYUV420(s, 2 * w, {ref.data(), w}, {u, c}, {u + c * (height / 2), c}, width,
+                           height, yuv565::EncodeRowsFor(level));
+  };
   ref.CopyFrom(before);
-  yuv565::RGB565toYUV420(s, ref.data(), width, height, yuv565::EncodeRowsFor(yuv565::Isa::kScalar));
+  kernel(yuv565::Isa::kScalar);
   if (!dst.SameAs(ref)) Fail("export differs from the scalar kernel");
   for (yuv565::Isa level : yuv565_fuzz::SimdLevels()) {
     ref.CopyFrom(before);
-    yuv565::RGB565toYUV420(s, ref.data(), width, height, yuv565::EncodeRowsFor(level));
+    kernel(level);
     if (!dst.SameAs(ref)) Fail("SIMD rows differ from scalar rows");
   }
   return 0;

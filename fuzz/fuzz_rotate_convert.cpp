@@ -5,6 +5,7 @@
 // even output rectangle changes, and that a turned picture is the unturned one turned: the
 // dither belongs to the source pixel.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -26,22 +27,6 @@ struct Call {
   int32_t dstWidth, dstHeight, dstX, dstY, srcX, srcY, winWidth, winHeight;
   uint32_t rotation;
 };
-
-using Kernel = int32_t (*)(const FrameDesc*, uint16_t*, int32_t, int32_t, int32_t, int32_t, int32_t,
-                           int32_t, int32_t, int32_t, const yuv565::RotateRows&);
-
-Kernel KernelFor(uint32_t rotation) {
-  switch (rotation) {
-    case ROTATE_90:
-      return yuv565::YUV420toRGB16Rotate90;
-    case ROTATE_180:
-      return yuv565::YUV420toRGB16Rotate180;
-    case ROTATE_270:
-      return yuv565::YUV420toRGB16Rotate270;
-    default:
-      return yuv565::YUV420toRGB16Rotate0;
-  }
-}
 
 }  // namespace
 
@@ -150,12 +135,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (refused) return 0;
   // The kernel with the scalar rows and with every SIMD level gives the export's picture.
   GuardedBuffer ref(dstPixels * 2, side);
-  std::vector<yuv565::Isa> levels = yuv565_fuzz::SimdLevels();
-  levels.insert(levels.begin(), yuv565::Isa::kScalar);
-  for (yuv565::Isa level : levels) {
+  for (yuv565::Isa level : yuv565_fuzz::RunnableLevels()) {
     if (dstPixels != 0) std::memcpy(ref.data(), before.data(), dstPixels * 2);
-    KernelFor(c.rotation)(frame, ref.words(), c.dstWidth, c.dstHeight, c.dstX, c.dstY, c.srcX,
-                          c.srcY, c.winWidth, c.winHeight, yuv565::RotateRowsFor(level));
+    yuv565::RotateConvertKernel* kernel = yuv565::KernelForTurn(
+        c.rotation, yuv565::YUV420toRGB16Rotate0, yuv565::YUV420toRGB16Rotate90,
+        yuv565::YUV420toRGB16Rotate180, yuv565::YUV420toRGB16Rotate270);
+    kernel(yuv565::RotateFrameSource(*frame), {ref.words(), 2 * static_cast<ptrdiff_t>(c.dstWidth)},
+           c.dstWidth, c.dstHeight, c.dstX, c.dstY, c.srcX, c.srcY, c.winWidth, c.winHeight,
+           yuv565::RotateRowsFor(level));
     if (!ref.SameAs(dst)) Fail("kernel rows of some level differ from the export");
   }
   return 0;

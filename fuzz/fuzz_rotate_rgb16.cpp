@@ -5,6 +5,7 @@
 // output rectangle changes. One mode puts both images in one buffer, overlapping: ROTATE_0
 // must copy as memmove does, the turned codes must keep to their rectangle.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -26,22 +27,6 @@ struct Call {
   int32_t srcWidth, srcHeight, srcX, srcY, winWidth, winHeight, dstX, dstY, dstWidth, dstHeight;
   uint32_t rotation;
 };
-
-using Kernel = int32_t (*)(const uint16_t*, uint16_t*, int32_t, int32_t, int32_t, int32_t, int32_t,
-                           int32_t, int32_t, int32_t, int32_t, int32_t, const yuv565::RotateRows&);
-
-Kernel KernelFor(uint32_t rotation) {
-  switch (rotation) {
-    case ROTATE_90:
-      return yuv565::RotateRGB16By90;
-    case ROTATE_180:
-      return yuv565::RotateRGB16By180;
-    case ROTATE_270:
-      return yuv565::RotateRGB16By270;
-    default:
-      return yuv565::RotateRGB16By0;
-  }
-}
 
 uint32_t DrawRotation(FuzzedDataProvider& fdp) {
   if (fdp.ConsumeIntegralInRange<int>(0, 7) == 0) return fdp.ConsumeIntegral<uint32_t>();
@@ -138,9 +123,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GuardedBuffer ref(dstPixels * 2, side);
   for (yuv565::Isa level : yuv565_fuzz::SimdLevels()) {
     if (dstPixels != 0) std::memcpy(ref.data(), before.data(), dstPixels * 2);
-    KernelFor(c.rotation)(src, ref.words(), c.srcWidth, c.srcHeight, c.srcX, c.srcY, c.winWidth,
-                          c.winHeight, c.dstX, c.dstY, c.dstWidth, c.dstHeight,
-                          yuv565::RotateRowsFor(level));
+    yuv565::RotateCopyKernel* kernel =
+        yuv565::KernelForTurn(c.rotation, yuv565::RotateRGB16By0, yuv565::RotateRGB16By90,
+                              yuv565::RotateRGB16By180, yuv565::RotateRGB16By270);
+    const yuv565::SourceImage16 source{c.srcWidth, c.srcHeight,
+                                       {src, 2 * static_cast<ptrdiff_t>(c.srcWidth)}};
+    kernel(source, {ref.words(), 2 * static_cast<ptrdiff_t>(c.dstWidth)}, c.srcX, c.srcY,
+           c.winWidth, c.winHeight, c.dstX, c.dstY, c.dstWidth, c.dstHeight,
+           yuv565::RotateRowsFor(level));
     if (dstPixels != 0 && std::memcmp(ref.data(), expected.data(), dstPixels * 2) != 0) {
       Fail("SIMD rows differ from the model");
     }

@@ -109,8 +109,8 @@ inline void FuzzScaleFrame(FuzzedDataProvider& fdp, bool cropped) {
     GuardedBuffer ref(out.size(), side);
     for (yuv565::Isa level : RunnableLevels()) {
       ref.CopyFrom(*before[p]);
-      yuv565::ScalePlane8(plane(0, p), plane(1, p) == nullptr ? nullptr : ref.data(), psw, psh, pdw,
-                          pdh, c(0), c(1), c(2), c(3), yuv565::ScaleRowsFor(level));
+      yuv565::ScalePlane8(plane(0, p), psw, plane(1, p) == nullptr ? nullptr : ref.data(), pdw,
+                          psw, psh, pdw, pdh, c(0), c(1), c(2), c(3), yuv565::ScaleRowsFor(level));
       if (!out.SameAs(ref)) Fail("the kernel with some level's rows differs from the export");
     }
   }

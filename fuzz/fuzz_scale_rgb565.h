@@ -59,7 +59,8 @@ inline void FuzzScaleRGB565(FuzzedDataProvider& fdp, bool cropped) {
   GuardedBuffer ref(dst.size(), side);
   for (yuv565::Isa level : RunnableLevels()) {
     ref.CopyFrom(before);
-    yuv565::ScaleRGB565(s, ref.words(), sw, sh, dw, dh, crop[0], crop[1], crop[2], crop[3],
+    yuv565::ScaleRGB565(s, static_cast<ptrdiff_t>(2 * int64_t{sw}), ref.words(),
+                        static_cast<ptrdiff_t>(2 * int64_t{dw}), sw, sh, dw, dh, crop[0], crop[1], crop[2], crop[3],
                         yuv565::ScaleRowsFor(level));
     if (!dst.SameAs(ref)) Fail("the kernel with some level's rows differs from the export");
   }

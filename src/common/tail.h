@@ -17,8 +17,18 @@ namespace yuv565 {
 template <int32_t k, typename Step>
 YUV565_INLINE void ForEachStep(int32_t width, Step&& step) {
   int32_t x = 0;
-  for (; x + k < width; x += k) step(x, false);
-  step(width - k, true);
+  for (; x + k <= width; x += k) step(x, x + k == width);
+  if (x < width) step(width - k, true);
+}
+
+// The same walk for a row whose steps do not care which is last: step(x) over a run of at
+// least k outputs; false, with nothing done, for a shorter run (the caller's scalar row takes
+// it): if (!StepThrough<16>(width, step)) scalar::Row(...);
+template <int32_t k, typename Step>
+YUV565_INLINE bool StepThrough(int32_t width, Step&& step) {
+  if (width < k) return false;
+  ForEachStep<k>(width, [&](int32_t x, bool) { step(x); });
+  return true;
 }
 
 }  // namespace yuv565

@@ -1,5 +1,5 @@
 // Scalar rows of the colour converter: the reference every SIMD row must match byte for byte,
-// the path of CPUs without SIMD, and the tail path of the SIMD rows.
+// the path of CPUs without SIMD, and the path of runs shorter than a SIMD row's step.
 #include "convert/convert_rows.h"
 
 #include "common/pixel.h"
@@ -17,14 +17,6 @@ constexpr DitherOffset kLowerLeft = Dither2x2[1][0];
 constexpr DitherOffset kLowerRight = Dither2x2[1][1];
 constexpr DitherOffset kPairLeft = Dither1x2[0];
 constexpr DitherOffset kPairRight = Dither1x2[1];
-
-// Byte places of Y0, U, Y1 and V in a 4-byte packed pair.
-struct PackedOrder {
-  int y0, u, y1, v;
-};
-constexpr PackedOrder kYUYV{0, 1, 2, 3};
-constexpr PackedOrder kUYVY{1, 0, 3, 2};
-constexpr PackedOrder kVY1UY0{3, 2, 1, 0};
 
 template <TermsFn Terms>
 YUV565_INLINE void Planar420To565(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,

@@ -31,6 +31,19 @@ using PackedPairFn = void(const uint8_t* s0, const uint8_t* s1, uint16_t* d0, ui
                           int32_t width, const ConvCoeffs& c);
 using PackedRow24Fn = void(const uint8_t* s, uint8_t* d, int32_t width, const ConvCoeffs& c);
 
+// Byte places of Y0, U, Y1 and V in a 4-byte packed pair, as the packed rows of every level
+// read them. Seen as two 16-bit words: luma in the high byte of each (LumaHigh), Y1 in the
+// first word (LumaSwapped), V in the first word (VFirst).
+struct PackedOrder {
+  int y0, u, y1, v;
+  constexpr bool LumaHigh() const { return (y0 & 1) != 0; }
+  constexpr bool LumaSwapped() const { return y1 < y0; }
+  constexpr bool VFirst() const { return v < u; }
+};
+inline constexpr PackedOrder kYUYV{0, 1, 2, 3};
+inline constexpr PackedOrder kUYVY{1, 0, 3, 2};
+inline constexpr PackedOrder kVY1UY0{3, 2, 1, 0};
+
 // The colour converter's rows: X(arg, Type, name) for each (common/rows.h).
 #define YUV565_CONVERT_ROWS(X, arg)                \
   X(arg, Planar420PairFn, YUV420toRGB565RowPair)   \

@@ -1,4 +1,5 @@
-// The scalar rows of the RGB565-to-YUV converter: the reference, the ARMv4 path and the tails.
+// The scalar rows of the RGB565-to-YUV converter: the reference, the ARMv4 path and the
+// short-run path.
 #include "encode/encode_rows.h"
 
 #include "encode/encode_tables.h"
@@ -8,28 +9,18 @@ namespace scalar {
 
 void RGB565toYUV420RowPair(const uint16_t* s0, const uint16_t* s1, uint8_t* y0, uint8_t* y1,
                            uint8_t* u, uint8_t* v, int32_t width) {
-  for (int32_t x = 0; x < width; x += 4) {
-    const int32_t c = x / 2;
-    for (int32_t i = 0; i < 4; ++i) {
-      y0[x + i] = YOf(s0[x + i]);
-      y1[x + i] = YOf(s1[x + i]);
-    }
-    u[c] = UOf(s0[x]);
-    v[c] = VOf(s0[x]);
-    u[c + 1] = UOf(s0[x + 2]);
-    v[c + 1] = VOf(s0[x + 2]);
+  int32_t x = 0;
+  for (; x + 2 <= width; x += 2) {
+    y0[x] = YOf(s0[x]);
+    y0[x + 1] = YOf(s0[x + 1]);
+    y1[x] = YOf(s1[x]);
+    y1[x + 1] = YOf(s1[x + 1]);
+    u[x / 2] = UOf(s0[x]);
+    v[x / 2] = VOf(s0[x]);
   }
-}
-
-void RGB565toYUV420RowPairTail(const uint16_t* s0, const uint16_t* s1, uint8_t* y0, uint8_t* y1,
-                               uint8_t* u, uint8_t* v, int32_t width) {
-  for (int32_t x = 0; x < width; ++x) {
+  if (x < width) {
     y0[x] = YOf(s0[x]);
     y1[x] = YOf(s1[x]);
-  }
-  if (width >= 2) {
-    u[0] = UOf(s0[0]);
-    v[0] = VOf(s0[0]);
   }
 }
 

@@ -1,4 +1,5 @@
-// Scalar rows of the rotation module: the reference for every SIMD row and the ARMv4 path.
+// Scalar rows of the rotation module: the reference for every SIMD row, the ARMv4 path and the
+// short-run path of the SIMD rows.
 #include "rotate/rotate_rows.h"
 
 #include "common/pixel.h"
@@ -24,14 +25,13 @@ YUV565_COLOR void YUV420toRGB16RotateRowPair(const uint8_t* y0, const uint8_t* y
 }
 
 YUV565_COLOR void YUV420toRGB16RotateStrip(const uint8_t* y, ptrdiff_t lumaStride,
-                                           const uint8_t* u, const uint8_t* v,
-                                           ptrdiff_t chromaStride, uint16_t* dst,
-                                           ptrdiff_t colStep, ptrdiff_t rowStep, int32_t width) {
+                                           const uint8_t* u, ptrdiff_t uStride, const uint8_t* v,
+                                           ptrdiff_t vStride, uint16_t* dst, ptrdiff_t colStep,
+                                           ptrdiff_t rowStep, int32_t width) {
   for (ptrdiff_t k = 0; k < kRotateBandRows / 2; ++k) {
     const uint8_t* upper = y + 2 * k * lumaStride;
-    YUV420toRGB16RotateRowPair(upper, upper + lumaStride, u + k * chromaStride,
-                               v + k * chromaStride, dst + 2 * k * rowStep, colStep, rowStep,
-                               width);
+    YUV420toRGB16RotateRowPair(upper, upper + lumaStride, u + k * uStride, v + k * vStride,
+                               dst + 2 * k * rowStep, colStep, rowStep, width);
   }
 }
 
@@ -60,12 +60,10 @@ void RotateRGB16Band(const uint16_t* src, ptrdiff_t srcStride, uint16_t* dst, pt
 }
 
 RotateRows Rows() {
-  RotateRows rows;
-  rows.YUV420toRGB16RotateRowPair = YUV420toRGB16RotateRowPair;
-  rows.YUV420toRGB16RotateStrip = YUV420toRGB16RotateStrip;
-  rows.RotateRGB16Row = RotateRGB16Row;
-  rows.RotateRGB16Band = RotateRGB16Band;
-  return rows;
+  RotateRows table{};
+  RotateRows* rows = &table;
+  YUV565_ROTATE_ROWS(YUV565_ROW_SET, scalar)
+  return table;
 }
 
 }  // namespace scalar

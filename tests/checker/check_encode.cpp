@@ -1,6 +1,6 @@
 // The RGB565-to-YUV converter's SIMD rows against the scalar rows: every pixel value through
-// each row, then random pixels over every width up to three vectors plus three (multiples of 4
-// for the row pair, any for the luma row) and some larger ones, every start offset within a
+// each row, then random pixels over every width up to three vectors plus three and some larger
+// ones (odd ones end with a lone column of luma only), every start offset within a
 // vector, sources that end at a protected page and destinations with canary borders.
 #include <cstdint>
 #include <random>
@@ -63,7 +63,7 @@ TEST(EncodeRowCheck, RowPairMatchesTheScalarRow) {
   for (yuv565::Isa level : levels) {
     const EncodeRows rows = EncodeRowsFor(level);
     const int32_t vector = VectorPixels(level);
-    for (int32_t width : CheckWidths(vector, 4, rng)) {
+    for (int32_t width : CheckWidths(vector, 1, rng)) {
       const size_t w = static_cast<size_t>(width);
       for (int32_t offset = 0; offset < vector; ++offset) {
         for (bool endAtGuard : {true, false}) {
@@ -122,15 +122,13 @@ TEST(EncodeRowCheck, LumaRowMatchesTheScalarRow) {
   }
 }
 
-// Each level has its own pair and luma rows; the 1 to 3 column tail stays scalar.
-TEST(EncodeRowChoice, SimdRowsForPairAndLumaScalarTail) {
+// Each level has its own pair and luma rows.
+TEST(EncodeRowChoice, SimdRowsForPairAndLuma) {
   const EncodeRows reference = EncodeRowsFor(yuv565::Isa::kScalar);
   for (yuv565::Isa level : SimdLevels()) {
     const EncodeRows rows = EncodeRowsFor(level);
     EXPECT_NE(rows.RGB565toYUV420RowPair, reference.RGB565toYUV420RowPair) << IsaName(level);
     EXPECT_NE(rows.RGB565toYRow, reference.RGB565toYRow) << IsaName(level);
-    EXPECT_EQ(rows.RGB565toYUV420RowPairTail, reference.RGB565toYUV420RowPairTail)
-        << IsaName(level);
   }
 }
 

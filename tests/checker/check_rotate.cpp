@@ -48,8 +48,8 @@ std::string Context(const char* row, yuv565::Isa level, int turn, int32_t width,
 // Luma pixels per step of the level's converter rows (its copy rows take half as many words).
 int32_t VectorPixels(yuv565::Isa level) { return level == yuv565::Isa::kAvx2 ? 32 : 16; }
 
-// Pairs and strips of luma rows `lumaStride` apart (strides longer than the run leave bytes
-// the row must not need), with their chroma rows, converted at every turn.
+// Pairs and strips of luma rows `lumaStride` apart and chroma rows uStride and vStride apart
+// (strides longer than the run leave bytes the row must not need), converted at every turn.
 void CheckConverter(bool strip) {
   const std::vector<yuv565::Isa> levels = SimdLevels();
   if (levels.empty()) GTEST_SKIP() << "no SIMD level on this machine";
@@ -66,22 +66,24 @@ void CheckConverter(bool strip) {
           const bool endAtGuard = cut < 4;
           const int turn = cut % 4;
           const ptrdiff_t lumaStride = width + offset % 3;
-          const ptrdiff_t chromaStride = width / 2 + offset % 2;
+          const ptrdiff_t uStride = width / 2 + offset % 2;
+          const ptrdiff_t vStride = width / 2 + (offset + 1) % 3;
           const size_t offsetBytes = static_cast<size_t>(offset);
           SourceRun luma(static_cast<size_t>((lumaRows - 1) * lumaStride + width), offsetBytes,
                          endAtGuard, rng);
-          const size_t chromaBytes =
-              static_cast<size_t>((lumaRows / 2 - 1) * chromaStride + width / 2);
-          SourceRun u(chromaBytes, (offsetBytes + 1) % 16, endAtGuard, rng);
-          SourceRun v(chromaBytes, (offsetBytes + 2) % 16, endAtGuard, rng);
+          auto chromaBytes = [&](ptrdiff_t stride) {
+            return static_cast<size_t>((lumaRows / 2 - 1) * stride + width / 2);
+          };
+          SourceRun u(chromaBytes(uStride), (offsetBytes + 1) % 16, endAtGuard, rng);
+          SourceRun v(chromaBytes(vStride), (offsetBytes + 2) % 16, endAtGuard, rng);
           const Turned t = Place(turn, width, lumaRows);
           const size_t destOffset = static_cast<size_t>(2 * offset % vector);
           CanaryDest want(2 * t.words, destOffset, 0xA5), got(2 * t.words, destOffset, 0xA5);
           auto call = [&](const RotateRows& r, CanaryDest& d) {
             uint16_t* out = d.words() + t.start;
             if (strip) {
-              r.YUV420toRGB16RotateStrip(luma.data(), lumaStride, u.data(), v.data(),
-                                         chromaStride, out, t.colStep, t.rowStep, width);
+              r.YUV420toRGB16RotateStrip(luma.data(), lumaStride, u.data(), uStride, v.data(),
+                                         vStride, out, t.colStep, t.rowStep, width);
             } else {
               r.YUV420toRGB16RotateRowPair(luma.data(), luma.data() + lumaStride, u.data(),
                                            v.data(), out, t.colStep, t.rowStep, width);

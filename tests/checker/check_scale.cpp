@@ -13,6 +13,7 @@
 
 #include "checker/checker.h"
 #include "scale/scale_rows.h"
+#include "scale/scale_taps.h"
 
 namespace yuv565_test {
 namespace {
@@ -32,8 +33,8 @@ int64_t PickStep(int k, std::mt19937& rng) {
     case 0: return kOne;              // same size
     case 1: return 2 * kOne;          // exactly 2:1
     case 2: return 3 * kOne / 2;      // 1920 onto 1280
-    case 3: return 2 * kOne + 1;      // just past the byte shuffles' reach
-    case 4: return 4 * kOne;          // the blended spans' reach
+    case 3: return 2 * kOne + 1;      // just past the windows' reach
+    case 4: return 4 * kOne;          // the blended chunks' reach
     case 5: return 4 * kOne + 1;
     case 6: return in(1, kOne - 1);   // enlarging
     case 7: return in(1, kOne / 8);   // enlarging many times: the last column reached often
@@ -112,70 +113,73 @@ void ForEachCase(size_t sampleBytes, std::mt19937& rng, Check check, int32_t max
   }
 }
 
+// The taps of a case, planned for the level's rows (the scalar rows read the same columns and
+// weights from them).
+const yuv565::ScaleTaps& Plan(yuv565::ScaleTaps* taps, const Case& c, const ScaleRows& rows) {
+  yuv565::PlanScaleTaps(taps, c.width, c.posX, c.stepX, c.lastColumn, rows.stepOutputs);
+  return *taps;
+}
+
+// Fused runs take at most one strip of outputs, as the kernels plan them.
 TEST(ScaleRowsChecker, EveryRowOfEveryLevelMatchesScalar) {
   const ScaleRows ref = yuv565::ScaleRowsFor(yuv565::Isa::kScalar);
+  auto taps = std::make_unique<yuv565::ScaleTaps>();
   for (yuv565::Isa level : SimdLevels()) {
     const ScaleRows rows = yuv565::ScaleRowsFor(level);
     std::mt19937 rng(TestSeed());
     bool failed = false;
     ForEachCase(1, rng, [&](const Case& c) {
       if (failed) return;
+      const yuv565::ScaleTaps& t = Plan(taps.get(), c, rows);
       const auto columns = static_cast<size_t>(c.lastColumn + 1);
       SourceRun top(columns, c.srcOffset, c.endAtGuard, rng);
       SourceRun bottom(columns, c.srcOffset, c.endAtGuard, rng);
       const auto bytes = static_cast<size_t>(c.width);
       CanaryDest want(bytes, c.dstOffset, 0xA5), got(bytes, c.dstOffset, 0xA5);
-      ref.ScalePlane8Row(top.data(), bottom.data(), want.data(), c.width, c.posX, c.stepX,
-                         c.lastColumn, c.fy);
-      rows.ScalePlane8Row(top.data(), bottom.data(), got.data(), c.width, c.posX, c.stepX,
-                          c.lastColumn, c.fy);
+      ref.ScalePlane8Row(top.data(), bottom.data(), want.data(), t, c.fy);
+      rows.ScalePlane8Row(top.data(), bottom.data(), got.data(), t, c.fy);
       failed = want.all() != got.all();
       YUV565_EXPECT_SAME(want, got, Describe(IsaName(level), "ScalePlane8Row", c));
-    });
+    }, yuv565::kScaleStrip);
     ForEachCase(2, rng, [&](const Case& c) {
       if (failed) return;
+      const yuv565::ScaleTaps& t = Plan(taps.get(), c, rows);
       const auto bytes = static_cast<size_t>(c.lastColumn + 1) * 2;
       SourceRun top(bytes, c.srcOffset, c.endAtGuard, rng);
       SourceRun bottom(bytes, c.srcOffset, c.endAtGuard, rng);
       auto words = [](const SourceRun& s) { return reinterpret_cast<const uint16_t*>(s.data()); };
       const auto out = static_cast<size_t>(c.width) * 2;
       CanaryDest want(out, c.dstOffset, 0x5A), got(out, c.dstOffset, 0x5A);
-      ref.ScaleRGB565Row(words(top), words(bottom), want.words(), c.width, c.posX, c.stepX,
-                         c.lastColumn, c.fy);
-      rows.ScaleRGB565Row(words(top), words(bottom), got.words(), c.width, c.posX, c.stepX,
-                          c.lastColumn, c.fy);
+      ref.ScaleRGB565Row(words(top), words(bottom), want.words(), t, c.fy);
+      rows.ScaleRGB565Row(words(top), words(bottom), got.words(), t, c.fy);
       failed = want.all() != got.all();
       YUV565_EXPECT_SAME(want, got, Describe(IsaName(level), "ScaleRGB565Row", c));
-    });
+    }, yuv565::kScaleStrip);
   }
 }
 
-// Across runs take at most one strip of outputs; each level makes its own taps.
 TEST(ScaleRowsChecker, AcrossRowsMatchScalar) {
   const ScaleRows ref = yuv565::ScaleRowsFor(yuv565::Isa::kScalar);
-  auto taps = std::make_unique<yuv565::ScaleTaps[]>(2);
+  auto taps = std::make_unique<yuv565::ScaleTaps>();
   for (yuv565::Isa level : SimdLevels()) {
     const ScaleRows rows = yuv565::ScaleRowsFor(level);
     std::mt19937 rng(TestSeed() + 1);
     bool failed = false;
-    auto makeTaps = [&](const Case& c) {
-      ref.ScaleAcrossTaps(&taps[0], c.width, c.posX, c.stepX, c.lastColumn);
-      rows.ScaleAcrossTaps(&taps[1], c.width, c.posX, c.stepX, c.lastColumn);
-    };
     ForEachCase(1, rng, [&](const Case& c) {
       if (failed) return;
+      const yuv565::ScaleTaps& t = Plan(taps.get(), c, rows);
       SourceRun src(static_cast<size_t>(c.lastColumn + 1), c.srcOffset, c.endAtGuard, rng);
       const auto bytes = static_cast<size_t>(c.width) * 2;
       const size_t dstOffset = c.dstOffset & ~size_t{1};  // sums are 16-bit
       CanaryDest want(bytes, dstOffset, 0xA5), got(bytes, dstOffset, 0xA5);
-      makeTaps(c);
-      ref.ScalePlane8Across(src.data(), want.words(), taps[0]);
-      rows.ScalePlane8Across(src.data(), got.words(), taps[1]);
+      ref.ScalePlane8Across(src.data(), want.words(), t);
+      rows.ScalePlane8Across(src.data(), got.words(), t);
       failed = want.all() != got.all();
       YUV565_EXPECT_SAME(want, got, Describe(IsaName(level), "ScalePlane8Across", c));
     }, yuv565::kScaleStrip);
     ForEachCase(2, rng, [&](const Case& c) {
       if (failed) return;
+      const yuv565::ScaleTaps& t = Plan(taps.get(), c, rows);
       SourceRun src(static_cast<size_t>(c.lastColumn + 1) * 2, c.srcOffset, c.endAtGuard, rng);
       const auto* pixels = reinterpret_cast<const uint16_t*>(src.data());
       const auto bytes = static_cast<size_t>(c.width) * 2;
@@ -184,10 +188,8 @@ TEST(ScaleRowsChecker, AcrossRowsMatchScalar) {
         want.emplace_back(bytes, c.dstOffset, 0x5A);
         got.emplace_back(bytes, c.dstOffset, 0x5A);
       }
-      makeTaps(c);
-      ref.ScaleRGB565Across(pixels, {want[0].words(), want[1].words(), want[2].words()},
-                            taps[0]);
-      rows.ScaleRGB565Across(pixels, {got[0].words(), got[1].words(), got[2].words()}, taps[1]);
+      ref.ScaleRGB565Across(pixels, {want[0].words(), want[1].words(), want[2].words()}, t);
+      rows.ScaleRGB565Across(pixels, {got[0].words(), got[1].words(), got[2].words()}, t);
       for (int f = 0; f < 3 && !failed; ++f) {
         failed = want[f].all() != got[f].all();
         const char* names[] = {"ScaleRGB565Across red", "ScaleRGB565Across green",

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -31,10 +32,8 @@ struct Kernel {
   const char* name;
   uint32_t layout;
   bool rgb565;
-  void (*k565)(const FrameDesc*, uint16_t*, const ConvWindow*, const ConvWindow*, const ConvCoeffs*,
-               const yuv565::ConvertRows&);
-  void (*k24)(const FrameDesc*, uint8_t*, const ConvWindow*, const ConvWindow*, const ConvCoeffs*,
-              const yuv565::ConvertRows&);
+  yuv565::WindowKernel<uint16_t>* k565;
+  yuv565::WindowKernel<uint8_t>* k24;
 };
 const Kernel kKernels[] = {
     {"YUV420toRGB565", YUV420_PLANAR, true, yuv565::YUV420toRGB565, nullptr},
@@ -50,10 +49,12 @@ const Kernel kKernels[] = {
 void RunKernel(const Kernel& k, const FrameDesc& frame, uint8_t* dst, const ConvWindow& src,
                const ConvWindow& dstWin, const ConvCoeffs& f = kDefaults) {
   const yuv565::ConvertRows rows = yuv565::ConvertRowsFor(yuv565::CpuLevel(), f);
+  const yuv565::SourceFrame source = yuv565::LayoutSource(frame, k.layout);
   if (k.rgb565) {
-    k.k565(&frame, reinterpret_cast<uint16_t*>(dst), &src, &dstWin, &f, rows);
+    k.k565(source, {reinterpret_cast<uint16_t*>(dst), 2 * static_cast<ptrdiff_t>(dstWin.width)},
+           &src, &dstWin, &f, rows);
   } else {
-    k.k24(&frame, dst, &src, &dstWin, &f, rows);
+    k.k24(source, {dst, 3 * static_cast<ptrdiff_t>(dstWin.width)}, &src, &dstWin, &f, rows);
   }
 }
 
@@ -95,8 +96,8 @@ TEST(WindowKernel, PlacesTheWindowAndWritesNothingElse) {
   UniformFrame grey(YUV420_PLANAR, 8, 8, 126, 128, 128);
   std::vector<uint16_t> image(100, 0);
   const ConvWindow src{2, 2, 4, 4}, dstWin{1, 3, 10, 10};
-  yuv565::YUV420toRGB565(&grey.desc, image.data(), &src, &dstWin, &kDefaults,
-                         yuv565::ConvertRowsFor(yuv565::Isa::kScalar, kDefaults));
+  yuv565::YUV420toRGB565(yuv565::LayoutSource(grey.desc, YUV420_PLANAR), {image.data(), 20}, &src,
+                         &dstWin, &kDefaults, yuv565::ConvertRowsFor(yuv565::Isa::kScalar, kDefaults));
   EXPECT_EQ(image[3 * 10 + 1], 0x840F);
   EXPECT_EQ(image[3 * 10 + 2], 0x83F0);
   EXPECT_EQ(image[4 * 10 + 1], 0x83F0);

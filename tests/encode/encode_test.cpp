@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "common/cpu.h"
+#include "encode/encode.h"
 #include "support/guarded.h"
 #include "support/models.h"
 #include "yuv565.h"
@@ -204,6 +206,43 @@ TEST(RGB565toYUV420, NullPointersAndSizesOfZeroOrLessWriteNothing) {
   EXPECT_EQ(dst.Copy(), Bytes(dst.size(), 0xA5));
   gRGB565toYUV420(src.words(), nullptr, 4, 4);
   gRGB565toYUV420(nullptr, nullptr, 4, 4);
+}
+
+// The kernel with rows further apart than the image: the same bytes as the packed frame in
+// every plane, the bytes between rows untouched, at every level this machine runs.
+TEST(RGB565toYUV420Kernel, StridesGiveThePackedFrameAndLeaveTheGapsAlone) {
+  std::mt19937 rng(yuv565_test::TestSeed());
+  for (const auto& size : {std::pair<int32_t, int32_t>{37, 9}, {64, 6}, {5, 3}}) {
+    const int32_t w = size.first, h = size.second, cw = w / 2, ch = h / 2;
+    const Image packed = RandomImage(w, h, rng);
+    const Bytes want = ModelFrame(packed, w, h);
+    constexpr int32_t kGap = 7;
+    const ptrdiff_t ss = w + kGap, ys = w + kGap, cs = cw + kGap;
+    Image src(static_cast<size_t>(ss * h), 0x1234);
+    for (int32_t r = 0; r < h; ++r) {
+      std::copy_n(&packed[static_cast<size_t>(r * w)], w, &src[static_cast<size_t>(r * ss)]);
+    }
+    for (yuv565::Isa level : yuv565::kBuiltLevels) {
+      if (!yuv565::CpuRuns(level)) continue;
+      Bytes y(static_cast<size_t>(ys * h), 0xA5), u(static_cast<size_t>(cs * ch), 0xA5),
+          v(static_cast<size_t>(cs * ch), 0xA5);
+      yuv565::RGB565toYUV420(src.data(), 2 * ss, {y.data(), ys}, {u.data(), cs}, {v.data(), cs},
+                             w, h, yuv565::EncodeRowsFor(level));
+      // One plane of the result against want's plane at `from`, row by row, then the gap.
+      auto check = [&](const Bytes& plane, ptrdiff_t stride, int32_t pw, int32_t ph, size_t from) {
+        for (int32_t r = 0; r < ph; ++r) {
+          const auto row = plane.begin() + r * stride;
+          const auto wanted = want.begin() + static_cast<ptrdiff_t>(from) + r * pw;
+          EXPECT_EQ(Bytes(row, row + pw), Bytes(wanted, wanted + pw))
+              << yuv565::IsaName(level) << " " << w << "x" << h << " row " << r;
+          EXPECT_EQ(Bytes(row + pw, row + stride), Bytes(static_cast<size_t>(kGap), 0xA5));
+        }
+      };
+      check(y, ys, w, h, 0);
+      check(u, cs, cw, ch, Pixels(w, h));
+      check(v, cs, cw, ch, Pixels(w, h) + Pixels(cw, ch));
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // every far offset (source rows, destination rows, chroma rows) is proven on the real sizes.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -129,13 +130,16 @@ TEST(Huge, PackedWindowFarInsideBothImages) {
                                   static_cast<int32_t>(w), static_cast<int32_t>(h)};
   const yuv565::ConvWindow farDst{static_cast<uint16_t>(dx), static_cast<uint16_t>(dy),
                                   static_cast<int32_t>(kSide), static_cast<int32_t>(kSide)};
-  yuv565::UYVYtoRGB565(&far, dst.words(), &farSrc, &farDst, &coeffs, rows);
+  yuv565::UYVYtoRGB565(yuv565::LayoutSource(far, UYVY_PACKED),
+                       {dst.words(), static_cast<ptrdiff_t>(2 * kSide)}, &farSrc, &farDst, &coeffs,
+                       rows);
 
   const FrameDesc near{small.data(), nullptr, nullptr, static_cast<uint16_t>(w),
                        static_cast<uint16_t>(h)};
   const yuv565::ConvWindow whole{0, 0, static_cast<int32_t>(w), static_cast<int32_t>(h)};
   std::vector<uint16_t> want(static_cast<size_t>(w * h));
-  yuv565::UYVYtoRGB565(&near, want.data(), &whole, &whole, &coeffs, rows);
+  yuv565::UYVYtoRGB565(yuv565::LayoutSource(near, UYVY_PACKED),
+                       {want.data(), static_cast<ptrdiff_t>(2 * w)}, &whole, &whole, &coeffs, rows);
   EXPECT_EQ(ReadBlock(dst.words(), kSide, dx, dy, w, h), want);
   std::vector<uint16_t> model(want.size());
   yuv565_model::ConvertRegion(yuv565_model::ExportSource(far, UYVY_PACKED), sx, sy, w, h, coeffs,
@@ -173,13 +177,16 @@ TEST(Huge, Planar420WindowIntoFarRGB24) {
                                   static_cast<int32_t>(w), static_cast<int32_t>(h)};
   const yuv565::ConvWindow farDst{static_cast<uint16_t>(dx), static_cast<uint16_t>(dy),
                                   static_cast<int32_t>(kSide), static_cast<int32_t>(kSide)};
-  yuv565::YUV420toRGB24(&far, dst.data(), &farSrc, &farDst, &coeffs, rows);
+  yuv565::YUV420toRGB24(yuv565::LayoutSource(far, YUV420_PLANAR),
+                        {dst.data(), static_cast<ptrdiff_t>(3 * kSide)}, &farSrc, &farDst, &coeffs,
+                        rows);
 
   const FrameDesc near{smallY.data(), smallU.data(), smallV.data(), static_cast<uint16_t>(w),
                        static_cast<uint16_t>(h)};
   const yuv565::ConvWindow whole{0, 0, static_cast<int32_t>(w), static_cast<int32_t>(h)};
   std::vector<uint8_t> want(static_cast<size_t>(w * h * 3));
-  yuv565::YUV420toRGB24(&near, want.data(), &whole, &whole, &coeffs, rows);
+  yuv565::YUV420toRGB24(yuv565::LayoutSource(near, YUV420_PLANAR),
+                        {want.data(), static_cast<ptrdiff_t>(3 * w)}, &whole, &whole, &coeffs, rows);
   EXPECT_EQ(ReadBlock(dst.data(), 3 * kSide, 3 * dx, dy, 3 * w, h), want);
   std::vector<uint8_t> model(want.size());
   yuv565_model::ConvertRegion(yuv565_model::ExportSource(far, YUV420_PLANAR), sx, sy, w, h, coeffs,

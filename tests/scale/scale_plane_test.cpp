@@ -33,7 +33,7 @@ Plane Scale(const Plane& src, int32_t sw, int32_t sh, int32_t dw, int32_t dh, in
   GuardedBuffer s(src.size(), side), d(Area(dw, dh), side);
   if (!src.empty()) std::memcpy(s.data(), src.data(), src.size());
   d.Fill(0xA5);
-  yuv565::ScalePlane8(s.data(), d.data(), sw, sh, dw, dh, cx, cy, cw, ch, Rows());
+  yuv565::ScalePlane8(s.data(), sw, d.data(), dw, sw, sh, dw, dh, cx, cy, cw, ch, Rows());
   return d.Copy();
 }
 
@@ -188,9 +188,39 @@ TEST(ScalePlane, NullPointersWriteNothing) {
   GuardedBuffer d(16);
   d.Fill(0xA5);
   const uint8_t src[16] = {};
-  yuv565::ScalePlane8(nullptr, d.data(), 4, 4, 4, 4, 0, 0, 4, 4, Rows());
+  yuv565::ScalePlane8(nullptr, 4, d.data(), 4, 4, 4, 4, 4, 0, 0, 4, 4, Rows());
   EXPECT_EQ(d.Copy(), Plane(16, 0xA5));
-  yuv565::ScalePlane8(src, nullptr, 4, 4, 4, 4, 0, 0, 4, 4, Rows());
+  yuv565::ScalePlane8(src, 4, nullptr, 4, 4, 4, 4, 4, 0, 0, 4, 4, Rows());
+}
+
+// Rows further apart than their width, or bottom-up (negative strides): the same samples as
+// the packed plane, the bytes between rows untouched.
+TEST(ScalePlane, StridesGiveThePackedResultAndLeaveTheGapsAlone) {
+  std::mt19937 rng(7);
+  constexpr int32_t sw = 37, sh = 23, dw = 29, dh = 31, gap = 11;
+  Plane src(static_cast<size_t>(sw * sh));
+  for (uint8_t& v : src) v = static_cast<uint8_t>(rng());
+  const Plane want = Scale(src, sw, sh, dw, dh, 3, 2, 30, 19);
+  for (bool bottomUp : {false, true}) {
+    constexpr ptrdiff_t ss = sw + gap, ds = dw + gap;
+    Plane s(static_cast<size_t>(ss * sh), 0x11), d(static_cast<size_t>(ds * dh), 0xA5);
+    for (int32_t r = 0; r < sh; ++r) {
+      const int32_t at = bottomUp ? sh - 1 - r : r;
+      std::memcpy(&s[static_cast<size_t>(at * ss)], &src[static_cast<size_t>(r * sw)], sw);
+    }
+    const uint8_t* s0 = bottomUp ? &s[static_cast<size_t>((sh - 1) * ss)] : s.data();
+    uint8_t* d0 = bottomUp ? &d[static_cast<size_t>((dh - 1) * ds)] : d.data();
+    yuv565::ScalePlane8(s0, bottomUp ? -ss : ss, d0, bottomUp ? -ds : ds, sw, sh, dw, dh, 3, 2,
+                        30, 19, Rows());
+    for (int32_t r = 0; r < dh; ++r) {
+      const size_t at = static_cast<size_t>((bottomUp ? dh - 1 - r : r) * ds);
+      const auto row = d.begin() + static_cast<ptrdiff_t>(at);
+      EXPECT_EQ(Plane(row, row + dw), Plane(want.begin() + r * dw, want.begin() + (r + 1) * dw))
+          << "row " << r << (bottomUp ? " bottom-up" : "");
+      EXPECT_EQ(Plane(row + dw, row + ds), Plane(gap, 0xA5))
+          << "gap after row " << r;
+    }
+  }
 }
 
 // Crops of 8191 (the last size whose positions fit 31 bits) and past it, in 2-row planes.

@@ -10,10 +10,7 @@
 // into 32 bits (|sum| <= 2^23), narrowed by a shift of 14. Terms lie in -512..512, so luma plus
 // a term plus a dither (0..6) fits 16 bits, and the unsigned saturating narrow to bytes is the
 // clamp.
-//
-// Everything here has internal linkage, so each object built with these flags keeps its own
-// copy (an inline function shared with an object built for another level could be kept by the
-// linker for both), and is forced inline into the rows (YUV565_INLINE).
+// Internal linkage, forced inline (common/section.h).
 #ifndef YUV565_SRC_COMMON_ARM_YUV_NEON_H_
 #define YUV565_SRC_COMMON_ARM_YUV_NEON_H_
 

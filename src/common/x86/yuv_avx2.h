@@ -12,10 +12,7 @@
 // Packs and unpacks work within each 128-bit half. Planar rows keep 16 pixels in order in each
 // half: widened, the luma of one row lies as pixels [0-7 | 16-23] (WidenLoU8) and [8-15 | 24-31]
 // (WidenHiU8), and PixelTerms hold the terms in the same lanes.
-//
-// Everything here has internal linkage, so each object built with these flags keeps its own
-// copy (an inline function shared with an object built for another level could be kept by the
-// linker for both), and is forced inline into the rows (YUV565_INLINE).
+// Internal linkage, forced inline (common/section.h).
 #ifndef YUV565_SRC_COMMON_X86_YUV_AVX2_H_
 #define YUV565_SRC_COMMON_X86_YUV_AVX2_H_
 

@@ -1,6 +1,6 @@
-// AVX2 rows of the colour converter: 32 pixels a step, the last step of a run ending with it;
-// runs shorter than 32 pixels go to the SSE2 row, so every byte equals the scalar row's. The
-// arithmetic and its ranges are in common/x86/yuv_avx2.h.
+// AVX2 rows of the colour converter: 32 pixels a step, the last step of a run ending with it
+// (ForEachStep); runs shorter than 32 pixels go to the scalar row, so every byte equals the
+// scalar row's. The arithmetic and its ranges are in common/x86/yuv_avx2.h.
 //
 // Packs and unpacks work within each 128-bit half. The planar rows keep 16 pixels in order in
 // each half. The packed rows into RGB565 load 32 bytes a vector and end with pixels 0-7 and
@@ -15,6 +15,7 @@
 
 #include "common/pixel.h"
 #include "common/section.h"
+#include "common/tail.h"
 #include "common/x86/yuv_avx2.h"
 #include "convert/convert_rows.h"
 
@@ -24,31 +25,6 @@ namespace {
 
 // Pixels converted per step of every row below.
 constexpr int32_t kStep = 32;
-
-// Where the step that would start at x starts: x, or for the last step of a run that is not a
-// multiple of kStep, width - kStep, so that step ends with the run and writes again, with the
-// same values, bytes the step before wrote. width is even, so every step starts on a pair and
-// on the dither phase of column 0.
-YUV565_INLINE int32_t StepStart(int32_t x, int32_t width) {
-  return x < width - kStep ? x : width - kStep;
-}
-
-// Each 32-bit lane's low (even) 16-bit half copied into both halves, or its two halves swapped.
-YUV565_INLINE __m256i RepeatEven16(__m256i v) {
-  return ShuffleBytes(v, 0x01000100, 0x05040504, 0x09080908, 0x0D0C0D0C);
-}
-YUV565_INLINE __m256i SwapHalves16(__m256i v) {
-  return ShuffleBytes(v, 0x01000302, 0x05040706, 0x09080B0A, 0x0D0C0F0E);
-}
-// 16 bytes at lo into the low half, 16 bytes at hi into the high half.
-YUV565_INLINE __m256i LoadHalves(const uint8_t* lo, const uint8_t* hi) {
-  return _mm256_inserti128_si256(_mm256_castsi128_si256(Load128(lo)), Load128(hi), 1);
-}
-// The low half of v to lo, the high half to hi, 16 bytes each: stores with no shuffle.
-YUV565_INLINE void StoreHalves(uint8_t* lo, uint8_t* hi, __m256i v) {
-  Store128(lo, _mm256_castsi256_si128(v));
-  Store128(hi, _mm256_extracti128_si256(v, 1));
-}
 
 // Where the 32 pixels of an Rgb8 lie.
 enum class Lay { kInOrder, kQuarters };
@@ -122,14 +98,13 @@ YUV565_INLINE void Planar420(const uint8_t* y0, const uint8_t* y1, const uint8_t
                              int32_t width, const ConvCoeffs& c, const Dither& upper,
                              const Dither& lower) {
   const Factors f = LoadFactors(c);
-  for (int32_t x = 0; x < width; x += kStep) {
-    x = StepStart(x, width);
+  ForEachStep<kStep>(width, [&](int32_t x, bool) {
     const PairTerms t = PlanarTerms(Load128(u + x / 2), Load128(v + x / 2), f);
     const __m256i a = Load256(y0 + x);
     const __m256i b = Load256(y1 + x);
     Out::template Store<Lay::kInOrder>(d0 + x * Out::kUnits, PlanarPixels(a, t, upper));
     Out::template Store<Lay::kInOrder>(d1 + x * Out::kUnits, PlanarPixels(b, t, lower));
-  }
+  });
 }
 
 // Planar 4:2:2 rows over width pixels, width even and at least kStep.
@@ -138,31 +113,18 @@ YUV565_INLINE void Planar422(const uint8_t* y, const uint8_t* u, const uint8_t* 
                              typename Out::Pixel* d, int32_t width, const ConvCoeffs& c,
                              const Dither& dither) {
   const Factors f = LoadFactors(c);
-  for (int32_t x = 0; x < width; x += kStep) {
-    x = StepStart(x, width);
+  ForEachStep<kStep>(width, [&](int32_t x, bool) {
     const PairTerms t = PlanarTerms(Load128(u + x / 2), Load128(v + x / 2), f);
     const __m256i a = Load256(y + x);
     Out::template Store<Lay::kInOrder>(d + x * Out::kUnits, PlanarPixels(a, t, dither));
-  }
+  });
 }
 
-// Where the samples of a packed pair lie, seen as two 16-bit words: luma in the low or high
-// byte of each word (Y1 first when swapped), chroma in the other byte, U first or V first.
-struct PackedYUYV {
-  static constexpr bool kLumaHigh = false, kLumaSwapped = false, kVFirst = false;
-};
-struct PackedUYVY {
-  static constexpr bool kLumaHigh = true, kLumaSwapped = false, kVFirst = false;
-};
-struct PackedVY1UY0 {
-  static constexpr bool kLumaHigh = true, kLumaSwapped = true, kVFirst = true;
-};
-
 // The 16 lumas of 32 packed bytes, in pixel order, as 16-bit lanes.
-template <typename Order>
+template <const PackedOrder& kOrder>
 YUV565_INLINE __m256i PackedLuma(__m256i s) {
-  const __m256i y = Order::kLumaHigh ? _mm256_srli_epi16(s, 8) : _mm256_and_si256(s, Set16(0xFF));
-  return Order::kLumaSwapped ? SwapHalves16(y) : y;
+  const __m256i y = kOrder.LumaHigh() ? _mm256_srli_epi16(s, 8) : _mm256_and_si256(s, Set16(0xFF));
+  return kOrder.LumaSwapped() ? SwapHalves16(y) : y;
 }
 
 // The factors of PackedTerms, laid out once per row: (uToB, vToR) and (uToG, vToG) pairs, or
@@ -170,9 +132,9 @@ YUV565_INLINE __m256i PackedLuma(__m256i s) {
 struct PackedFactors {
   __m256i rb, g;
 };
-template <typename Order>
+template <const PackedOrder& kOrder>
 YUV565_INLINE PackedFactors PackedFactorsOf(const ConvCoeffs& c) {
-  const bool vFirst = Order::kVFirst;
+  const bool vFirst = kOrder.VFirst();
   PackedFactors f;
   f.rb = vFirst ? _mm256_unpacklo_epi16(Set16(c.vToR), Set16(c.uToB))
                 : _mm256_unpacklo_epi16(Set16(c.uToB), Set16(c.vToR));
@@ -185,13 +147,13 @@ YUV565_INLINE PackedFactors PackedFactorsOf(const ConvCoeffs& c) {
 // The chroma words alternate (du, dv) or (dv, du), times 4: one high-half product gives both
 // red and blue terms, each in the half of its difference; the multiply-add of the times-4
 // differences is 4 * (uToG * du + vToG * dv), whose high half is the green term.
-template <typename Order>
+template <const PackedOrder& kOrder>
 YUV565_INLINE void PackedTerms(__m256i s, const PackedFactors& f, const Dither& d, __m256i* r,
                                __m256i* g, __m256i* b) {
   const __m256i chroma =
-      Order::kLumaHigh ? _mm256_and_si256(s, Set16(0xFF)) : _mm256_srli_epi16(s, 8);
+      kOrder.LumaHigh() ? _mm256_and_si256(s, Set16(0xFF)) : _mm256_srli_epi16(s, 8);
   const __m256i dc4 = _mm256_slli_epi16(_mm256_sub_epi16(chroma, Set16(128)), 2);
-  const bool vFirst = Order::kVFirst;
+  const bool vFirst = kOrder.VFirst();
   const __m256i rb = MulHiS16(dc4, f.rb);
   const __m256i gTerm = RepeatOdd16(MulAddPairsS16(dc4, f.g));
   *r = _mm256_add_epi16(vFirst ? RepeatEven16(rb) : RepeatOdd16(rb), d.r);
@@ -202,50 +164,46 @@ YUV565_INLINE void PackedTerms(__m256i s, const PackedFactors& f, const Dither& 
 // 32 pixels of one packed row from its four 16-byte quarters (8 pixels each): in order when a
 // holds quarters 0 and 2 (low and high half) and b quarters 1 and 3; in quarters when a holds
 // quarters 0 and 1 and b quarters 2 and 3.
-template <typename Order>
+template <const PackedOrder& kOrder>
 YUV565_INLINE Rgb8 PackedPixels(__m256i a, __m256i b, const PackedFactors& f, const Dither& d) {
   PixelTerms t;
-  PackedTerms<Order>(a, f, d, &t.r[0], &t.g[0], &t.b[0]);
-  PackedTerms<Order>(b, f, d, &t.r[1], &t.g[1], &t.b[1]);
-  return Pixels(PackedLuma<Order>(a), PackedLuma<Order>(b), t);
+  PackedTerms<kOrder>(a, f, d, &t.r[0], &t.g[0], &t.b[0]);
+  PackedTerms<kOrder>(b, f, d, &t.r[1], &t.g[1], &t.b[1]);
+  return Pixels(PackedLuma<kOrder>(a), PackedLuma<kOrder>(b), t);
 }
 
 // Packed row pairs into RGB565 over width pixels, width even and at least kStep.
-template <typename Order>
+template <const PackedOrder& kOrder>
 YUV565_INLINE void Packed565(const uint8_t* s0, const uint8_t* s1, uint16_t* d0, uint16_t* d1,
                              int32_t width, const ConvCoeffs& c) {
   const Dither upper = DitherOf(Dither2x2[0][0], Dither2x2[0][1]);
   const Dither lower = DitherOf(Dither2x2[1][0], Dither2x2[1][1]);
-  const PackedFactors f = PackedFactorsOf<Order>(c);
-  for (int32_t x = 0; x < width; x += kStep) {
-    x = StepStart(x, width);
+  const PackedFactors f = PackedFactorsOf<kOrder>(c);
+  ForEachStep<kStep>(width, [&](int32_t x, bool) {
     const uint8_t* a = s0 + 2 * x;
     const uint8_t* b = s1 + 2 * x;
     To565::Store<Lay::kQuarters>(
-        d0 + x, PackedPixels<Order>(Load256(a), Load256(a + 32), f, upper));
+        d0 + x, PackedPixels<kOrder>(Load256(a), Load256(a + 32), f, upper));
     To565::Store<Lay::kQuarters>(
-        d1 + x, PackedPixels<Order>(Load256(b), Load256(b + 32), f, lower));
-  }
+        d1 + x, PackedPixels<kOrder>(Load256(b), Load256(b + 32), f, lower));
+  });
 }
 
 // Packed rows into RGB24 over width pixels, width even and at least kStep.
-template <typename Order>
+template <const PackedOrder& kOrder>
 YUV565_INLINE void Packed24(const uint8_t* s, uint8_t* d, int32_t width, const ConvCoeffs& c) {
-  const PackedFactors f = PackedFactorsOf<Order>(c);
+  const PackedFactors f = PackedFactorsOf<kOrder>(c);
   const Dither none = NoDither();
-  for (int32_t x = 0; x < width; x += kStep) {
-    x = StepStart(x, width);
+  ForEachStep<kStep>(width, [&](int32_t x, bool) {
     const uint8_t* p = s + 2 * x;
-    To24::Store<Lay::kInOrder>(d + 3 * x, PackedPixels<Order>(LoadHalves(p, p + 32),
+    To24::Store<Lay::kInOrder>(d + 3 * x, PackedPixels<kOrder>(LoadHalves(p, p + 32),
                                                               LoadHalves(p + 16, p + 48), f, none));
-  }
+  });
 }
 
 }  // namespace
 
-// Rows of 32 pixels or more go in steps of 32; a shorter run goes whole to the SSE2 row.
-namespace rest = ::yuv565::sse2;  // AVX2 builds always have the SSE2 rows
-#include "convert/x86/convert_x86_rows.inc"
+#include "convert/convert_simd_rows.inc"
 
 }  // namespace avx2
 }  // namespace yuv565
