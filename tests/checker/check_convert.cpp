@@ -30,7 +30,7 @@ struct Convert {
   struct Common : ShapeDefaults {
     using Args = Convert::Args;
     static constexpr int32_t kWidthStep = 2;
-    static Args Draw(std::mt19937& rng, int32_t, int k) {
+    static Args Draw(std::mt19937& rng, int32_t, int k, Isa) {
       static constexpr ConvCoeffs kEdges[] = {YUV565_COEFFS_BT601_FULL,
                                               YUV565_COEFFS_BT709_FULL,
                                               {32767, 32767, 32767, 32767},

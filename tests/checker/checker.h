@@ -13,12 +13,13 @@
 //     static constexpr int32_t kWidthStep;  widths are multiples of it
 //     static constexpr int32_t kMaxWidth;   random widths stay at or under it
 //     static int32_t StepPixels(Isa);       outputs per vector step of the level's rows
-//     static Args Draw(std::mt19937&, int32_t width, int k);  the k-th call of the row
+//     static Args Draw(std::mt19937&, int32_t width, int k, Isa);  the k-th call at a level
 //     static Runs Layout(int32_t width, const Args&);         the memory the call reads, writes
 //     static void Call(Fn* row, const uint8_t* const* src, uint8_t* const* dst, int32_t width,
 //                      const Args&);
 //     static std::string Describe(const Args&);
-// (ShapeDefaults holds the usual constants), and then registers its list in one line:
+// (ShapeDefaults holds the usual constants and says what kVariants, kOffsetStep and OffsetSpan
+// mean), and then registers its list in one line:
 //   YUV565_CHECK_ROWS(ConvertRowCheck, YUV565_CONVERT_ROWS, Convert);
 #ifndef YUV565_TESTS_CHECKER_CHECKER_H_
 #define YUV565_TESTS_CHECKER_CHECKER_H_
@@ -28,6 +29,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <ostream>
 #include <random>
@@ -60,13 +62,18 @@ inline std::vector<int32_t> CheckWidths(int32_t vector, int32_t step, std::mt199
 }
 
 // A run of `bytes` source bytes that starts `offset` bytes into a page-aligned mapping or ends
-// exactly at a PROT_NONE page, filled at random.
+// exactly at a PROT_NONE page, filled at random: any bytes, or (largest > 0) 16-bit words in
+// 0..largest.
 class SourceRun {
  public:
-  SourceRun(size_t bytes, size_t offset, bool endAtGuard, std::mt19937& rng)
+  SourceRun(size_t bytes, size_t offset, bool endAtGuard, std::mt19937& rng, uint32_t largest = 0)
       : buf_(bytes + offset, endAtGuard ? GuardedBuffer::kAfter : GuardedBuffer::kBefore),
         offset_(offset) {
     buf_.FillRandom(rng);
+    for (size_t i = 0; largest != 0 && i + 1 < bytes; i += 2) {
+      const auto word = static_cast<uint16_t>(rng() % (largest + 1));
+      std::memcpy(buf_.data() + offset + i, &word, 2);
+    }
   }
   const uint8_t* data() const { return buf_.data() + offset_; }
 
@@ -129,11 +136,13 @@ inline std::string HexDiff(const std::vector<uint8_t>& want, const std::vector<u
     }                                                                                        \
   } while (0)
 
-// One run of memory a row call reads or writes: its bytes and the size of its elements (start
-// offsets keep to whole elements).
+// One run of memory a row call reads or writes: its bytes, the size of its elements (start
+// offsets keep to whole elements) and, for a source of 16-bit words with a bounded range (sums),
+// the largest value (0: any bytes).
 struct Run {
   size_t bytes;
   size_t element = 1;
+  uint32_t largest = 0;
 };
 
 // The runs of one call: sources in the order the row takes them, then destinations.
@@ -141,11 +150,16 @@ struct Runs {
   std::vector<Run> src, dst;
 };
 
-// The constants most row shapes share.
+// What most row shapes share: any width up to 4096, one call per width, start offset and
+// guard (kVariants > 1: that many, k running through them), every byte offset within one of the
+// level's vectors, vectors of one output per byte.
 struct ShapeDefaults {
   static constexpr int32_t kWidthStep = 1;
   static constexpr int32_t kMaxWidth = 4096;
+  static constexpr int kVariants = 1;
+  static constexpr size_t kOffsetStep = 1;
   static int32_t StepPixels(Isa level) { return VectorBytes(level); }
+  static int32_t OffsetSpan(Isa level) { return VectorBytes(level); }
 };
 
 // Checks row `kRow` of Module's table at every SIMD level against the scalar level.
@@ -156,12 +170,13 @@ void CheckRow(const char* name) {
   if (levels.empty()) GTEST_SKIP() << "no SIMD level on this machine";
   std::mt19937 rng(TestSeed());
   for (Isa level : levels) {
-    const auto span = static_cast<size_t>(VectorBytes(level));
+    const auto span = static_cast<size_t>(S::OffsetSpan(level));
     int k = 0;
     for (int32_t width : CheckWidths(S::StepPixels(level), S::kWidthStep, rng, 6, S::kMaxWidth)) {
-      for (size_t offset = 0; offset < span; ++offset) {
-        for (bool endAtGuard : {true, false}) {
-          const typename S::Args args = S::Draw(rng, width, k++);
+      for (size_t offset = 0; offset < span; offset += S::kOffsetStep) {
+        for (int call = 0; call < 2 * S::kVariants; ++call) {
+          const bool endAtGuard = call < S::kVariants;
+          const typename S::Args args = S::Draw(rng, width, k++, level);
           const Runs runs = S::Layout(width, args);
           // Each run starts at its own offset within the vector, in whole elements.
           auto start = [span](size_t at, const Run& r) {
@@ -171,8 +186,8 @@ void CheckRow(const char* name) {
           std::vector<const uint8_t*> src;
           for (size_t i = 0; i < runs.src.size(); ++i) {
             const Run& r = runs.src[i];
-            sources.push_back(
-                std::make_unique<SourceRun>(r.bytes, start(offset + 5 * i, r), endAtGuard, rng));
+            sources.push_back(std::make_unique<SourceRun>(r.bytes, start(offset + 5 * i, r),
+                                                          endAtGuard, rng, r.largest));
             src.push_back(sources.back()->data());
           }
           std::vector<CanaryDest> want, got;
