@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "conformance/conformance_util.h"
+#include "support/cases.h"
 #include "support/models.h"
 #include "yuv565.h"
 
@@ -61,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CodeCase{"HighBitsCount", false, false, false, 0x104, 6, -1},
                       CodeCase{"HighBitsDropped", false, false, false, 257, 262, 0},
                       CodeCase{"Layout12", false, false, false, 12, 7, -1}),
-    [](const ::testing::TestParamInfo<CodeCase>& i) { return std::string(i.param.name); });
+    ::yuv565_test::CaseName());
 
 // The caller's factors are taken before any pixel, even when they lie in the destination.
 TEST(ColorFactors, ReadBeforeTheFirstPixel) {

@@ -12,6 +12,7 @@
 
 #include "common/pixel.h"
 #include "convert_frames.h"
+#include "support/cases.h"
 #include "support/guarded.h"
 #include "yuv565.h"
 
@@ -106,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PixelCase{"Saturated", 128, 0, 255, 255, 82, 0},
                       PixelCase{"UIsBlue", 100, 255, 128, 100, 57, 255},
                       PixelCase{"VIsRed", 100, 128, 255, 255, 10, 100}),
-    [](const ::testing::TestParamInfo<PixelCase>& i) { return std::string(i.param.name); });
+    ::yuv565_test::CaseName());
 
 // Byte order: pairs (left 50, right 200, neutral chroma) written as each layout stores them.
 TEST(EntryPacked, ByteOrderPutsEachLumaInItsColumn) {
@@ -231,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
         CodeCase{"Layout257Output262", false, false, false, false, false, 257, 262, 0},
         CodeCase{"HighBitsEverywhere", false, false, false, false, false, 0xFFFFFF0Au, 0xFFFFFF07u,
                  0}),
-    [](const ::testing::TestParamInfo<CodeCase>& i) { return std::string(i.param.name); });
+    ::yuv565_test::CaseName());
 
 // Random frames, every layout and output, against the model, with planes and destination of
 // exactly the documented sizes (guarded on either side).

@@ -14,6 +14,7 @@
 #include "convert/convert.h"
 #include "convert/convert_rows.h"
 #include "convert_frames.h"
+#include "support/cases.h"
 #include "support/guarded.h"
 #include "support/models.h"
 #include "support/sparse.h"
@@ -104,12 +105,19 @@ TEST(WindowKernel, PlacesTheWindowAndWritesNothingElse) {
   EXPECT_EQ(image[4 * 10 + 2], 0x7C10);
 }
 
-// Clipping: the windows, and the rectangle each must convert (w or h under 2: nothing).
+// Clipping: the windows, and the rectangle each must convert (w or h under 2: nothing). A
+// packed window may start on an odd row, where a 4:2:0 one starts on the even row above.
 struct ClipCase {
   const char* name;
   int32_t frameW, frameH;
   ConvWindow src, dst;
-  ModelRect planar, packed;  // what YUV420 and what packed kernels convert
+  ModelRect rect;         // what the kernels convert
+  int64_t packedSy = -1;  // the first source row of packed kernels, when not rect.sy
+  ModelRect Packed() const {
+    ModelRect r = rect;
+    if (packedSy >= 0) r.sy = packedSy;
+    return r;
+  }
 };
 class WindowClip : public ::testing::TestWithParam<ClipCase> {};
 
@@ -125,7 +133,7 @@ TEST_P(WindowClip, ConvertsTheClippedRectangleOnly) {
     dst.Fill(kCanary);
     RunKernel(k, frame.desc, dst.data(), c.src, c.dst);
     std::vector<uint8_t> want(dst.size(), kCanary);
-    const ModelRect& r = k.layout == YUV420_PLANAR ? c.planar : c.packed;
+    const ModelRect r = k.layout == YUV420_PLANAR ? c.rect : c.Packed();
     if (r.w >= 2 && r.h >= 2) ModelWindow(k, frame.desc, r, &want);
     EXPECT_TRUE(dst.Copy() == want) << k.name;
   }
@@ -133,88 +141,27 @@ TEST_P(WindowClip, ConvertsTheClippedRectangleOnly) {
 
 constexpr ModelRect kNothing{0, 0, 0, 0, 0, 0, 0};
 
-INSTANTIATE_TEST_SUITE_P(
-    Edges, WindowClip,
-    ::testing::Values(
-        ClipCase{"WholeOddFrame",
-                 9,
-                 7,
-                 {0, 0, 9, 7},
-                 {0, 0, 9, 7},
-                 {0, 0, 9, 7, 0, 0, 9},
-                 {0, 0, 9, 7, 0, 0, 9}},
-        ClipCase{"WiderThanFrame",
-                 10,
-                 8,
-                 {2, 0, 100, 4},
-                 {0, 0, 12, 5},
-                 {2, 0, 8, 4, 0, 0, 12},
-                 {2, 0, 8, 4, 0, 0, 12}},
-        ClipCase{"TallerThanFrame",
-                 10,
-                 8,
-                 {0, 2, 4, 100},
-                 {0, 0, 5, 9},
-                 {0, 2, 4, 6, 0, 0, 5},
-                 {0, 2, 4, 6, 0, 0, 5}},
-        ClipCase{"DestNarrower",
-                 10,
-                 8,
-                 {0, 0, 10, 8},
-                 {15, 0, 20, 8},
-                 {0, 0, 5, 8, 15, 0, 20},
-                 {0, 0, 5, 8, 15, 0, 20}},
-        ClipCase{"DestShorter",
-                 10,
-                 8,
-                 {0, 0, 4, 8},
-                 {0, 17, 6, 20},
-                 {0, 0, 4, 3, 0, 17, 6},
-                 {0, 0, 4, 3, 0, 17, 6}},
-        ClipCase{"OddFrameOddDest",
-                 9,
-                 7,
-                 {2, 2, 50, 50},
-                 {3, 1, 9, 8},
-                 {2, 2, 6, 5, 3, 1, 9},
-                 {2, 2, 6, 5, 3, 1, 9}},
-        ClipCase{"OddStartColumn",
-                 10,
-                 8,
-                 {3, 0, 4, 4},
-                 {0, 0, 6, 6},
-                 {2, 0, 4, 4, 0, 0, 6},
-                 {2, 0, 4, 4, 0, 0, 6}},
-        ClipCase{"OddStartRow",
-                 10,
-                 8,
-                 {0, 3, 4, 5},
-                 {0, 0, 6, 6},
-                 {0, 2, 4, 5, 0, 0, 6},
-                 {0, 3, 4, 5, 0, 0, 6}},
-        ClipCase{"OddStartAtLastPair",
-                 9,
-                 8,
-                 {7, 0, 9, 2},
-                 {0, 0, 4, 2},
-                 {6, 0, 3, 2, 0, 0, 4},
-                 {6, 0, 3, 2, 0, 0, 4}},
-        ClipCase{"OneColumnLeft", 9, 8, {8, 0, 9, 4}, {0, 0, 3, 4}, kNothing, kNothing},
-        ClipCase{"OneRowLeft", 10, 8, {0, 0, 4, 4}, {0, 5, 4, 6}, kNothing, kNothing},
-        ClipCase{"PastFrameRight", 10, 8, {12, 0, 4, 4}, {0, 0, 4, 4}, kNothing, kNothing},
-        ClipCase{"PastFrameBottom", 10, 8, {0, 40, 4, 4}, {0, 0, 4, 4}, kNothing, kNothing},
-        ClipCase{"PastDestRight", 10, 8, {0, 0, 4, 4}, {9, 0, 4, 4}, kNothing, kNothing},
-        ClipCase{"PastDestBottom", 10, 8, {0, 0, 4, 4}, {0, 65535, 4, 4}, kNothing, kNothing},
-        ClipCase{"NegativeSize", 10, 8, {0, 0, -4, 4}, {0, 0, 4, 4}, kNothing, kNothing},
-        ClipCase{"MostNegativeDest",
-                 10,
-                 8,
-                 {0, 0, 4, 4},
-                 {65535, 65535, INT32_MIN, INT32_MIN},
-                 kNothing,
-                 kNothing},
-        ClipCase{"ZeroDest", 10, 8, {0, 0, 4, 4}, {0, 0, 0, 0}, kNothing, kNothing}),
-    [](const ::testing::TestParamInfo<ClipCase>& i) { return std::string(i.param.name); });
+const ClipCase kClipCases[] = {
+    {"WholeOddFrame", 9, 7, {0, 0, 9, 7}, {0, 0, 9, 7}, {0, 0, 9, 7, 0, 0, 9}},
+    {"WiderThanFrame", 10, 8, {2, 0, 100, 4}, {0, 0, 12, 5}, {2, 0, 8, 4, 0, 0, 12}},
+    {"TallerThanFrame", 10, 8, {0, 2, 4, 100}, {0, 0, 5, 9}, {0, 2, 4, 6, 0, 0, 5}},
+    {"DestNarrower", 10, 8, {0, 0, 10, 8}, {15, 0, 20, 8}, {0, 0, 5, 8, 15, 0, 20}},
+    {"DestShorter", 10, 8, {0, 0, 4, 8}, {0, 17, 6, 20}, {0, 0, 4, 3, 0, 17, 6}},
+    {"OddFrameOddDest", 9, 7, {2, 2, 50, 50}, {3, 1, 9, 8}, {2, 2, 6, 5, 3, 1, 9}},
+    {"OddStartColumn", 10, 8, {3, 0, 4, 4}, {0, 0, 6, 6}, {2, 0, 4, 4, 0, 0, 6}},
+    {"OddStartRow", 10, 8, {0, 3, 4, 5}, {0, 0, 6, 6}, {0, 2, 4, 5, 0, 0, 6}, 3},
+    {"OddStartAtLastPair", 9, 8, {7, 0, 9, 2}, {0, 0, 4, 2}, {6, 0, 3, 2, 0, 0, 4}},
+    {"OneColumnLeft", 9, 8, {8, 0, 9, 4}, {0, 0, 3, 4}, kNothing},
+    {"OneRowLeft", 10, 8, {0, 0, 4, 4}, {0, 5, 4, 6}, kNothing},
+    {"PastFrameRight", 10, 8, {12, 0, 4, 4}, {0, 0, 4, 4}, kNothing},
+    {"PastFrameBottom", 10, 8, {0, 40, 4, 4}, {0, 0, 4, 4}, kNothing},
+    {"PastDestRight", 10, 8, {0, 0, 4, 4}, {9, 0, 4, 4}, kNothing},
+    {"PastDestBottom", 10, 8, {0, 0, 4, 4}, {0, 65535, 4, 4}, kNothing},
+    {"NegativeSize", 10, 8, {0, 0, -4, 4}, {0, 0, 4, 4}, kNothing},
+    {"MostNegativeDest", 10, 8, {0, 0, 4, 4}, {65535, 65535, INT32_MIN, INT32_MIN}, kNothing},
+    {"ZeroDest", 10, 8, {0, 0, 4, 4}, {0, 0, 0, 0}, kNothing},
+};
+INSTANTIATE_TEST_SUITE_P(Edges, WindowClip, ::testing::ValuesIn(kClipCases), CaseName());
 
 // A window near the far corner of a 65535 x 65535 frame: its offsets exceed 2^31 and must be
 // computed at pointer width. The planes are sparse reservations; only touched pages exist.

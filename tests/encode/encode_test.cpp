@@ -1,6 +1,8 @@
 // gRGB565toYUV420: the colours and small images worked out by hand, the chroma-from-top-left
 // property, every pixel value against a model, and odd and random sizes against a per-pixel
 // model with source and destination in guarded buffers of exactly the documented sizes.
+#include "encode/encode.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +14,7 @@
 #include <vector>
 
 #include "common/cpu.h"
-#include "encode/encode.h"
+#include "support/cases.h"
 #include "support/guarded.h"
 #include "support/models.h"
 #include "yuv565.h"
@@ -76,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Colour{"Black", kBlack, 16, 128, 128}, Colour{"White", kWhite, 230, 126, 126},
                     Colour{"Red", kRed, 61, 103, 236}, Colour{"Green", kGreen, 170, 42, 27},
                     Colour{"Blue", kBlue, 31, 236, 118}, Colour{"Grey", kGrey, 125, 127, 128}),
-    [](const testing::TestParamInfo<Colour>& p) { return std::string(p.param.name); });
+    ::yuv565_test::CaseName());
 
 TEST(RGB565toYUV420, FourByTwoTakesChromaFromTheTopRow) {
   const Image src = {kRed, kGreen, kBlue, kWhite, kBlack, kGrey, kWhite, kBlue};

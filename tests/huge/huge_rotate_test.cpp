@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/cases.h"
 #include "support/guarded.h"
 #include "support/models.h"
 #include "support/sparse.h"
@@ -27,7 +28,6 @@ struct FarCase {
   uint32_t rotation;
 };
 
-std::string Name(const ::testing::TestParamInfo<FarCase>& info) { return info.param.name; }
 void PrintTo(const FarCase& c, std::ostream* os) { *os << c.name; }
 
 // The output rectangle (ow x oh at dstX, dstY) of a kSide x kSide destination, rows back to back.
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Runs off the source's corner and then the destination's.
                       FarCase{"OffBothCorners0", 65530, 65520, 40, 40, 65532, 65500, ROTATE_0},
                       FarCase{"OffBothCorners90", 65530, 65520, 40, 40, 65500, 65532, ROTATE_90}),
-    Name);
+    ::yuv565_test::CaseName());
 
 class HugeYUV420toRGB16Rotate : public ::testing::TestWithParam<FarCase> {};
 
@@ -186,6 +186,6 @@ INSTANTIATE_TEST_SUITE_P(
                       // Clipped by the frame's corner and the destination's far edge.
                       FarCase{"OffBothCorners0", 65500, 65511, 64, 64, 65520, 65000, ROTATE_0},
                       FarCase{"OffBothCorners270", 65500, 65511, 64, 64, 65000, 65525, ROTATE_270}),
-    Name);
+    ::yuv565_test::CaseName());
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/cases.h"
 #include "support/frames.h"
 #include "support/guarded.h"
 #include "support/models.h"
@@ -153,21 +154,18 @@ TEST_P(RotateConvertClip, MatchesModelAtEveryRotation) {
 
 INSTANTIATE_TEST_SUITE_P(
     Edges, RotateConvertClip,
-    ::testing::Values(ClipCase{"Inside", 1, 1, 2, 2, 6, 4},
-                      ClipCase{"FrameRight", 0, 0, 7, 0, 9, 4},
-                      ClipCase{"FrameBottom", 0, 0, 0, 5, 4, 9},
-                      ClipCase{"FrameRightOddRemainder", 0, 0, 5, 3, 99, 99},
-                      ClipCase{"DestRight", 11, 0, 0, 0, 8, 6},
-                      ClipCase{"DestBottom", 0, 6, 0, 0, 6, 8},
-                      ClipCase{"DestCorner", 9, 5, 1, 1, 20, 20},
-                      ClipCase{"OneColumnLeft", 13, 0, 0, 0, 4, 4},
-                      ClipCase{"OneRowLeft", 0, 8, 0, 0, 4, 4},
-                      ClipCase{"AtDestEdge", 14, 9, 0, 0, 4, 4},
-                      ClipCase{"PastFrameEdge", 0, 0, 12, 10, 4, 4},
-                      ClipCase{"FarPastEdges", INT32_MAX, INT32_MAX, 0, 0, 4, 4},
-                      ClipCase{"HugeWindow", 0, 0, 1, 1, INT32_MAX, INT32_MAX},
-                      ClipCase{"NegativeWindow", 0, 0, 0, 0, -4, INT32_MIN}),
-    [](const ::testing::TestParamInfo<ClipCase>& i) { return std::string(i.param.name); });
+    ::testing::Values(
+        ClipCase{"Inside", 1, 1, 2, 2, 6, 4}, ClipCase{"FrameRight", 0, 0, 7, 0, 9, 4},
+        ClipCase{"FrameBottom", 0, 0, 0, 5, 4, 9},
+        ClipCase{"FrameRightOddRemainder", 0, 0, 5, 3, 99, 99},
+        ClipCase{"DestRight", 11, 0, 0, 0, 8, 6}, ClipCase{"DestBottom", 0, 6, 0, 0, 6, 8},
+        ClipCase{"DestCorner", 9, 5, 1, 1, 20, 20}, ClipCase{"OneColumnLeft", 13, 0, 0, 0, 4, 4},
+        ClipCase{"OneRowLeft", 0, 8, 0, 0, 4, 4}, ClipCase{"AtDestEdge", 14, 9, 0, 0, 4, 4},
+        ClipCase{"PastFrameEdge", 0, 0, 12, 10, 4, 4},
+        ClipCase{"FarPastEdges", INT32_MAX, INT32_MAX, 0, 0, 4, 4},
+        ClipCase{"HugeWindow", 0, 0, 1, 1, INT32_MAX, INT32_MAX},
+        ClipCase{"NegativeWindow", 0, 0, 0, 0, -4, INT32_MIN}),
+    ::yuv565_test::CaseName());
 
 TEST(RotateConvert, OddStartRowTakesChromaOfItsOwnRow) {
   // Each chroma row holds one colour; a window starting on luma row 2k + 1 must take chroma

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/cases.h"
 #include "support/guarded.h"
 #include "support/models.h"
 #include "yuv565.h"
@@ -105,20 +106,16 @@ TEST_P(RotateRGB16Clip, MatchesModelAtEveryRotation) {
 
 INSTANTIATE_TEST_SUITE_P(
     Edges, RotateRGB16Clip,
-    ::testing::Values(ClipCase{"Inside", 2, 1, 5, 3, 1, 2},
-                      ClipCase{"SourceRight", 11, 0, 9, 3, 0, 0},
-                      ClipCase{"SourceBottom", 0, 8, 3, 9, 0, 0},
-                      ClipCase{"DestRight", 0, 0, 7, 5, 9, 0},
-                      ClipCase{"DestBottom", 0, 0, 5, 7, 0, 8},
-                      ClipCase{"DestCorner", 3, 2, 99, 99, 10, 9},
-                      ClipCase{"SourcePastEdge", 40, 3, 4, 4, 0, 0},
-                      ClipCase{"DestPastEdge", 0, 0, 4, 4, 40, 50},
-                      ClipCase{"FarPastEdges", INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX,
-                                   INT32_MAX, INT32_MAX},
-                      ClipCase{"HugeWindow", 1, 1, INT32_MAX, INT32_MAX, 2, 2},
-                      ClipCase{"NegativeWindow", 0, 0, -3, INT32_MIN, 0, 0},
-                      ClipCase{"Single", 14, 10, 1, 1, 12, 11}),
-    [](const ::testing::TestParamInfo<ClipCase>& i) { return std::string(i.param.name); });
+    ::testing::Values(
+        ClipCase{"Inside", 2, 1, 5, 3, 1, 2}, ClipCase{"SourceRight", 11, 0, 9, 3, 0, 0},
+        ClipCase{"SourceBottom", 0, 8, 3, 9, 0, 0}, ClipCase{"DestRight", 0, 0, 7, 5, 9, 0},
+        ClipCase{"DestBottom", 0, 0, 5, 7, 0, 8}, ClipCase{"DestCorner", 3, 2, 99, 99, 10, 9},
+        ClipCase{"SourcePastEdge", 40, 3, 4, 4, 0, 0}, ClipCase{"DestPastEdge", 0, 0, 4, 4, 40, 50},
+        ClipCase{"FarPastEdges", INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX},
+        ClipCase{"HugeWindow", 1, 1, INT32_MAX, INT32_MAX, 2, 2},
+        ClipCase{"NegativeWindow", 0, 0, -3, INT32_MIN, 0, 0},
+        ClipCase{"Single", 14, 10, 1, 1, 12, 11}),
+    ::yuv565_test::CaseName());
 
 TEST(RotateRGB16, RefusalsAndNegativeSizesWriteNothing) {
   uint16_t src[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};

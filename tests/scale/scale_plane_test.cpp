@@ -11,6 +11,7 @@
 #include "common/cpu.h"
 #include "scale/bilinear.h"
 #include "scale/scale.h"
+#include "support/cases.h"
 #include "support/guarded.h"
 #include "support/models.h"
 
@@ -109,30 +110,80 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Half-row steps; the fifth row falls on the last source row with fraction 0 and steps
         // back to the middle row; the sixth is a copy.
-        Worked{"Grow4x3To4x6", 4, 3, {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120},
-               4, 6, 0, 0, 4, 3,
+        Worked{"Grow4x3To4x6",
+               4,
+               3,
+               {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120},
+               4,
+               6,
+               0,
+               0,
+               4,
+               3,
                {10, 20, 30, 30, 30, 40, 50, 50, 50, 60, 70, 70,
                 70, 80, 90, 90, 50, 60, 70, 70, 50, 60, 70, 70}},
         // The same turned: columns step back as rows do.
-        Worked{"Grow3x4To6x4", 3, 4, {10, 50, 90, 20, 60, 100, 30, 70, 110, 40, 80, 120},
-               6, 4, 0, 0, 3, 4,
+        Worked{"Grow3x4To6x4",
+               3,
+               4,
+               {10, 50, 90, 20, 60, 100, 30, 70, 110, 40, 80, 120},
+               6,
+               4,
+               0,
+               0,
+               3,
+               4,
                {10, 30, 50, 70, 50, 50, 20, 40, 60, 80, 60, 60,
                 30, 50, 70, 90, 70, 70, 30, 50, 70, 90, 70, 70}},
         // stepX 419430, stepY 174762; the second row has fy = 5.
-        Worked{"Shrink8x2To5x3", 8, 2,
+        Worked{"Shrink8x2To5x3",
+               8,
+               2,
                {0, 8, 16, 24, 32, 40, 48, 56, 100, 108, 116, 124, 132, 140, 148, 156},
-               5, 3, 0, 0, 8, 2,
+               5,
+               3,
+               0,
+               0,
+               8,
+               2,
                {0, 12, 25, 38, 38, 62, 74, 87, 100, 100, 62, 74, 87, 100, 100}},
-        Worked{"Crop2x2x4x4", 8, 8, kGrid, 4, 4, 2, 2, 4, 4,
+        Worked{"Crop2x2x4x4",
+               8,
+               8,
+               kGrid,
+               4,
+               4,
+               2,
+               2,
+               4,
+               4,
                {44, 46, 48, 48, 64, 66, 68, 68, 84, 86, 88, 88, 84, 86, 88, 88}},
         // (6, 6, 5, 5) clips to the 2 x 2 corner; fx and fy of the second sample are 5.
-        Worked{"Crop6x6x5x5ClipsTo2x2", 8, 8, kGrid, 3, 3, 6, 6, 5, 5,
+        Worked{"Crop6x6x5x5ClipsTo2x2",
+               8,
+               8,
+               kGrid,
+               3,
+               3,
+               6,
+               6,
+               5,
+               5,
                {132, 133, 133, 144, 145, 145, 144, 145, 145}},
         // A negative origin moves to 0 and the size shrinks by as much: (-6, -6, 8, 8) is
         // (0, 0, 2, 2).
-        Worked{"NegativeOriginShrinks", 8, 8, kGrid, 3, 3, -6, -6, 8, 8,
+        Worked{"NegativeOriginShrinks",
+               8,
+               8,
+               kGrid,
+               3,
+               3,
+               -6,
+               -6,
+               8,
+               8,
                {0, 1, 1, 12, 13, 13, 12, 13, 13}}),
-    [](const testing::TestParamInfo<Worked>& i) { return std::string(i.param.name); });
+    ::yuv565_test::CaseName());
 
 TEST(ScalePlane, SameSizeReproducesAllButTheLastRowAndColumn) {
   std::mt19937 rng(yuv565_test::TestSeed());
@@ -167,22 +218,22 @@ TEST_P(ScalePlaneRefused, WritesNothing) {
   EXPECT_EQ(out, Plane(Area(r.dw, r.dh), 0xA5));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Choices, ScalePlaneRefused,
-    testing::Values(Refused{"DstWidth0", 8, 8, 0, 4, 0, 0, 8, 8},
-                    Refused{"DstWidth1", 8, 8, 1, 4, 0, 0, 8, 8},
-                    Refused{"DstHeight1", 8, 8, 4, 1, 0, 0, 8, 8},
-                    Refused{"DstNegative", 8, 8, -4, 4, 0, 0, 8, 8},
-                    Refused{"CropWidth1", 8, 8, 4, 4, 0, 0, 1, 8},
-                    Refused{"CropHeight0", 8, 8, 4, 4, 0, 0, 8, 0},
-                    Refused{"CropNegativeSize", 8, 8, 4, 4, 0, 0, -3, 8},
-                    Refused{"CropOnLastColumn", 8, 8, 4, 4, 7, 0, 8, 8},
-                    Refused{"CropAtRightEdge", 8, 8, 4, 4, 8, 0, 8, 8},
-                    Refused{"CropPastBottomEdge", 8, 8, 4, 4, 0, 20, 8, 8},
-                    Refused{"NegativeOriginLeavesOne", 8, 8, 4, 4, -5, 0, 6, 8},
-                    Refused{"SourceOneRowHigh", 8, 1, 4, 4, 0, 0, 8, 1},
-                    Refused{"SourceEmpty", 0, 0, 4, 4, 0, 0, 0, 0}),
-    [](const testing::TestParamInfo<Refused>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Choices, ScalePlaneRefused,
+                         testing::Values(Refused{"DstWidth0", 8, 8, 0, 4, 0, 0, 8, 8},
+                                         Refused{"DstWidth1", 8, 8, 1, 4, 0, 0, 8, 8},
+                                         Refused{"DstHeight1", 8, 8, 4, 1, 0, 0, 8, 8},
+                                         Refused{"DstNegative", 8, 8, -4, 4, 0, 0, 8, 8},
+                                         Refused{"CropWidth1", 8, 8, 4, 4, 0, 0, 1, 8},
+                                         Refused{"CropHeight0", 8, 8, 4, 4, 0, 0, 8, 0},
+                                         Refused{"CropNegativeSize", 8, 8, 4, 4, 0, 0, -3, 8},
+                                         Refused{"CropOnLastColumn", 8, 8, 4, 4, 7, 0, 8, 8},
+                                         Refused{"CropAtRightEdge", 8, 8, 4, 4, 8, 0, 8, 8},
+                                         Refused{"CropPastBottomEdge", 8, 8, 4, 4, 0, 20, 8, 8},
+                                         Refused{"NegativeOriginLeavesOne", 8, 8, 4, 4, -5, 0, 6,
+                                                 8},
+                                         Refused{"SourceOneRowHigh", 8, 1, 4, 4, 0, 0, 8, 1},
+                                         Refused{"SourceEmpty", 0, 0, 4, 4, 0, 0, 0, 0}),
+                         ::yuv565_test::CaseName());
 
 TEST(ScalePlane, NullPointersWriteNothing) {
   GuardedBuffer d(16);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/cases.h"
 #include "support/guarded.h"
 #include "support/models.h"
 #include "yuv565.h"
@@ -79,16 +80,30 @@ INSTANTIATE_TEST_SUITE_P(
     Examples, ScaleRGB565Worked,
     testing::Values(
         // fx = 5 (3/8 white): red 5952 >> 9 = 11, green 6048 >> 8 = 23, blue 11.
-        Worked{"WhiteBlack2x2To3x2", 2, 2, {0xFFFF, 0x0000, 0xFFFF, 0x0000}, 3, 2,
+        Worked{"WhiteBlack2x2To3x2",
+               2,
+               2,
+               {0xFFFF, 0x0000, 0xFFFF, 0x0000},
+               3,
+               2,
                {0xFFFF, 0x5AEB, 0x5AEB, 0xFFFF, 0x5AEB, 0x5AEB}},
         // Exact halves truncate: red + blue gives 0x780F.
-        Worked{"RedBlueGreen3x2To5x2", 3, 2, {0xF800, 0x001F, 0x07E0, 0xF800, 0x001F, 0x07E0},
-               5, 2,
+        Worked{"RedBlueGreen3x2To5x2",
+               3,
+               2,
+               {0xF800, 0x001F, 0x07E0, 0xF800, 0x001F, 0x07E0},
+               5,
+               2,
                {0xF800, 0x780F, 0x00FB, 0x05E7, 0x05E7, 0xF800, 0x780F, 0x00FB, 0x05E7, 0x05E7}},
         // fy = 0, 4, 1, 6 and a copy; half of white and black is 0x7BEF.
-        Worked{"WhiteBlackWhite2x3To2x5", 2, 3, {0xFFFF, 0xFFFF, 0, 0, 0xFFFF, 0xFFFF}, 2, 5,
+        Worked{"WhiteBlackWhite2x3To2x5",
+               2,
+               3,
+               {0xFFFF, 0xFFFF, 0, 0, 0xFFFF, 0xFFFF},
+               2,
+               5,
                {0xFFFF, 0xFFFF, 0x7BEF, 0x7BEF, 0x18E3, 0x18E3, 0xBDF7, 0xBDF7, 0xBDF7, 0xBDF7}}),
-    [](const testing::TestParamInfo<Worked>& i) { return std::string(i.param.name); });
+    ::yuv565_test::CaseName());
 
 TEST(ScaleRGB565, SameSizeReproducesAllButTheLastRowAndColumn) {
   std::mt19937 rng(yuv565_test::TestSeed());
