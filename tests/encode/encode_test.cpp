@@ -55,9 +55,7 @@ Bytes Convert(const Image& src, int32_t w, int32_t h,
 }
 
 Image RandomImage(int32_t w, int32_t h, std::mt19937& rng) {
-  Image img(Pixels(w, h));
-  for (uint16_t& p : img) p = static_cast<uint16_t>(rng());
-  return img;
+  return yuv565_test::RandomWords(Pixels(w, h), rng);
 }
 
 struct Colour {

@@ -11,6 +11,7 @@
 #include "common/cpu.h"
 #include "scale/bilinear.h"
 #include "scale/scale.h"
+#include "scale/random_crop.h"
 #include "support/cases.h"
 #include "support/guarded.h"
 #include "support/models.h"
@@ -296,25 +297,14 @@ TEST(ScalePlane, WideCropsAtAndPastThe32BitLimit) {
 // plane sizes, guarded after and before.
 TEST(ScalePlane, RandomCropsMatchTheModel) {
   std::mt19937 rng(yuv565_test::TestSeed());
-  auto pick = [&](int32_t lo, int32_t hi) {
-    return std::uniform_int_distribution<int32_t>(lo, hi)(rng);
-  };
   for (int iter = 0; iter < 600; ++iter) {
-    const int32_t sw = pick(0, 40), sh = pick(0, 40);
-    const int32_t cx = pick(-4, sw + 1), cy = pick(-4, sh + 1);
-    const int32_t cw = pick(-2, sw + 6), ch = pick(-2, sh + 6);
-    int32_t dw = pick(-1, 70), dh = pick(-1, 70);
-    if (iter % 3 == 0 && cw > 0 && ch > 0) {
-      dw = cw * pick(1, 4);
-      dh = pick(0, 1) ? ch * pick(1, 4) : ch / pick(1, 3);
-    }
-    Plane src(Area(sw, sh));
+    const yuv565_test::RandomCrop c(rng, iter, 40, 70, false);
+    Plane src(Area(c.sw, c.sh));
     for (auto& v : src) v = static_cast<uint8_t>(rng());
     const auto side = iter % 2 ? GuardedBuffer::kAfter : GuardedBuffer::kBefore;
-    const Plane want = Model(src, sw, sh, dw, dh, cx, cy, cw, ch);
-    ASSERT_EQ(Scale(src, sw, sh, dw, dh, cx, cy, cw, ch, side), want)
-        << sw << "x" << sh << " crop " << cx << "," << cy << "," << cw << "," << ch << " to "
-        << dw << "x" << dh << " (seed " << yuv565_test::TestSeed() << ")";
+    const Plane want = Model(src, c.sw, c.sh, c.dw, c.dh, c.cx, c.cy, c.cw, c.ch);
+    ASSERT_EQ(Scale(src, c.sw, c.sh, c.dw, c.dh, c.cx, c.cy, c.cw, c.ch, side), want)
+        << c.Describe() << " (seed " << yuv565_test::TestSeed() << ")";
   }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "scale/random_crop.h"
 #include "support/cases.h"
 #include "support/guarded.h"
 #include "support/models.h"
@@ -56,9 +57,7 @@ Image Model(const Image& src, int32_t sw, int32_t sh, int32_t dw, int32_t dh, in
 }
 
 Image RandomImage(int32_t w, int32_t h, std::mt19937& rng) {
-  Image img(Area(w, h));
-  for (auto& p : img) p = static_cast<uint16_t>(rng());
-  return img;
+  return yuv565_test::RandomWords(Area(w, h), rng);
 }
 
 struct Worked {
@@ -175,26 +174,16 @@ TEST(ScaleRGB565, WideCropsPastThe32BitLimit) {
 
 TEST(ScaleRGB565, RandomCropsMatchTheModel) {
   std::mt19937 rng(yuv565_test::TestSeed());
-  auto pick = [&](int32_t lo, int32_t hi) {
-    return std::uniform_int_distribution<int32_t>(lo, hi)(rng);
-  };
   for (int iter = 0; iter < 400; ++iter) {
-    const int32_t sw = pick(0, 32), sh = pick(0, 32);
-    const int32_t cx = pick(-4, sw + 1), cy = pick(-4, sh + 1);
-    const int32_t cw = pick(-2, sw + 6), ch = pick(-2, sh + 6);
-    int32_t dw = pick(-1, 60), dh = pick(-1, 60);
-    if (iter % 3 == 0 && cw > 0 && ch > 0) {
-      dw = pick(0, 1) ? cw * pick(1, 4) : cw / pick(1, 3);
-      dh = ch * pick(1, 4);
-    }
-    const Image src = RandomImage(sw, sh, rng);
+    const yuv565_test::RandomCrop c(rng, iter, 32, 60, true);
+    const Image src = RandomImage(c.sw, c.sh, rng);
     const auto side = iter % 2 ? GuardedBuffer::kAfter : GuardedBuffer::kBefore;
-    ASSERT_EQ(ScaleCropped(src, sw, sh, dw, dh, cx, cy, cw, ch, side),
-              Model(src, sw, sh, dw, dh, cx, cy, cw, ch))
-        << sw << "x" << sh << " crop " << cx << "," << cy << "," << cw << "," << ch << " to "
-        << dw << "x" << dh << " (seed " << yuv565_test::TestSeed() << ")";
+    ASSERT_EQ(ScaleCropped(src, c.sw, c.sh, c.dw, c.dh, c.cx, c.cy, c.cw, c.ch, side),
+              Model(src, c.sw, c.sh, c.dw, c.dh, c.cx, c.cy, c.cw, c.ch))
+        << c.Describe() << " (seed " << yuv565_test::TestSeed() << ")";
     if (iter % 8 == 0) {
-      ASSERT_EQ(ScaleWhole(src, sw, sh, dw, dh), Model(src, sw, sh, dw, dh, 0, 0, sw, sh));
+      ASSERT_EQ(ScaleWhole(src, c.sw, c.sh, c.dw, c.dh),
+                Model(src, c.sw, c.sh, c.dw, c.dh, 0, 0, c.sw, c.sh));
     }
   }
 }

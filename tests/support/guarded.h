@@ -81,6 +81,13 @@ inline uint32_t TestSeed() {
   return s != nullptr ? static_cast<uint32_t>(std::strtoul(s, nullptr, 0)) : 0x565u;
 }
 
+// `count` random 16-bit words.
+inline std::vector<uint16_t> RandomWords(size_t count, std::mt19937& rng) {
+  std::vector<uint16_t> words(count);
+  for (uint16_t& w : words) w = static_cast<uint16_t>(rng());
+  return words;
+}
+
 }  // namespace yuv565_test
 
 #endif  // YUV565_TESTS_SUPPORT_GUARDED_H_
