@@ -21,6 +21,7 @@ using yuv565::ConvWindow;
 using yuv565::Isa;
 using yuv565_fuzz::Fail;
 using yuv565_fuzz::Fill;
+using yuv565_fuzz::FillSources;
 using yuv565_fuzz::GuardedBuffer;
 using yuv565_fuzz::SideOf;
 
@@ -139,12 +140,7 @@ void FuzzWindowKernel(FuzzedDataProvider& fdp, GuardedBuffer::Side side) {
   // frame's odd last row: the window kernels get every row of a packed frame.
   if (code != YUV420_PLANAR) sizes.y = size_t{2} * (fw & ~1u) * fh;
   GuardedBuffer y(sizes.y, side), u(sizes.chroma, side), v(sizes.chroma, side);
-  Fill(y, fdp);
-  Fill(u, fdp);
-  Fill(v, fdp);
-  y.MakeReadOnly();
-  u.MakeReadOnly();
-  v.MakeReadOnly();
+  FillSources(fdp, {&y, &u, &v});
   const FrameDesc frame{y.data(), u.data(), v.data(), fw, fh};
   const size_t dstBytes = yuv565_fuzz::Pixels(dstWin.width, dstWin.height) * (to565 ? 2 : 3);
   GuardedBuffer ref(dstBytes, side), out(dstBytes, side);
@@ -197,12 +193,7 @@ void FuzzEntry(FuzzedDataProvider& fdp, GuardedBuffer::Side side) {
   const size_t dstBytes = expected == 0 ? size_t{width} * height * (out == RGB565_OUT ? 2 : 3) : 0;
 
   GuardedBuffer y(sizes.y, side), u(sizes.chroma, side), v(sizes.chroma, side);
-  Fill(y, fdp);
-  Fill(u, fdp);
-  Fill(v, fdp);
-  y.MakeReadOnly();
-  u.MakeReadOnly();
-  v.MakeReadOnly();
+  FillSources(fdp, {&y, &u, &v});
   GuardedBuffer frameMem(sizeof(FrameDesc), side), coeffMem(sizeof(ConvCoeffs), side);
   const FrameDesc desc{nullY ? nullptr : y.data(), nullU ? nullptr : u.data(),
                        nullV ? nullptr : v.data(), width, height};

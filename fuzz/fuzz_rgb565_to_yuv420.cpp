@@ -14,6 +14,7 @@ namespace {
 
 using yuv565_fuzz::Fail;
 using yuv565_fuzz::Fill;
+using yuv565_fuzz::FillSources;
 using yuv565_fuzz::GuardedBuffer;
 using yuv565_fuzz::SideOf;
 
@@ -31,8 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t chroma = pixels == 0 ? 0 : size_t(width / 2) * size_t(height / 2);
 
   GuardedBuffer src(pixels * 2, side), dst(pixels + 2 * chroma, side);
-  Fill(src, fdp);
-  src.MakeReadOnly();
+  FillSources(fdp, {&src});
   Fill(dst, fdp);
   GuardedBuffer before(dst.size(), side);
   before.CopyFrom(dst);

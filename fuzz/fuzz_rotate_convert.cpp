@@ -20,6 +20,7 @@ namespace {
 
 using yuv565_fuzz::Fail;
 using yuv565_fuzz::Fill;
+using yuv565_fuzz::FillSources;
 using yuv565_fuzz::GuardedBuffer;
 using yuv565_fuzz::SideOf;
 
@@ -57,12 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   GuardedBuffer y(size_t{fw} * fh, side), u(size_t{fw / 2u} * (fh / 2u), side),
       v(size_t{fw / 2u} * (fh / 2u), side);
-  Fill(y, fdp);
-  Fill(u, fdp);
-  Fill(v, fdp);
-  y.MakeReadOnly();
-  u.MakeReadOnly();
-  v.MakeReadOnly();
+  FillSources(fdp, {&y, &u, &v});
   GuardedBuffer frameMem(sizeof(FrameDesc), side);
   const FrameDesc desc{nullY ? nullptr : y.data(), nullU ? nullptr : u.data(),
                        nullV ? nullptr : v.data(), fw, fh};

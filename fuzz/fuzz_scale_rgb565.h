@@ -34,8 +34,7 @@ inline void FuzzScaleRGB565(FuzzedDataProvider& fdp, bool cropped) {
       fdp.ConsumeIntegralInRange<uint8_t>(0, 15) < 14 ? 0 : fdp.ConsumeIntegral<uint8_t>();
 
   GuardedBuffer src(Pixels(sw, sh) * 2, side), dst(Pixels(dw, dh) * 2, side);
-  Fill(src, fdp);
-  src.MakeReadOnly();
+  FillSources(fdp, {&src});
   Fill(dst, fdp);
   GuardedBuffer before(dst.size(), side);
   before.CopyFrom(dst);

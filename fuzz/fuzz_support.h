@@ -64,6 +64,12 @@ inline void Fill(GuardedBuffer& buf, FuzzedDataProvider& fdp) {
   for (size_t i = 0; i < buf.size(); ++i) data[i] = bytes[i % bytes.size()];
 }
 
+// Fills each source buffer from the input, then makes it read-only.
+inline void FillSources(FuzzedDataProvider& fdp, std::initializer_list<GuardedBuffer*> sources) {
+  for (GuardedBuffer* b : sources) Fill(*b, fdp);
+  for (GuardedBuffer* b : sources) b->MakeReadOnly();
+}
+
 // A signed 32-bit size or position: mostly small, often an edge value, sometimes anything.
 inline int32_t DrawInt32(FuzzedDataProvider& fdp) {
   constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
