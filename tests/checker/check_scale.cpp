@@ -1,9 +1,9 @@
 // The scalers' rows (YUV565_SCALE_ROWS) on the checker harness: random samples (and sums in
 // their ranges), every width up to three blocks plus three and some larger ones, steps inside
-// and at the edges of each level's reach (1:1, 2:1, 1.5, enlarging, beyond two and four columns,
-// 0), start positions other than 1 and runs whose positions pass 2^31 and 2^32, a crop's last
-// column reached (the step-back) or not. The taps of each call are planned for the level's rows;
-// the scalar rows read the same columns and weights from them.
+// and at the edges of each level's reach (1:1, 2:1, 1.5, enlarging, beyond two, four and eight
+// columns, whole steps of 1 to 8 columns, 0), start positions other than 1 and runs whose positions
+// pass 2^31 and 2^32, a crop's last column reached (the step-back) or not. The taps of each call
+// are planned for the level's rows; the scalar rows read the same columns and weights from them.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -29,7 +29,7 @@ int64_t PickStep(int k, std::mt19937& rng) {
   auto in = [&rng](int64_t lo, int64_t hi) {
     return std::uniform_int_distribution<int64_t>(lo, hi)(rng);
   };
-  switch (k % 14) {
+  switch (k % 19) {
     case 0:
       return kOne;  // same size
     case 1:
@@ -56,6 +56,16 @@ int64_t PickStep(int k, std::mt19937& rng) {
       return 0;
     case 12:
       return in(kOne / 2, 3 * kOne / 2);
+    case 13:
+      return 3 * kOne;  // whole steps: point runs from a position on a column
+    case 14:
+      return 8 * kOne;
+    case 15:
+      return in(1, 8) * kOne;
+    case 16:
+      return in(4 * kOne, 8 * kOne);
+    case 17:
+      return 8 * kOne + 1;
     default:
       return in(1, 4 * kOne);
   }
@@ -111,7 +121,7 @@ struct Scale {
     static Args Draw(std::mt19937& rng, int32_t width, int k, Isa level) {
       Args a{std::make_shared<ScaleTaps>(), 0, PickStep(k, rng), 0, 0};
       const int64_t span = static_cast<int64_t>(std::max(width - 1, 0)) * a.stepX;
-      a.posX = PickStart(k / 14, span, a.stepX, rng);
+      a.posX = PickStart(k / 19, span, a.stepX, rng);
       const int64_t extra = k % 3 == 0 ? 0 : k % 3 == 1 ? 1 : rng() % 40;
       a.lastColumn = std::max<int64_t>(((a.posX + span) >> 18) + extra, 1);
       a.fy = k % 9 == 8 ? static_cast<int32_t>(rng() % 8) : k % 8;
