@@ -10,10 +10,8 @@
 #include "common/cpu.h"
 #include "convert/convert_rows.h"
 #include "encode/encode_rows.h"
-#include "scale/scale_rows.h"
-#if defined(YUV565_BENCH_HAVE_ROTATE)
 #include "rotate/rotate_rows.h"
-#endif
+#include "scale/scale_rows.h"
 
 namespace yuv565::bench {
 namespace {
@@ -21,27 +19,19 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kScaledWidth = 1280;
 
-struct Level {
-  Isa isa;
-  const char* name;
-};
-constexpr Level kLevels[] = {
-    {Isa::kScalar, "scalar"}, {Isa::kSse2, "sse2"}, {Isa::kAvx2, "avx2"}, {Isa::kNeon, "neon"}};
-
 // Registers `body(state, level, rows...)` as row/<module>/<row>/<level>/<width>, with
 // `pixels` output pixels per iteration.
 template <typename Body>
-void Add(const std::string& module, const std::string& row, const Level& level, int64_t pixels,
-         Body body) {
+void Add(const std::string& module, const std::string& row, Isa level, int64_t pixels, Body body) {
   const std::string name =
-      "row/" + module + "/" + row + "/" + level.name + "/" + std::to_string(kWidth);
+      "row/" + module + "/" + row + "/" + IsaName(level) + "/" + std::to_string(kWidth);
   benchmark::RegisterBenchmark(name.c_str(), [body, pixels, level](benchmark::State& state) {
-    body(state, level.isa);
+    body(state, level);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * pixels);
   });
 }
 
-void ConvertRowBenchmarks(const Level& level) {
+void ConvertRowBenchmarks(Isa level) {
   const ConvCoeffs c = YUV565_COEFFS_BT601_FULL;
   Add("convert", "YUV420toRGB565RowPair", level, 2 * kWidth, [c](benchmark::State& st, Isa isa) {
     const ConvertRows rows = ConvertRowsFor(isa, c);
@@ -131,7 +121,7 @@ struct Strips {
   ScaleTaps taps[kStrips];
 };
 
-void ScaleRowBenchmarks(const Level& level) {
+void ScaleRowBenchmarks(Isa level) {
   Add("scale", "ScalePlane8Row", level, kScaledWidth, [](benchmark::State& st, Isa isa) {
     const ScaleRows rows = ScaleRowsFor(isa);
     Buffer top(kWidth, 1), bottom(kWidth, 2), d(kScaledWidth, 3);
@@ -215,7 +205,7 @@ void ScaleRowBenchmarks(const Level& level) {
   });
 }
 
-void EncodeRowBenchmarks(const Level& level) {
+void EncodeRowBenchmarks(Isa level) {
   Add("encode", "RGB565toYUV420RowPair", level, 2 * kWidth, [](benchmark::State& st, Isa isa) {
     const EncodeRows rows = EncodeRowsFor(isa);
     Buffer s(4 * kWidth, 1), y(2 * kWidth, 2), u(kWidth / 2, 3), v(kWidth / 2, 4);
@@ -227,10 +217,9 @@ void EncodeRowBenchmarks(const Level& level) {
   });
 }
 
-#if defined(YUV565_BENCH_HAVE_ROTATE)
 // A 1920-pixel source row turned by a quarter into a 1080-pixel-wide picture: each pixel lands
 // a destination row further on, as in a full-HD frame turned by 90 degrees.
-void RotateRowBenchmarks(const Level& level) {
+void RotateRowBenchmarks(Isa level) {
   constexpr int kTurnedWidth = 1080;
   constexpr size_t kTurnedWords = size_t{kWidth} * kTurnedWidth;
   Add("rotate", "YUV420toRGB16RotateRowPair", level, 2 * kWidth, [](benchmark::State& st, Isa isa) {
@@ -276,19 +265,16 @@ void RotateRowBenchmarks(const Level& level) {
         }
       });
 }
-#endif
 
 }  // namespace
 
 void RegisterRowBenchmarks() {
-  for (const Level& level : kLevels) {
-    if (!CpuRuns(level.isa)) continue;
+  for (Isa level : kBuiltLevels) {
+    if (!CpuRuns(level)) continue;
     ConvertRowBenchmarks(level);
     ScaleRowBenchmarks(level);
     EncodeRowBenchmarks(level);
-#if defined(YUV565_BENCH_HAVE_ROTATE)
     RotateRowBenchmarks(level);
-#endif
   }
 }
 

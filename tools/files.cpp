@@ -547,7 +547,7 @@ void RemoveTemporaryFileOnSignals() {
     struct sigaction action {};
     action.sa_handler = RemoveTempAndEnd;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    action.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
     sigaction(sig, &action, nullptr);
   }
 }

@@ -17,8 +17,8 @@ namespace yuv565 {
 template <int32_t k, typename Step>
 YUV565_INLINE void ForEachStep(int32_t width, Step&& step) {
   int32_t x = 0;
-  for (; x + k <= width; x += k) step(x, x + k == width);
-  if (x < width) step(width - k, true);
+  for (; x + k < width; x += k) step(x, false);
+  step(width - k, true);
 }
 
 // The same walk for a row whose steps do not care which is last: step(x) over a run of at

@@ -82,6 +82,8 @@ inline constexpr PackedOrder kVY1UY0{3, 2, 1, 0};
   YUV565_CONVERT_EXPORT_24_ROWS(X, arg) YUV565_CONVERT_NEW_24_ROWS(X, arg)
 #define YUV565_CONVERT_EXPORT_ROWS(X, arg) \
   YUV565_CONVERT_EXPORT_565_ROWS(X, arg) YUV565_CONVERT_EXPORT_24_ROWS(X, arg)
+#define YUV565_CONVERT_NEW_ROWS(X, arg) \
+  YUV565_CONVERT_NEW_565_ROWS(X, arg) YUV565_CONVERT_NEW_24_ROWS(X, arg)
 #define YUV565_CONVERT_ROWS(X, arg) YUV565_CONVERT_565_ROWS(X, arg) YUV565_CONVERT_24_ROWS(X, arg)
 
 // Where each row is built. The exports' rows in full range and the machine's byte order are

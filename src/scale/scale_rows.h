@@ -73,9 +73,9 @@ ScaleRows ScaleRowsFor(Isa level);
 // nothing recomputed per sample. The SIMD rows have the same contracts and bytes, for taps
 // planned for the table's stepOutputs. Each steps through its run with ForEachStep
 // (common/tail.h), the last step ending with the run and rewriting equal bytes; a run shorter
-// than one step goes to the scalar row. The fused and across rows read windows where the taps
-// plan them (steps of at most two columns); elsewhere the x86 rows gather column pairs and the
-// NEON rows take the scalar rows.
+// than one step goes to the scalar row. The fused and across rows serve every step: point runs
+// (taps.point) by structure loads or packs where the level has them, windows where the taps plan
+// them (steps of at most two columns), gathered column pairs elsewhere.
 YUV565_DECLARE_ROWS(YUV565_SCALE_ROWS, ScaleRows, FillScaleRows)
 
 }  // namespace yuv565

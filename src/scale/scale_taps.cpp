@@ -32,6 +32,12 @@ void PlanScaleTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX, 
   } else {
     plan(posX, stepX, base);
   }
+  taps->point = 0;
+  const int64_t whole = stepX >> 18;
+  if (width >= 1 && (stepX & ((1 << 18) - 1)) == 0 && ((posX >> 15) & 7) == 0 && whole >= 1 &&
+      taps->column[width - 1] == (width - 1) * whole) {
+    taps->point = static_cast<int32_t>(whole);  // every fx is that of posX; no column stepped back
+  }
   taps->stepOutputs = stepOutputs;
   taps->steps = 0;
   taps->direct = 0;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "common/section.h"
 
@@ -43,6 +44,11 @@ struct ScaleTaps {
   int32_t column[kScaleStrip];
   uint8_t weight[2 * kScaleStrip];
 
+  // Point runs: when every fx is 0 and output i reads column i * point (a whole step of point
+  // columns from a position on a column), point is that step (1..), each output then the sample
+  // itself (fy == 0) or its column blended down; otherwise 0.
+  int32_t point;
+
   // Windows, planned when the table's rows step `stepOutputs` outputs at a time, the step is
   // at most kScaleWindowStep and the run has at least one SIMD step; otherwise steps == 0.
   // The steps are ForEachStep's (common/tail.h): outputs first[s] .. first[s] + stepOutputs - 1,
@@ -67,6 +73,32 @@ struct ScaleTaps {
 // below lastColumn + 1 in whole columns and posX + width * stepX < 2^62.
 void PlanScaleTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX, int64_t lastColumn,
                    int32_t stepOutputs);
+
+// The samples a point step of m outputs from output x reads: m * k from row + x * k (row at the
+// run's base, k = taps.point), or the same from a zero-padded copy in pad (m * k samples) when
+// they would pass the crop's last column, which only the run's last step can.
+namespace {
+template <typename Sample>
+YUV565_INLINE const Sample* PointSource(const Sample* row, const ScaleTaps& taps, int32_t x,
+                                        int32_t m, int32_t k, Sample* pad, bool last) {
+  const int32_t from = x * k;
+  if (!last) return row + from;
+  const auto readable = static_cast<int32_t>(taps.lastColumn - taps.base) + 1 - from;
+  if (m * k <= readable) return row + from;
+  std::memset(pad, 0, static_cast<size_t>(m * k) * sizeof(Sample));
+  std::memcpy(pad, row + from, static_cast<size_t>(readable) * sizeof(Sample));
+  return pad;
+}
+}  // namespace
+
+// Calls f(std::integral_constant<int32_t, k>) when point is k, one of the steps ks a row's
+// point code takes; false (nothing called) for any other.
+namespace {
+template <int32_t... ks, typename F>
+YUV565_INLINE bool WithPointStep(int32_t point, F f) {
+  return ((point == ks && (f(std::integral_constant<int32_t, ks>{}), true)) || ...);
+}
+}  // namespace
 
 // The columns the run reads from base: base .. base + ScaleSpan(taps) - 1.
 inline int32_t ScaleSpan(const ScaleTaps& taps) {

@@ -1,7 +1,6 @@
 // The window kernels called directly: placement in a larger destination, clipping at every
 // edge, odd start columns and rows, offsets past 2^31; and the wide rows against the narrow.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 
 #include <climits>
 #include <cstddef>
@@ -15,8 +14,10 @@
 #include "convert/convert.h"
 #include "convert/convert_rows.h"
 #include "convert_frames.h"
-#include "convert_model.h"
+#include "support/cases.h"
 #include "support/guarded.h"
+#include "support/models.h"
+#include "support/sparse.h"
 #include "yuv565.h"
 
 namespace yuv565_test {
@@ -59,22 +60,37 @@ void RunKernel(const Kernel& k, const FrameDesc& frame, uint8_t* dst, const Conv
 }
 
 // A frame for a kernel: as the entry's, but packed frames keep every row.
-std::unique_ptr<GuardedFrame> KernelFrame(uint32_t layout, int32_t width, int32_t height,
-                                          std::mt19937& rng) {
-  return std::make_unique<GuardedFrame>(layout, width, height, rng, GuardedBuffer::kAfter, true);
+GuardedFrame KernelFrame(uint32_t layout, int32_t width, int32_t height, std::mt19937& rng) {
+  return RandomFrame(layout, width, height, rng, GuardedBuffer::kAfter, true);
+}
+
+// The placed rectangle of a window conversion, already clipped: w x h pixels from frame
+// (sx, sy) to destination (dx, dy) of an image dw pixels wide.
+struct ModelRect {
+  int64_t sx, sy, w, h, dx, dy, dw;
+};
+
+// Fills `image` as the kernel's conversion of `rect` must leave it.
+void ModelWindow(const Kernel& k, const FrameDesc& frame, const ModelRect& rect,
+                 std::vector<uint8_t>* image, const ConvCoeffs& f = kDefaults) {
+  const uint32_t output = k.rgb565 ? RGB565_OUT : RGB24_OUT;
+  const int64_t bpp = k.rgb565 ? 2 : 3;
+  yuv565_model::ConvertRegion(
+      yuv565_model::ExportSource(frame, k.layout), rect.sx, rect.sy, rect.w, rect.h, f,
+      {image->data() + (rect.dy * rect.dw + rect.dx) * bpp, rect.dw * bpp, output});
 }
 
 // The window of the 8x8 frame at (2, 2), 4x4, placed at column 1, row 3 of a 10x10 image.
 TEST(WindowKernel, PlacesTheWindowAndWritesNothingElse) {
   std::mt19937 rng(TestSeed());
   for (const Kernel& k : kKernels) {
-    GuardedFrame frame(k.layout, 8, 8, rng);
+    const GuardedFrame frame = RandomFrame(k.layout, 8, 8, rng);
     const size_t bpp = k.rgb565 ? 2 : 3;
     GuardedBuffer dst(10 * 10 * bpp);
     dst.Fill(kCanary);
-    RunKernel(k, frame.Desc(), dst.data(), ConvWindow{2, 2, 4, 4}, ConvWindow{1, 3, 10, 10});
+    RunKernel(k, frame.desc, dst.data(), ConvWindow{2, 2, 4, 4}, ConvWindow{1, 3, 10, 10});
     std::vector<uint8_t> want(dst.size(), kCanary);
-    ModelConvert(frame.Model(), kModelDefaults, k.rgb565, {2, 2, 4, 4, 1, 3, 10}, &want);
+    ModelWindow(k, frame.desc, {2, 2, 4, 4, 1, 3, 10}, &want);
     EXPECT_TRUE(dst.Copy() == want) << k.name;
   }
   // The window's first pixel gets the upper-left dither, whatever its destination place.
@@ -89,12 +105,19 @@ TEST(WindowKernel, PlacesTheWindowAndWritesNothingElse) {
   EXPECT_EQ(image[4 * 10 + 2], 0x7C10);
 }
 
-// Clipping: the windows, and the rectangle each must convert (w or h under 2: nothing).
+// Clipping: the windows, and the rectangle each must convert (w or h under 2: nothing). A
+// packed window may start on an odd row, where a 4:2:0 one starts on the even row above.
 struct ClipCase {
   const char* name;
   int32_t frameW, frameH;
   ConvWindow src, dst;
-  ModelRect planar, packed;  // what YUV420 and what packed kernels convert
+  ModelRect rect;         // what the kernels convert
+  int64_t packedSy = -1;  // the first source row of packed kernels, when not rect.sy
+  ModelRect Packed() const {
+    ModelRect r = rect;
+    if (packedSy >= 0) r.sy = packedSy;
+    return r;
+  }
 };
 class WindowClip : public ::testing::TestWithParam<ClipCase> {};
 
@@ -104,120 +127,55 @@ TEST_P(WindowClip, ConvertsTheClippedRectangleOnly) {
   const int64_t dw = c.dst.width > 0 ? c.dst.width : 0;
   const int64_t dh = c.dst.height > 0 ? c.dst.height : 0;
   for (const Kernel& k : kKernels) {
-    auto frame = KernelFrame(k.layout, c.frameW, c.frameH, rng);
+    const GuardedFrame frame = KernelFrame(k.layout, c.frameW, c.frameH, rng);
     const size_t bpp = k.rgb565 ? 2 : 3;
     GuardedBuffer dst(static_cast<size_t>(dw * dh) * bpp);
     dst.Fill(kCanary);
-    RunKernel(k, frame->Desc(), dst.data(), c.src, c.dst);
+    RunKernel(k, frame.desc, dst.data(), c.src, c.dst);
     std::vector<uint8_t> want(dst.size(), kCanary);
-    const ModelRect& r = k.layout == YUV420_PLANAR ? c.planar : c.packed;
-    if (r.w >= 2 && r.h >= 2) ModelConvert(frame->Model(), kModelDefaults, k.rgb565, r, &want);
+    const ModelRect r = k.layout == YUV420_PLANAR ? c.rect : c.Packed();
+    if (r.w >= 2 && r.h >= 2) ModelWindow(k, frame.desc, r, &want);
     EXPECT_TRUE(dst.Copy() == want) << k.name;
   }
 }
 
 constexpr ModelRect kNothing{0, 0, 0, 0, 0, 0, 0};
 
-INSTANTIATE_TEST_SUITE_P(
-    Edges, WindowClip,
-    ::testing::Values(
-        ClipCase{"WholeOddFrame",
-                 9,
-                 7,
-                 {0, 0, 9, 7},
-                 {0, 0, 9, 7},
-                 {0, 0, 9, 7, 0, 0, 9},
-                 {0, 0, 9, 7, 0, 0, 9}},
-        ClipCase{"WiderThanFrame",
-                 10,
-                 8,
-                 {2, 0, 100, 4},
-                 {0, 0, 12, 5},
-                 {2, 0, 8, 4, 0, 0, 12},
-                 {2, 0, 8, 4, 0, 0, 12}},
-        ClipCase{"TallerThanFrame",
-                 10,
-                 8,
-                 {0, 2, 4, 100},
-                 {0, 0, 5, 9},
-                 {0, 2, 4, 6, 0, 0, 5},
-                 {0, 2, 4, 6, 0, 0, 5}},
-        ClipCase{"DestNarrower",
-                 10,
-                 8,
-                 {0, 0, 10, 8},
-                 {15, 0, 20, 8},
-                 {0, 0, 5, 8, 15, 0, 20},
-                 {0, 0, 5, 8, 15, 0, 20}},
-        ClipCase{"DestShorter",
-                 10,
-                 8,
-                 {0, 0, 4, 8},
-                 {0, 17, 6, 20},
-                 {0, 0, 4, 3, 0, 17, 6},
-                 {0, 0, 4, 3, 0, 17, 6}},
-        ClipCase{"OddFrameOddDest",
-                 9,
-                 7,
-                 {2, 2, 50, 50},
-                 {3, 1, 9, 8},
-                 {2, 2, 6, 5, 3, 1, 9},
-                 {2, 2, 6, 5, 3, 1, 9}},
-        ClipCase{"OddStartColumn",
-                 10,
-                 8,
-                 {3, 0, 4, 4},
-                 {0, 0, 6, 6},
-                 {2, 0, 4, 4, 0, 0, 6},
-                 {2, 0, 4, 4, 0, 0, 6}},
-        ClipCase{"OddStartRow",
-                 10,
-                 8,
-                 {0, 3, 4, 5},
-                 {0, 0, 6, 6},
-                 {0, 2, 4, 5, 0, 0, 6},
-                 {0, 3, 4, 5, 0, 0, 6}},
-        ClipCase{"OddStartAtLastPair",
-                 9,
-                 8,
-                 {7, 0, 9, 2},
-                 {0, 0, 4, 2},
-                 {6, 0, 3, 2, 0, 0, 4},
-                 {6, 0, 3, 2, 0, 0, 4}},
-        ClipCase{"OneColumnLeft", 9, 8, {8, 0, 9, 4}, {0, 0, 3, 4}, kNothing, kNothing},
-        ClipCase{"OneRowLeft", 10, 8, {0, 0, 4, 4}, {0, 5, 4, 6}, kNothing, kNothing},
-        ClipCase{"PastFrameRight", 10, 8, {12, 0, 4, 4}, {0, 0, 4, 4}, kNothing, kNothing},
-        ClipCase{"PastFrameBottom", 10, 8, {0, 40, 4, 4}, {0, 0, 4, 4}, kNothing, kNothing},
-        ClipCase{"PastDestRight", 10, 8, {0, 0, 4, 4}, {9, 0, 4, 4}, kNothing, kNothing},
-        ClipCase{"PastDestBottom", 10, 8, {0, 0, 4, 4}, {0, 65535, 4, 4}, kNothing, kNothing},
-        ClipCase{"NegativeSize", 10, 8, {0, 0, -4, 4}, {0, 0, 4, 4}, kNothing, kNothing},
-        ClipCase{"MostNegativeDest",
-                 10,
-                 8,
-                 {0, 0, 4, 4},
-                 {65535, 65535, INT32_MIN, INT32_MIN},
-                 kNothing,
-                 kNothing},
-        ClipCase{"ZeroDest", 10, 8, {0, 0, 4, 4}, {0, 0, 0, 0}, kNothing, kNothing}),
-    [](const ::testing::TestParamInfo<ClipCase>& i) { return std::string(i.param.name); });
+const ClipCase kClipCases[] = {
+    {"WholeOddFrame", 9, 7, {0, 0, 9, 7}, {0, 0, 9, 7}, {0, 0, 9, 7, 0, 0, 9}},
+    {"WiderThanFrame", 10, 8, {2, 0, 100, 4}, {0, 0, 12, 5}, {2, 0, 8, 4, 0, 0, 12}},
+    {"TallerThanFrame", 10, 8, {0, 2, 4, 100}, {0, 0, 5, 9}, {0, 2, 4, 6, 0, 0, 5}},
+    {"DestNarrower", 10, 8, {0, 0, 10, 8}, {15, 0, 20, 8}, {0, 0, 5, 8, 15, 0, 20}},
+    {"DestShorter", 10, 8, {0, 0, 4, 8}, {0, 17, 6, 20}, {0, 0, 4, 3, 0, 17, 6}},
+    {"OddFrameOddDest", 9, 7, {2, 2, 50, 50}, {3, 1, 9, 8}, {2, 2, 6, 5, 3, 1, 9}},
+    {"OddStartColumn", 10, 8, {3, 0, 4, 4}, {0, 0, 6, 6}, {2, 0, 4, 4, 0, 0, 6}},
+    {"OddStartRow", 10, 8, {0, 3, 4, 5}, {0, 0, 6, 6}, {0, 2, 4, 5, 0, 0, 6}, 3},
+    {"OddStartAtLastPair", 9, 8, {7, 0, 9, 2}, {0, 0, 4, 2}, {6, 0, 3, 2, 0, 0, 4}},
+    {"OneColumnLeft", 9, 8, {8, 0, 9, 4}, {0, 0, 3, 4}, kNothing},
+    {"OneRowLeft", 10, 8, {0, 0, 4, 4}, {0, 5, 4, 6}, kNothing},
+    {"PastFrameRight", 10, 8, {12, 0, 4, 4}, {0, 0, 4, 4}, kNothing},
+    {"PastFrameBottom", 10, 8, {0, 40, 4, 4}, {0, 0, 4, 4}, kNothing},
+    {"PastDestRight", 10, 8, {0, 0, 4, 4}, {9, 0, 4, 4}, kNothing},
+    {"PastDestBottom", 10, 8, {0, 0, 4, 4}, {0, 65535, 4, 4}, kNothing},
+    {"NegativeSize", 10, 8, {0, 0, -4, 4}, {0, 0, 4, 4}, kNothing},
+    {"MostNegativeDest", 10, 8, {0, 0, 4, 4}, {65535, 65535, INT32_MIN, INT32_MIN}, kNothing},
+    {"ZeroDest", 10, 8, {0, 0, 4, 4}, {0, 0, 0, 0}, kNothing},
+};
+INSTANTIATE_TEST_SUITE_P(Edges, WindowClip, ::testing::ValuesIn(kClipCases), CaseName());
 
 // A window near the far corner of a 65535 x 65535 frame: its offsets exceed 2^31 and must be
 // computed at pointer width. The planes are sparse reservations; only touched pages exist.
 TEST(WindowKernel, FarCornerOfTheLargestFrame) {
   if (sizeof(void*) < 8) GTEST_SKIP() << "needs a 64-bit address space";
-  constexpr size_t kSide = 65535, kEven = 65534;
+  constexpr size_t kEven = 65534;
   for (const Kernel& k : kKernels) {
-    const PlaneSizes s = FramePlaneSizes(k.layout, kSide, kSide);
-    std::vector<void*> maps;
-    for (size_t bytes : {s.p0, s.p1, s.p2}) {
-      void* m = bytes == 0 ? nullptr
-                           : mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-      if (m == MAP_FAILED) GTEST_SKIP() << "no room to reserve the planes";
-      maps.push_back(m);
+    const yuv565_model::PlaneBytes s =
+        yuv565_model::ExportPlaneBytes(k.layout, size_t{kSide}, size_t{kSide});
+    SparseBuffer p0(s.plane[0]), p1(s.plane[1]), p2(s.plane[2]);
+    if (!p0.ok() || (!IsPacked(k.layout) && !(p1.ok() && p2.ok()))) {
+      GTEST_SKIP() << "no room to reserve the planes";
     }
-    const FrameDesc frame{static_cast<uint8_t*>(maps[0]), static_cast<uint8_t*>(maps[1]),
-                          static_cast<uint8_t*>(maps[2]), uint16_t{kSide}, uint16_t{kSide}};
+    const FrameDesc frame{p0.data(), p1.data(), p2.data(), uint16_t{kSide}, uint16_t{kSide}};
     // Fill the samples the window reads: rows 65530..65533, columns 65528..65533.
     std::mt19937 rng(TestSeed());
     const size_t rowBytes = IsPacked(k.layout) ? 2 * kEven : kEven;
@@ -237,13 +195,8 @@ TEST(WindowKernel, FarCornerOfTheLargestFrame) {
     dst.Fill(kCanary);
     RunKernel(k, frame, dst.data(), ConvWindow{65528, 65530, 100, 100}, ConvWindow{0, 0, 7, 5});
     std::vector<uint8_t> want(dst.size(), kCanary);
-    const ModelSource model{k.layout,     int64_t{kSide}, int64_t{kSide},
-                            frame.plane0, frame.plane1,   frame.plane2};
-    ModelConvert(model, kModelDefaults, k.rgb565, {65528, 65530, 7, 5, 0, 0, 7}, &want);
+    ModelWindow(k, frame, {65528, 65530, 7, 5, 0, 0, 7}, &want);
     EXPECT_TRUE(dst.Copy() == want) << k.name;
-    for (size_t i = 0; i < 3; ++i) {
-      if (maps[i] != nullptr) munmap(maps[i], i == 0 ? s.p0 : (i == 1 ? s.p1 : s.p2));
-    }
   }
 }
 

@@ -1,6 +1,8 @@
 // gRGB565toYUV420: the colours and small images worked out by hand, the chroma-from-top-left
 // property, every pixel value against a model, and odd and random sizes against a per-pixel
 // model with source and destination in guarded buffers of exactly the documented sizes.
+#include "encode/encode.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,8 +14,9 @@
 #include <vector>
 
 #include "common/cpu.h"
-#include "encode/encode.h"
+#include "support/cases.h"
 #include "support/guarded.h"
+#include "support/models.h"
 #include "yuv565.h"
 
 namespace {
@@ -32,33 +35,10 @@ size_t FrameBytes(int32_t w, int32_t h) {
   return Pixels(w, h) + 2 * Pixels(w / 2, h / 2);
 }
 
-// The per-pixel arithmetic written out with multiplications and a floor division.
-struct Yuv {
-  int32_t y, u, v;
-};
-
-int32_t FloorDiv16384(int32_t n) { return n >= 0 ? n / 16384 : -((-n + 16383) / 16384); }
-
-Yuv ModelPixel(uint16_t p) {
-  const int32_t r = p >> 11, g = (p >> 5) & 63, b = p & 31;
-  return {FloorDiv16384(23840 * r + 40092 * g + 8096 * b) + 16,
-          FloorDiv16384(-13184 * r - 22116 * g + 57344 * b) + 128,
-          FloorDiv16384(57344 * r - 26028 * g - 5272 * b) + 128};
-}
-
-// Every pixel's luma at its place; chroma sample (r, c) from pixel (2r, 2c).
+// The model's output planes, Y then U then V, in one buffer of FrameBytes(w, h).
 Bytes ModelFrame(const Image& src, int32_t w, int32_t h) {
   Bytes out(FrameBytes(w, h));
-  const size_t cw = static_cast<size_t>(w / 2), ch = static_cast<size_t>(h / 2);
-  const size_t uAt = Pixels(w, h), vAt = uAt + cw * ch;
-  for (size_t i = 0; i < Pixels(w, h); ++i) out[i] = static_cast<uint8_t>(ModelPixel(src[i]).y);
-  for (size_t r = 0; r < ch; ++r) {
-    for (size_t c = 0; c < cw; ++c) {
-      const Yuv s = ModelPixel(src[2 * r * static_cast<size_t>(w) + 2 * c]);
-      out[uAt + r * cw + c] = static_cast<uint8_t>(s.u);
-      out[vAt + r * cw + c] = static_cast<uint8_t>(s.v);
-    }
-  }
+  yuv565_model::ModelRgbToYuv(src.data(), out.data(), w, h);
   return out;
 }
 
@@ -75,9 +55,7 @@ Bytes Convert(const Image& src, int32_t w, int32_t h,
 }
 
 Image RandomImage(int32_t w, int32_t h, std::mt19937& rng) {
-  Image img(Pixels(w, h));
-  for (uint16_t& p : img) p = static_cast<uint16_t>(rng());
-  return img;
+  return yuv565_test::RandomWords(Pixels(w, h), rng);
 }
 
 struct Colour {
@@ -98,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Colour{"Black", kBlack, 16, 128, 128}, Colour{"White", kWhite, 230, 126, 126},
                     Colour{"Red", kRed, 61, 103, 236}, Colour{"Green", kGreen, 170, 42, 27},
                     Colour{"Blue", kBlue, 31, 236, 118}, Colour{"Grey", kGrey, 125, 127, 128}),
-    [](const testing::TestParamInfo<Colour>& p) { return std::string(p.param.name); });
+    ::yuv565_test::CaseName());
 
 TEST(RGB565toYUV420, FourByTwoTakesChromaFromTheTopRow) {
   const Image src = {kRed, kGreen, kBlue, kWhite, kBlack, kGrey, kWhite, kBlue};
@@ -132,7 +110,8 @@ TEST(RGB565toYUV420, OnlyTopLeftPixelsOfBlocksCarryChroma) {
       Image changed = src;
       // The complement changes luma, U and V for every pixel value but a few near grey.
       changed[at] = static_cast<uint16_t>(~src[at]);
-      const Yuv was = ModelPixel(src[at]), now = ModelPixel(changed[at]);
+      const yuv565_model::Yuv was = yuv565_model::YuvOf(src[at]),
+                              now = yuv565_model::YuvOf(changed[at]);
       const Bytes after = Convert(changed, kW, kH);
       for (size_t i = 0; i < after.size(); ++i) {
         bool differs = false;

@@ -1,16 +1,19 @@
 // NEON scaling rows (ARMv7 and AArch64). Where the taps plan windows (steps of at most two
-// columns), each step of 8 outputs interpolates across first and down after:
+// columns), each step of 16 outputs interpolates across first and down after:
 //   across(row) = (8 - fx) * row[sx] + fx * row[sx + 1]          (at most 255 * 8 = 2040)
 //   out = ((8 - fy) * across(top) + fy * across(bottom)) >> 6     (at most 16320, 16 bits)
 // which is the four-weight sum regrouped, so the results are the scalar rows' exactly. A step
-// reads its 16-byte window, two table lookups by the taps' pick pairs take row[sx] and
-// row[sx + 1], and a widening multiply and multiply-accumulate by the weight pairs give the
-// across sums. RGB565 rows split the run's columns into byte rows of each field first. Steps
-// without windows take the scalar rows.
+// of 16 outputs reads its two groups' 16-byte windows, table lookups by the taps' pick pairs take
+// row[sx] and row[sx + 1], and a widening multiply and multiply-accumulate by the weight pairs
+// give the across sums. RGB565 rows split the run's columns into byte rows of each field first.
+// Point runs (every fx 0, whole steps of 1, 2, 3, 4 or 8 columns) take structure loads; other
+// steps without windows gather the column pairs of 8 outputs at a time.
 #include <arm_neon.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "common/arm/neon.h"
 #include "common/tail.h"
@@ -19,36 +22,52 @@
 namespace yuv565::neon {
 namespace {
 
-constexpr int32_t kStep = 8;  // outputs per step
+constexpr int32_t kStep = 8;         // outputs per gathered step, and the fewest a row takes
+constexpr int32_t kWindowStep = 16;  // outputs per window step: two groups
 
-// Step s of the taps in vector form: its first output, its window's offset from the row
-// pointer (window - shift), the pick pairs (sx, sx + 1) and the weights (8 - fx, fx), each
-// pair de-interleaved.
+// Step s of the taps in vector form: its first output, its two windows' offsets from the row
+// pointer (window - shift), the pick pairs (sx, sx + 1) and the weights (8 - fx, fx) of its 16
+// outputs, each pair de-interleaved.
 struct Step {
   int32_t first;
-  int32_t window;
-  uint8x8x2_t pick;
-  uint8x8x2_t weight;
+  int32_t low;
+  int32_t high;
+  uint8x16x2_t pick;
+  uint8x16x2_t weight;
 };
 
-Step StepOf(const ScaleTaps& t, int32_t s, int32_t shift) {
-  return {t.first[s], t.window[s] - shift, vld2_u8(t.pick + 2 * kStep * s),
-          vld2_u8(t.weight + 2 * t.first[s])};
+YUV565_INLINE Step StepOf(const ScaleTaps& t, int32_t s, int32_t shift) {
+  return {t.first[s], t.window[2 * s] - shift, t.window[2 * s + 1] - shift,
+          vld2q_u8(t.pick + 2 * kWindowStep * s), vld2q_u8(t.weight + 2 * t.first[s])};
 }
 
-// The across sums of the step's 8 outputs from one row.
-uint16x8_t Across(const uint8_t* row, const Step& step) {
-  const uint8x16_t table = vld1q_u8(row + step.window);
-  const uint16x8_t left = vmull_u8(LookUp16(table, step.pick.val[0]), step.weight.val[0]);
-  return vmlal_u8(left, LookUp16(table, step.pick.val[1]), step.weight.val[1]);
+// Sums of 16 outputs: 0..7 and 8..15.
+struct Sums {
+  uint16x8_t lo;
+  uint16x8_t hi;
+};
+
+// The across sums of the step's 16 outputs from one row, each group from its window.
+YUV565_INLINE Sums Across(const uint8_t* row, const Step& step) {
+  auto half = [&](const uint8_t* window, uint8x8_t left, uint8x8_t right, uint8x8_t wl,
+                  uint8x8_t wr) {
+    const uint8x16_t table = vld1q_u8(window);
+    return vmlal_u8(vmull_u8(LookUp16(table, left), wl), LookUp16(table, right), wr);
+  };
+  return {half(row + step.low, vget_low_u8(step.pick.val[0]), vget_low_u8(step.pick.val[1]),
+               vget_low_u8(step.weight.val[0]), vget_low_u8(step.weight.val[1])),
+          half(row + step.high, vget_high_u8(step.pick.val[0]), vget_high_u8(step.pick.val[1]),
+               vget_high_u8(step.weight.val[0]), vget_high_u8(step.weight.val[1]))};
 }
 
 // The step's sums (8 - fy) * across(top) + fy * across(bottom), in 64ths.
-uint16x8_t Blend(const uint8_t* top, const uint8_t* bottom, const Step& step, int32_t fy) {
-  const uint16x8_t up = Across(top, step);
-  if (fy == 0) return vshlq_n_u16(up, 3);
-  return vmlaq_n_u16(vmulq_n_u16(up, static_cast<uint16_t>(8 - fy)), Across(bottom, step),
-                     static_cast<uint16_t>(fy));
+YUV565_INLINE Sums Blend(const uint8_t* top, const uint8_t* bottom, const Step& step, int32_t fy) {
+  const Sums up = Across(top, step);
+  if (fy == 0) return {vshlq_n_u16(up.lo, 3), vshlq_n_u16(up.hi, 3)};
+  const Sums down = Across(bottom, step);
+  const auto wUp = static_cast<uint16_t>(8 - fy), wDown = static_cast<uint16_t>(fy);
+  return {vmlaq_n_u16(vmulq_n_u16(up.lo, wUp), down.lo, wDown),
+          vmlaq_n_u16(vmulq_n_u16(up.hi, wUp), down.hi, wDown)};
 }
 
 // The fields of `count` RGB565 pixels as byte rows (ScaleFieldBytes).
@@ -76,7 +95,7 @@ void SplitFields(const uint16_t* src, int32_t count, ScaleFieldBytes* out) {
 // ((8 - fy) * up + fy * down) >> 6 per 16-bit lane, computed as (8 * up + fy * (down - up))
 // modulo 2^16, exact since the true sum lies in 0..16320; with fy == 0, up >> 3 and down
 // unread.
-uint16x8_t Mean16(const uint16_t* up, const uint16_t* down, int32_t fy) {
+YUV565_INLINE uint16x8_t Mean16(const uint16_t* up, const uint16_t* down, int32_t fy) {
   const uint16x8_t u = vld1q_u16(up);
   if (fy == 0) return vshrq_n_u16(u, 3);
   const uint16x8_t sum =
@@ -85,58 +104,256 @@ uint16x8_t Mean16(const uint16_t* up, const uint16_t* down, int32_t fy) {
 }
 
 // Fields of 0..31, 0..63 and 0..31 packed into RGB565 words.
-uint16x8_t PackFields(uint16x8_t red, uint16x8_t green, uint16x8_t blue) {
+YUV565_INLINE uint16x8_t PackFields(uint16x8_t red, uint16x8_t green, uint16x8_t blue) {
   return vorrq_u16(vorrq_u16(vshlq_n_u16(red, 11), vshlq_n_u16(green, 5)), blue);
+}
+
+// Point steps (taps.point): 16 bytes (RGB565: 8 pixels) of every k-th sample, read with the
+// structure loads, for the steps they take.
+template <int32_t k>
+YUV565_INLINE uint8x16_t Decimate(const uint8_t* p) {
+  if constexpr (k == 1) return vld1q_u8(p);
+  if constexpr (k == 2) return vld2q_u8(p).val[0];
+  if constexpr (k == 3) return vld3q_u8(p).val[0];
+  if constexpr (k == 4) return vld4q_u8(p).val[0];
+  // 8: every fourth byte of each 64, then the even ones of those.
+  return vuzpq_u8(vld4q_u8(p).val[0], vld4q_u8(p + 64).val[0]).val[0];
+}
+
+template <int32_t k>
+YUV565_INLINE uint16x8_t Decimate(const uint16_t* p) {
+  if constexpr (k == 1) return vld1q_u16(p);
+  if constexpr (k == 2) return vld2q_u16(p).val[0];
+  if constexpr (k == 3) return vld3q_u16(p).val[0];
+  if constexpr (k == 4) return vld4q_u16(p).val[0];
+  return vuzpq_u16(vld4q_u16(p).val[0], vld4q_u16(p + 32).val[0]).val[0];
+}
+
+// The fields of 8 RGB565 pixels: red 0..31, green 0..63, blue 0..31.
+YUV565_INLINE uint16x8_t RedOf(uint16x8_t p) { return vshrq_n_u16(p, 11); }
+YUV565_INLINE uint16x8_t GreenOf(uint16x8_t p) {
+  return vandq_u16(vshrq_n_u16(p, 5), vdupq_n_u16(0x3F));
+}
+YUV565_INLINE uint16x8_t BlueOf(uint16x8_t p) { return vandq_u16(p, vdupq_n_u16(0x1F)); }
+
+// (8 - fy) * a + fy * b per 16-bit lane.
+YUV565_INLINE uint16x8_t Down16(uint16x8_t a, uint16x8_t b, int32_t fy) {
+  return vmlaq_n_u16(vmulq_n_u16(a, static_cast<uint16_t>(8 - fy)), b, static_cast<uint16_t>(fy));
+}
+
+// Gathered steps (runs without windows): the column pairs of 8 outputs from i, de-interleaved
+// into the left and right samples.
+YUV565_INLINE uint8x8x2_t BytePairs(const uint8_t* s, const ScaleTaps& t, int32_t i) {
+  uint16_t pairs[8];
+  for (int32_t j = 0; j < 8; ++j) std::memcpy(pairs + j, s + t.column[i + j], 2);
+  return vld2_u8(reinterpret_cast<const uint8_t*>(pairs));
+}
+YUV565_INLINE uint16x8x2_t PixelPairs(const uint16_t* s, const ScaleTaps& t, int32_t i) {
+  uint16_t pairs[16];
+  for (int32_t j = 0; j < 8; ++j) std::memcpy(pairs + 2 * j, s + t.column[i + j], 4);
+  return vld2q_u16(pairs);
+}
+
+// The across sums of 8 gathered outputs from i.
+YUV565_INLINE uint16x8_t GatherAcross(const uint8_t* s, const ScaleTaps& t, int32_t i) {
+  const uint8x8x2_t p = BytePairs(s, t, i);
+  const uint8x8x2_t w = vld2_u8(t.weight + 2 * i);
+  return vmlal_u8(vmull_u8(p.val[0], w.val[0]), p.val[1], w.val[1]);
+}
+
+// The across sums of each field of 8 gathered RGB565 outputs from i.
+struct Fields {
+  uint16x8_t red;
+  uint16x8_t green;
+  uint16x8_t blue;
+};
+YUV565_INLINE Fields GatherAcross(const uint16_t* s, const ScaleTaps& t, int32_t i) {
+  const uint16x8x2_t p = PixelPairs(s, t, i);
+  const uint8x8x2_t w8 = vld2_u8(t.weight + 2 * i);
+  const uint16x8_t wl = vmovl_u8(w8.val[0]), wr = vmovl_u8(w8.val[1]);
+  auto across = [&](uint16x8_t l, uint16x8_t r) { return vmlaq_u16(vmulq_u16(l, wl), r, wr); };
+  return {across(RedOf(p.val[0]), RedOf(p.val[1])), across(GreenOf(p.val[0]), GreenOf(p.val[1])),
+          across(BlueOf(p.val[0]), BlueOf(p.val[1]))};
 }
 
 }  // namespace
 
-// Runs without planned steps (shorter than one step, or steps over two columns) take the
-// scalar rows.
+// Each row: runs under one step take the scalar row; point runs the structure loads take go
+// through them; runs with windows read them; the rest gather.
 void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, const ScaleTaps& taps,
                     int32_t fy) {
-  if (taps.steps == 0) {
+  if (taps.width < kStep) {
     scalar::ScalePlane8Row(top, bottom, dst, taps, fy);
     return;
   }
+  const uint8_t* up = top + static_cast<ptrdiff_t>(taps.base);
+  const uint8_t* low = bottom + static_cast<ptrdiff_t>(taps.base);
+  if (taps.width >= 16 && WithPointStep<1, 2, 3, 4, 8>(taps.point, [&](auto k) {
+        uint8_t padUp[32 * 8], padLow[16 * 8];
+        if (fy == 0 && taps.width >= 32) {  // a copy: 32 outputs a step
+          ForEachStep<32>(taps.width, [&](int32_t x, bool last) {
+            const uint8_t* p = PointSource(up, taps, x, 32, k, padUp, last);
+            vst1q_u8(dst + x, Decimate<decltype(k)::value>(p));
+            vst1q_u8(dst + x + 16, Decimate<decltype(k)::value>(p + 16 * k));
+          });
+          return;
+        }
+        if (fy == 0) {
+          ForEachStep<16>(taps.width, [&](int32_t x, bool last) {
+            vst1q_u8(dst + x,
+                     Decimate<decltype(k)::value>(PointSource(up, taps, x, 16, k, padUp, last)));
+          });
+          return;
+        }
+        const uint8x8_t wUp = vdup_n_u8(static_cast<uint8_t>(8 - fy));
+        const uint8x8_t wDown = vdup_n_u8(static_cast<uint8_t>(fy));
+        ForEachStep<16>(taps.width, [&](int32_t x, bool last) {
+          const uint8x16_t a =
+              Decimate<decltype(k)::value>(PointSource(up, taps, x, 16, k, padUp, last));
+          const uint8x16_t b =
+              Decimate<decltype(k)::value>(PointSource(low, taps, x, 16, k, padLow, last));
+          const uint16x8_t lo = vmlal_u8(vmull_u8(vget_low_u8(a), wUp), vget_low_u8(b), wDown);
+          const uint16x8_t hi = vmlal_u8(vmull_u8(vget_high_u8(a), wUp), vget_high_u8(b), wDown);
+          vst1q_u8(dst + x, vcombine_u8(vshrn_n_u16(lo, 3), vshrn_n_u16(hi, 3)));
+        });
+      })) {
+    return;
+  }
+  if (taps.steps == 0) {
+    StepThrough<kStep>(taps.width, [&](int32_t i) {
+      const uint16x8_t a = GatherAcross(up, taps, i);
+      const uint16x8_t sum =
+          fy == 0 ? vshlq_n_u16(a, 3) : Down16(a, GatherAcross(low, taps, i), fy);
+      vst1_u8(dst + i, vshrn_n_u16(sum, 6));
+    });
+    return;
+  }
   ForEachWindowStep(top, fy != 0 ? bottom : nullptr, taps,
-                    [&](int32_t s, const uint8_t* up, const uint8_t* down, int32_t shift) {
+                    [&](int32_t s, const uint8_t* u, const uint8_t* d, int32_t shift) {
                       const Step step = StepOf(taps, s, shift);
-                      vst1_u8(dst + step.first, vshrn_n_u16(Blend(up, down, step, fy), 6));
+                      const Sums sums = Blend(u, d, step, fy);
+                      vst1q_u8(dst + step.first,
+                               vcombine_u8(vshrn_n_u16(sums.lo, 6), vshrn_n_u16(sums.hi, 6)));
                     });
 }
 
 void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
                     const ScaleTaps& taps, int32_t fy) {
-  if (taps.steps == 0) {
+  if (taps.width < kStep) {
     scalar::ScaleRGB565Row(top, bottom, dst, taps, fy);
     return;
   }
-  ForEachFieldStep(top, fy != 0 ? bottom : nullptr, taps, SplitFields,
-                   [&](int32_t s, const ScaleFieldBytes& up, const ScaleFieldBytes& down) {
-                     const Step step = StepOf(taps, s, 0);
-                     auto mean = [&](int f) {
-                       return vshrq_n_u16(Blend(up.field[f], down.field[f], step, fy), 6);
-                     };
-                     vst1q_u16(dst + step.first, PackFields(mean(0), mean(1), mean(2)));
-                   });
+  const uint16_t* up = top + static_cast<ptrdiff_t>(taps.base);
+  const uint16_t* low = bottom + static_cast<ptrdiff_t>(taps.base);
+  if (WithPointStep<1, 2, 3, 4, 8>(taps.point, [&](auto k) {
+        uint16_t padUp[16 * 8], padLow[8 * 8];
+        if (fy == 0 && taps.width >= 16) {  // a copy: 16 outputs a step
+          ForEachStep<16>(taps.width, [&](int32_t x, bool last) {
+            const uint16_t* p = PointSource(up, taps, x, 16, k, padUp, last);
+            vst1q_u16(dst + x, Decimate<decltype(k)::value>(p));
+            vst1q_u16(dst + x + 8, Decimate<decltype(k)::value>(p + 8 * k));
+          });
+          return;
+        }
+        if (fy == 0) {
+          ForEachStep<8>(taps.width, [&](int32_t x, bool last) {
+            vst1q_u16(dst + x,
+                      Decimate<decltype(k)::value>(PointSource(up, taps, x, 8, k, padUp, last)));
+          });
+          return;
+        }
+        ForEachStep<8>(taps.width, [&](int32_t x, bool last) {
+          const uint16x8_t a =
+              Decimate<decltype(k)::value>(PointSource(up, taps, x, 8, k, padUp, last));
+          const uint16x8_t b =
+              Decimate<decltype(k)::value>(PointSource(low, taps, x, 8, k, padLow, last));
+          vst1q_u16(dst + x, PackFields(vshrq_n_u16(Down16(RedOf(a), RedOf(b), fy), 3),
+                                        vshrq_n_u16(Down16(GreenOf(a), GreenOf(b), fy), 3),
+                                        vshrq_n_u16(Down16(BlueOf(a), BlueOf(b), fy), 3)));
+        });
+      })) {
+    return;
+  }
+  if (taps.steps == 0) {
+    StepThrough<kStep>(taps.width, [&](int32_t i) {
+      const Fields a = GatherAcross(up, taps, i);
+      const Fields b = fy == 0 ? a : GatherAcross(low, taps, i);
+      vst1q_u16(dst + i, PackFields(vshrq_n_u16(Down16(a.red, b.red, fy), 6),
+                                    vshrq_n_u16(Down16(a.green, b.green, fy), 6),
+                                    vshrq_n_u16(Down16(a.blue, b.blue, fy), 6)));
+    });
+    return;
+  }
+  ForEachFieldStep(
+      top, fy != 0 ? bottom : nullptr, taps, SplitFields,
+      [&](int32_t s, const ScaleFieldBytes& u, const ScaleFieldBytes& d) {
+        const Step step = StepOf(taps, s, 0);
+        const Sums r = Blend(u.field[0], d.field[0], step, fy);
+        const Sums g = Blend(u.field[1], d.field[1], step, fy);
+        const Sums b = Blend(u.field[2], d.field[2], step, fy);
+        vst1q_u16(dst + step.first,
+                  PackFields(vshrq_n_u16(r.lo, 6), vshrq_n_u16(g.lo, 6), vshrq_n_u16(b.lo, 6)));
+        vst1q_u16(dst + step.first + 8,
+                  PackFields(vshrq_n_u16(r.hi, 6), vshrq_n_u16(g.hi, 6), vshrq_n_u16(b.hi, 6)));
+      });
 }
 
 void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps) {
-  if (taps.steps == 0) {
+  if (taps.width < kStep) {
     scalar::ScalePlane8Across(src, sums, taps);
     return;
   }
+  const uint8_t* row = src + static_cast<ptrdiff_t>(taps.base);
+  if (taps.width >= 16 && WithPointStep<1, 2, 3, 4, 8>(taps.point, [&](auto k) {
+        uint8_t pad[16 * 8];
+        ForEachStep<16>(taps.width, [&](int32_t x, bool last) {
+          const uint8x16_t a =
+              Decimate<decltype(k)::value>(PointSource(row, taps, x, 16, k, pad, last));
+          vst1q_u16(sums + x, vshll_n_u8(vget_low_u8(a), 3));
+          vst1q_u16(sums + x + 8, vshll_n_u8(vget_high_u8(a), 3));
+        });
+      })) {
+    return;
+  }
+  if (taps.steps == 0) {
+    StepThrough<kStep>(taps.width,
+                       [&](int32_t i) { vst1q_u16(sums + i, GatherAcross(row, taps, i)); });
+    return;
+  }
   ForEachWindowStep(src, static_cast<const uint8_t*>(nullptr), taps,
-                    [&](int32_t s, const uint8_t* row, const uint8_t*, int32_t shift) {
+                    [&](int32_t s, const uint8_t* r, const uint8_t*, int32_t shift) {
                       const Step step = StepOf(taps, s, shift);
-                      vst1q_u16(sums + step.first, Across(row, step));
+                      const Sums a = Across(r, step);
+                      vst1q_u16(sums + step.first, a.lo);
+                      vst1q_u16(sums + step.first + 8, a.hi);
                     });
 }
 
 void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& taps) {
-  if (taps.steps == 0) {
+  if (taps.width < kStep) {
     scalar::ScaleRGB565Across(src, sums, taps);
+    return;
+  }
+  const uint16_t* row = src + static_cast<ptrdiff_t>(taps.base);
+  if (WithPointStep<1, 2, 3, 4, 8>(taps.point, [&](auto k) {
+        uint16_t pad[8 * 8];
+        ForEachStep<8>(taps.width, [&](int32_t x, bool last) {
+          const uint16x8_t a =
+              Decimate<decltype(k)::value>(PointSource(row, taps, x, 8, k, pad, last));
+          vst1q_u16(sums.red + x, vshlq_n_u16(RedOf(a), 3));
+          vst1q_u16(sums.green + x, vshlq_n_u16(GreenOf(a), 3));
+          vst1q_u16(sums.blue + x, vshlq_n_u16(BlueOf(a), 3));
+        });
+      })) {
+    return;
+  }
+  if (taps.steps == 0) {
+    StepThrough<kStep>(taps.width, [&](int32_t i) {
+      const Fields f = GatherAcross(row, taps, i);
+      vst1q_u16(sums.red + i, f.red);
+      vst1q_u16(sums.green + i, f.green);
+      vst1q_u16(sums.blue + i, f.blue);
+    });
     return;
   }
   uint16_t* out[3] = {sums.red, sums.green, sums.blue};
@@ -144,17 +361,25 @@ void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& tap
                    [&](int32_t s, const ScaleFieldBytes& fields, const ScaleFieldBytes&) {
                      const Step step = StepOf(taps, s, 0);
                      for (int f = 0; f < 3; ++f) {
-                       vst1q_u16(out[f] + step.first, Across(fields.field[f], step));
+                       const Sums a = Across(fields.field[f], step);
+                       vst1q_u16(out[f] + step.first, a.lo);
+                       vst1q_u16(out[f] + step.first + 8, a.hi);
                      }
                    });
 }
 
 void ScalePlane8Down(const uint16_t* up, const uint16_t* down, uint8_t* dst, int32_t width,
                      int32_t fy) {
-  const bool done = StepThrough<16>(width, [&](int32_t i) {
-    vst1q_u8(dst + i, vcombine_u8(vmovn_u16(Mean16(up + i, down + i, fy)),
-                                  vmovn_u16(Mean16(up + i + 8, down + i + 8, fy))));
-  });
+  // The shift by 6 (fy == 0: by 3) narrows as it goes: every mean fits a byte.
+  auto mean = [&](int32_t i) {
+    const uint16x8_t u = vld1q_u16(up + i);
+    if (fy == 0) return vshrn_n_u16(u, 3);
+    return vshrn_n_u16(vmlaq_n_u16(vshlq_n_u16(u, 3), vsubq_u16(vld1q_u16(down + i), u),
+                                   static_cast<uint16_t>(fy)),
+                       6);
+  };
+  const bool done = StepThrough<16>(
+      width, [&](int32_t i) { vst1q_u8(dst + i, vcombine_u8(mean(i), mean(i + 8))); });
   if (!done) scalar::ScalePlane8Down(up, down, dst, width, fy);
 }
 

@@ -6,11 +6,14 @@
 // half of a step reads its group's 16-byte window, a byte shuffle by the taps' pick pairs takes
 // the pairs (row[sx], row[sx + 1]) and one multiply-add of unsigned bytes by the weight pairs
 // (8 - fx, fx) gives the across sums. RGB565 rows split the run's columns into byte rows of
-// each field first. Larger steps take the gathering rows of scale_gather.h.
+// each field first. Point runs (every fx 0, whole steps of 1 to 4 columns, and 8 for bytes)
+// are packed down or byte-shuffled; other larger steps take the gathering rows of
+// scale_gather.h.
 #include <immintrin.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "common/tail.h"
 #include "common/x86/avx2.h"
@@ -32,19 +35,20 @@ struct Step {
   __m256i weight;
 };
 
-Step StepOf(const ScaleTaps& t, int32_t s, int32_t shift) {
+YUV565_INLINE Step StepOf(const ScaleTaps& t, int32_t s, int32_t shift) {
   return {t.first[s], t.window[2 * s] - shift, t.window[2 * s + 1] - shift,
           Load256(t.pick + 2 * kStep * s), Load256(t.weight + 2 * t.first[s])};
 }
 
 // The across sums of the step's 16 outputs from one row.
-__m256i Across(const uint8_t* row, const Step& step) {
+YUV565_INLINE __m256i Across(const uint8_t* row, const Step& step) {
   const __m256i bytes = LoadHalves(row + step.low, row + step.high);
   return MulAddPairsU8S8(ShuffleBytesInHalves(bytes, step.pick), step.weight);
 }
 
 // The step's sums (8 - fy) * across(top) + fy * across(bottom), in 64ths.
-__m256i Blend(const uint8_t* top, const uint8_t* bottom, const Step& step, int32_t fy) {
+YUV565_INLINE __m256i Blend(const uint8_t* top, const uint8_t* bottom, const Step& step,
+                            int32_t fy) {
   const __m256i up = Across(top, step);
   if (fy == 0) return _mm256_slli_epi16(up, 3);
   return _mm256_add_epi16(MulLo16(up, Set16(8 - fy)), MulLo16(Across(bottom, step), Set16(fy)));
@@ -76,7 +80,7 @@ void SplitFields(const uint16_t* src, int32_t count, ScaleFieldBytes* out) {
 }
 
 // ((8 - fy) * up + fy * down) >> 6 per 16-bit lane; with fy == 0, up >> 3 and down unread.
-__m256i Mean16(const uint16_t* up, const uint16_t* down, int32_t fy) {
+YUV565_INLINE __m256i Mean16(const uint16_t* up, const uint16_t* down, int32_t fy) {
   const __m256i u = Load256(up);
   if (fy == 0) return _mm256_srli_epi16(u, 3);
   return _mm256_srli_epi16(
@@ -84,9 +88,107 @@ __m256i Mean16(const uint16_t* up, const uint16_t* down, int32_t fy) {
 }
 
 // Fields of 0..31, 0..63 and 0..31 packed into RGB565 words.
-__m256i PackFields(__m256i red, __m256i green, __m256i blue) {
+YUV565_INLINE __m256i PackFields(__m256i red, __m256i green, __m256i blue) {
   return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(red, 11), _mm256_slli_epi16(green, 5)),
                          blue);
+}
+
+// Point runs (taps.point): 32 bytes (RGB565: 16 pixels) of every k-th sample, for the steps
+// these take: whole vectors packed down (1, 2, 4, 8) or three byte shuffles (3).
+template <int32_t k>
+YUV565_INLINE __m128i Decimate3x16(const uint8_t* p) {
+  // Output j sits at byte 3j: j = 0..5 in the first 16 bytes, 6..10 in the next, 11..15 in the
+  // last; each shuffle zeroes the places the others fill.
+  const __m128i a = _mm_shuffle_epi8(
+      Load128(p), _mm_setr_epi8(0, 3, 6, 9, 12, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1));
+  const __m128i b = _mm_shuffle_epi8(
+      Load128(p + 16), _mm_setr_epi8(-1, -1, -1, -1, -1, -1, 2, 5, 8, 11, 14, -1, -1, -1, -1, -1));
+  const __m128i c = _mm_shuffle_epi8(
+      Load128(p + 32), _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 1, 4, 7, 10, 13));
+  return _mm_or_si128(_mm_or_si128(a, b), c);
+}
+
+// Every eighth byte of 128 bytes, 16 outputs: the low byte of each 64-bit lane, packed to
+// 32-bit lanes twice (which leaves the halves' pairs apart) and then bytes; the pairs of the
+// two halves interleaved put them in order.
+YUV565_INLINE __m128i Decimate8x16(const uint8_t* p) {
+  const __m256i low = _mm256_set1_epi64x(0xFF);
+  auto lanes = [&](int32_t at) { return _mm256_and_si256(Load256(p + at), low); };
+  const __m256i ab = _mm256_packus_epi32(lanes(0), lanes(32));
+  const __m256i cd = _mm256_packus_epi32(lanes(64), lanes(96));
+  const __m256i bytes = PackU8Saturate(_mm256_packus_epi32(ab, cd), _mm256_setzero_si256());
+  return _mm_unpacklo_epi16(_mm256_castsi256_si128(bytes), _mm256_extracti128_si256(bytes, 1));
+}
+
+// Every third RGB565 pixel of 24, 8 outputs: pixel j at bytes 6j, 6j + 1.
+YUV565_INLINE __m128i Decimate3x8(const uint16_t* p) {
+  const __m128i a = _mm_shuffle_epi8(
+      Load128(p), _mm_setr_epi8(0, 1, 6, 7, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1));
+  const __m128i b = _mm_shuffle_epi8(
+      Load128(p + 8), _mm_setr_epi8(-1, -1, -1, -1, -1, -1, 2, 3, 8, 9, 14, 15, -1, -1, -1, -1));
+  const __m128i c = _mm_shuffle_epi8(
+      Load128(p + 16), _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 4, 5, 10, 11));
+  return _mm_or_si128(_mm_or_si128(a, b), c);
+}
+
+template <int32_t k>
+YUV565_INLINE __m256i Decimate(const uint8_t* p) {
+  if constexpr (k == 1) return Load256(p);
+  if constexpr (k == 8) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(Decimate8x16(p)), Decimate8x16(p + 128),
+                                   1);
+  }
+  if constexpr (k == 2) {
+    const __m256i low = Set16(0x00FF);
+    return PackU8SaturateInOrder(_mm256_and_si256(Load256(p), low),
+                                 _mm256_and_si256(Load256(p + 32), low));
+  }
+  if constexpr (k == 3) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(Decimate3x16<3>(p)),
+                                   Decimate3x16<3>(p + 48), 1);
+  }
+  // 4: the low byte of each 32-bit lane, packed twice; the packs interleave the halves'
+  // groups of four, which the permute puts back in order.
+  const __m256i low = _mm256_set1_epi32(0xFF);
+  auto lanes = [&](int32_t at) { return _mm256_and_si256(Load256(p + at), low); };
+  const __m256i ab = _mm256_packus_epi32(lanes(0), lanes(32));
+  const __m256i cd = _mm256_packus_epi32(lanes(64), lanes(96));
+  return _mm256_permutevar8x32_epi32(PackU8Saturate(ab, cd),
+                                     _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+}
+
+template <int32_t k>
+YUV565_INLINE __m256i Decimate(const uint16_t* p) {
+  if constexpr (k == 1) return Load256(p);
+  if constexpr (k == 3) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(Decimate3x8(p)), Decimate3x8(p + 24), 1);
+  }
+  if constexpr (k == 4) {
+    // The first pixel of each 64-bit lane, packed to 32-bit lanes and to 16-bit; the packs
+    // interleave the halves' pairs, which the permute puts back in order.
+    const __m256i first = _mm256_set1_epi64x(0xFFFF);
+    auto lanes = [&](int32_t at) { return _mm256_and_si256(Load256(p + at), first); };
+    const __m256i ab = _mm256_packus_epi32(lanes(0), lanes(16));
+    const __m256i cd = _mm256_packus_epi32(lanes(32), lanes(48));
+    return _mm256_permutevar8x32_epi32(_mm256_packus_epi32(ab, cd),
+                                       _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+  }
+  const __m256i low = _mm256_set1_epi32(0xFFFF);
+  return _mm256_permute4x64_epi64(_mm256_packus_epi32(_mm256_and_si256(Load256(p), low),
+                                                      _mm256_and_si256(Load256(p + 16), low)),
+                                  0xD8);
+}
+
+// The fields of 16 RGB565 pixels: red 0..31, green 0..63, blue 0..31.
+YUV565_INLINE __m256i RedOf(__m256i p) { return _mm256_srli_epi16(p, 11); }
+YUV565_INLINE __m256i GreenOf(__m256i p) {
+  return _mm256_and_si256(_mm256_srli_epi16(p, 5), Set16(0x3F));
+}
+YUV565_INLINE __m256i BlueOf(__m256i p) { return _mm256_and_si256(p, Set16(0x1F)); }
+
+// ((8 - fy) * a + fy * b) >> 3 per 16-bit lane: a column blended down, in eighths.
+YUV565_INLINE __m256i Down3(__m256i a, __m256i b, int32_t fy) {
+  return _mm256_srli_epi16(_mm256_add_epi16(MulLo16(a, Set16(8 - fy)), MulLo16(b, Set16(fy))), 3);
 }
 
 }  // namespace
@@ -98,14 +200,41 @@ void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, con
     scalar::ScalePlane8Row(top, bottom, dst, taps, fy);
     return;
   }
+  const uint8_t* up = top + static_cast<ptrdiff_t>(taps.base);
+  const uint8_t* low = bottom + static_cast<ptrdiff_t>(taps.base);
+  if (taps.width >= 32 && WithPointStep<1, 2, 3, 4, 8>(taps.point, [&](auto k) {
+        alignas(32) uint8_t padUp[32 * 8], padLow[32 * 8];
+        if (fy == 0) {
+          ForEachStep<32>(taps.width, [&](int32_t x, bool last) {
+            Store256(dst + x,
+                     Decimate<decltype(k)::value>(PointSource(up, taps, x, 32, k, padUp, last)));
+          });
+          return;
+        }
+        ForEachStep<32>(taps.width, [&](int32_t x, bool last) {
+          const __m256i a =
+              Decimate<decltype(k)::value>(PointSource(up, taps, x, 32, k, padUp, last));
+          const __m256i b =
+              Decimate<decltype(k)::value>(PointSource(low, taps, x, 32, k, padLow, last));
+          auto half = [&](int h) {
+            auto widen = [&](__m256i v) {
+              return WidenU8(h == 0 ? _mm256_castsi256_si128(v) : _mm256_extracti128_si256(v, 1));
+            };
+            return Down3(widen(a), widen(b), fy);
+          };
+          Store256(dst + x, PackU8SaturateInOrder(half(0), half(1)));
+        });
+      })) {
+    return;
+  }
   if (taps.steps == 0) {
     scale_gather::Plane8Row(top, bottom, dst, taps, fy);
     return;
   }
   ForEachWindowStep(top, fy != 0 ? bottom : nullptr, taps,
-                    [&](int32_t s, const uint8_t* up, const uint8_t* down, int32_t shift) {
+                    [&](int32_t s, const uint8_t* u, const uint8_t* d, int32_t shift) {
                       const Step step = StepOf(taps, s, shift);
-                      const __m256i sums = _mm256_srli_epi16(Blend(up, down, step, fy), 6);
+                      const __m256i sums = _mm256_srli_epi16(Blend(u, d, step, fy), 6);
                       // Bytes of outputs 0..7 in quadword 0, 8..15 in quadword 2.
                       const __m256i bytes = _mm256_permute4x64_epi64(
                           PackU8Saturate(sums, _mm256_setzero_si256()), 0x08);
@@ -119,21 +248,53 @@ void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
     scalar::ScaleRGB565Row(top, bottom, dst, taps, fy);
     return;
   }
+  const uint16_t* up = top + static_cast<ptrdiff_t>(taps.base);
+  const uint16_t* low = bottom + static_cast<ptrdiff_t>(taps.base);
+  if (WithPointStep<1, 2, 3, 4>(taps.point, [&](auto k) {
+        alignas(32) uint16_t padUp[16 * 4], padLow[16 * 4];
+        ForEachStep<16>(taps.width, [&](int32_t x, bool last) {
+          const __m256i a =
+              Decimate<decltype(k)::value>(PointSource(up, taps, x, 16, k, padUp, last));
+          if (fy == 0) {
+            Store256(dst + x, a);
+            return;
+          }
+          const __m256i b =
+              Decimate<decltype(k)::value>(PointSource(low, taps, x, 16, k, padLow, last));
+          Store256(dst + x,
+                   PackFields(Down3(RedOf(a), RedOf(b), fy), Down3(GreenOf(a), GreenOf(b), fy),
+                              Down3(BlueOf(a), BlueOf(b), fy)));
+        });
+      })) {
+    return;
+  }
   if (taps.steps == 0) {
     scale_gather::RGB565Row(top, bottom, dst, taps, fy);
     return;
   }
   ForEachFieldStep(top, fy != 0 ? bottom : nullptr, taps, SplitFields,
-                   [&](int32_t s, const ScaleFieldBytes& up, const ScaleFieldBytes& down) {
+                   [&](int32_t s, const ScaleFieldBytes& u, const ScaleFieldBytes& d) {
                      const Step step = StepOf(taps, s, 0);
                      auto mean = [&](int f) {
-                       return _mm256_srli_epi16(Blend(up.field[f], down.field[f], step, fy), 6);
+                       return _mm256_srli_epi16(Blend(u.field[f], d.field[f], step, fy), 6);
                      };
                      Store256(dst + step.first, PackFields(mean(0), mean(1), mean(2)));
                    });
 }
 
 void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps) {
+  const uint8_t* row = src + static_cast<ptrdiff_t>(taps.base);
+  if (taps.width >= 32 && WithPointStep<1, 2, 3, 4, 8>(taps.point, [&](auto k) {
+        alignas(32) uint8_t pad[32 * 8];
+        ForEachStep<32>(taps.width, [&](int32_t x, bool last) {
+          const __m256i a =
+              Decimate<decltype(k)::value>(PointSource(row, taps, x, 32, k, pad, last));
+          Store256(sums + x, _mm256_slli_epi16(WidenU8(_mm256_castsi256_si128(a)), 3));
+          Store256(sums + x + 16, _mm256_slli_epi16(WidenU8(_mm256_extracti128_si256(a, 1)), 3));
+        });
+      })) {
+    return;
+  }
   if (taps.steps == 0) {
     if (taps.width < scale_gather::kAcrossStep) {
       scalar::ScalePlane8Across(src, sums, taps);
@@ -143,13 +304,26 @@ void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps
     return;
   }
   ForEachWindowStep(src, static_cast<const uint8_t*>(nullptr), taps,
-                    [&](int32_t s, const uint8_t* row, const uint8_t*, int32_t shift) {
+                    [&](int32_t s, const uint8_t* r, const uint8_t*, int32_t shift) {
                       const Step step = StepOf(taps, s, shift);
-                      Store256(sums + step.first, Across(row, step));
+                      Store256(sums + step.first, Across(r, step));
                     });
 }
 
 void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& taps) {
+  const uint16_t* row = src + static_cast<ptrdiff_t>(taps.base);
+  if (taps.width >= 16 && WithPointStep<1, 2, 3, 4>(taps.point, [&](auto k) {
+        alignas(32) uint16_t pad[16 * 4];
+        ForEachStep<16>(taps.width, [&](int32_t x, bool last) {
+          const __m256i a =
+              Decimate<decltype(k)::value>(PointSource(row, taps, x, 16, k, pad, last));
+          Store256(sums.red + x, _mm256_slli_epi16(RedOf(a), 3));
+          Store256(sums.green + x, _mm256_slli_epi16(GreenOf(a), 3));
+          Store256(sums.blue + x, _mm256_slli_epi16(BlueOf(a), 3));
+        });
+      })) {
+    return;
+  }
   if (taps.steps == 0) {
     if (taps.width < scale_gather::kAcrossStep) {
       scalar::ScaleRGB565Across(src, sums, taps);

@@ -12,7 +12,7 @@ namespace yuv565::sse2 {
 namespace {
 
 // ((8 - fy) * up + fy * down) >> 6 per 16-bit lane; with fy == 0, up >> 3 and down unread.
-__m128i Mean16(const uint16_t* up, const uint16_t* down, int32_t fy) {
+YUV565_INLINE __m128i Mean16(const uint16_t* up, const uint16_t* down, int32_t fy) {
   const __m128i u = Load128(up);
   if (fy == 0) return _mm_srli_epi16(u, 3);
   return _mm_srli_epi16(scale_gather::Down16(u, Load128(down), fy), 6);
