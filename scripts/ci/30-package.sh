@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
-# Installs yuv565 into a temporary prefix, then builds and runs a small C program against it
-# through find_package(yuv565 CONFIG) and through pkg-config; builds the same program for
-# AArch64 against an AArch64 install (the toolchain file finding the package under the
-# consumer's CMAKE_FIND_ROOT_PATH); and builds a parent project that takes yuv565 in with
-# add_subdirectory and checks its own settings, targets and install rules are untouched.
+# Installs yuv565 into a temporary prefix, then builds and runs a small C program against each
+# library (yuv565, yuv565x) through find_package(yuv565 CONFIG) and through pkg-config; builds
+# the yuv565 program for AArch64 against an AArch64 install (the toolchain file finding the
+# package under the consumer's CMAKE_FIND_ROOT_PATH); and builds a parent project that takes
+# yuv565 in with add_subdirectory and checks its own settings, targets and install rules are
+# untouched.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/lib.sh
@@ -33,6 +34,7 @@ cmake -S tests/package -B "$work/cmake" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
   -DCMAKE_C_FLAGS="-Wall -Werror" >"$work/cmake.log" 2>&1 || { cat "$work/cmake.log"; exit 1; }
 cmake --build "$work/cmake" >/dev/null
 "$work/cmake/consumer"
+"$work/cmake/consumer_x"
 
 echo "consumer through pkg-config:"
 export PKG_CONFIG_PATH=$(dirname "$(find "$prefix" -name yuv565.pc)")
@@ -41,6 +43,10 @@ pkg-config --exists yuv565
 cc -std=c89 -Wall -Werror tests/package/consumer.c -o "$work/consumer-pc" \
   $(pkg-config --cflags --libs yuv565)
 LD_LIBRARY_PATH="$(pkg-config --variable=libdir yuv565)" "$work/consumer-pc"
+# shellcheck disable=SC2046
+cc -std=c89 -Wall -Werror tests/package/consumer_x.c -o "$work/consumer-x-pc" \
+  $(pkg-config --cflags --libs yuv565x)
+LD_LIBRARY_PATH="$(pkg-config --variable=libdir yuv565x)" "$work/consumer-x-pc"
 
 echo "static libyuv565.a through pkg-config, with only the C compiler's own libraries:"
 configure_build build/package-static -DBUILD_SHARED_LIBS=OFF -DYUV565_BUILD_TESTS=OFF \

@@ -82,6 +82,30 @@ inline uint16_t ToRGB565(int32_t y, const ChromaTerms& t, const DitherOffset& d)
                     ClampSample(y + t.bTerm + d.b));
 }
 
+// Limited-range luma: 255/219 in Q14, rounded. Y' = ((Y - 16) * kLimitedLuma + 8192) >> 14
+// maps 16 to 0 and 235 to 255; over 0..255 it gives -19..278, which the channels' clamp
+// bounds after the terms are added.
+constexpr int32_t kLimitedLuma = 19077;
+
+// The luma the arithmetic adds terms to: full range takes the sample as it is, limited range
+// expands it once, before any term.
+struct FullRange {
+  static constexpr bool kLimited = false;
+  static int32_t Luma(int32_t y) { return y; }
+};
+struct LimitedRange {
+  static constexpr bool kLimited = true;
+  static int32_t Luma(int32_t y) { return ((y - 16) * kLimitedLuma + 8192) >> 14; }
+};
+
+// Stores of RGB565 words: in the machine's byte order, or with the two bytes swapped.
+struct MachineWords {
+  static uint16_t Word(uint16_t w) { return w; }
+};
+struct SwappedWords {
+  static uint16_t Word(uint16_t w) { return static_cast<uint16_t>((w >> 8) | (w << 8)); }
+};
+
 // One RGB24 pixel: three bytes red, green, blue.
 inline void ToRGB24(int32_t y, const ChromaTerms& t, uint8_t* out) {
   out[0] = static_cast<uint8_t>(ClampSample(y + t.rTerm));

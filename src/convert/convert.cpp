@@ -102,6 +102,22 @@ YUV565_INLINE void Planar420Window(const SourceFrame& src, const Plane<T>& dst,
   });
 }
 
+// Semi-planar 4:2:0: plane[1] holds one row of chroma pairs (2 bytes a pair) per luma row pair.
+template <typename T, typename Row>
+YUV565_INLINE void SemiPlanar420Window(const SourceFrame& src, const Plane<T>& dst,
+                                       const ConvWindow& srcWin, const ConvWindow& dstWin,
+                                       const ConvCoeffs& c, Row* row) {
+  Placement p;
+  if (!Place(src, srcWin, dstWin, true, dst, &p)) return;
+  const Plane<const uint8_t>& y = src.plane[0];
+  const Plane<const uint8_t>& uv = src.plane[1];
+  WalkWindow<T, 2>(p, dst, [&](int32_t r, T* d, int32_t ew) {
+    const uint8_t* y0 = y.data + (p.srcY + r) * y.stride + p.srcX;
+    row(y0, y0 + y.stride, uv.data + (p.srcY + r) / 2 * uv.stride + p.srcX, d, d + dst.Step(),
+        ew, c);
+  });
+}
+
 template <typename T, typename Row>
 YUV565_INLINE void PackedPairWindow(const SourceFrame& src, const Plane<T>& dst,
                                     const ConvWindow& srcWin, const ConvWindow& dstWin,
@@ -199,10 +215,18 @@ SourceFrame LayoutSource(const FrameDesc& frame, uint32_t layout) {
   }
 YUV565_WINDOW_KERNEL(YUV420toRGB565, uint16_t, Planar420Window, YUV420toRGB565RowPair)
 YUV565_WINDOW_KERNEL(YUV420toRGB24, uint8_t, Planar420Window, YUV420toRGB24RowPair)
+YUV565_WINDOW_KERNEL(NV12toRGB565, uint16_t, SemiPlanar420Window, NV12toRGB565RowPair)
+YUV565_WINDOW_KERNEL(NV12toRGB24, uint8_t, SemiPlanar420Window, NV12toRGB24RowPair)
+YUV565_WINDOW_KERNEL(NV21toRGB565, uint16_t, SemiPlanar420Window, NV21toRGB565RowPair)
+YUV565_WINDOW_KERNEL(NV21toRGB24, uint8_t, SemiPlanar420Window, NV21toRGB24RowPair)
 YUV565_WINDOW_KERNEL(YUYVtoRGB565, uint16_t, PackedPairWindow, YUYVtoRGB565RowPair)
+YUV565_WINDOW_KERNEL(YVYUtoRGB565, uint16_t, PackedPairWindow, YVYUtoRGB565RowPair)
+YUV565_WINDOW_KERNEL(VYUYtoRGB565, uint16_t, PackedPairWindow, VYUYtoRGB565RowPair)
 YUV565_WINDOW_KERNEL(UYVYtoRGB565, uint16_t, PackedPairWindow, UYVYtoRGB565RowPair)
 YUV565_WINDOW_KERNEL(VY1UY0toRGB565, uint16_t, PackedPairWindow, VY1UY0toRGB565RowPair)
 YUV565_WINDOW_KERNEL(YUYVtoRGB24, uint8_t, PackedRowWindow, YUYVtoRGB24Row)
+YUV565_WINDOW_KERNEL(YVYUtoRGB24, uint8_t, PackedRowWindow, YVYUtoRGB24Row)
+YUV565_WINDOW_KERNEL(VYUYtoRGB24, uint8_t, PackedRowWindow, VYUYtoRGB24Row)
 YUV565_WINDOW_KERNEL(UYVYtoRGB24, uint8_t, PackedRowWindow, UYVYtoRGB24Row)
 YUV565_WINDOW_KERNEL(VY1UY0toRGB24, uint8_t, PackedRowWindow, VY1UY0toRGB24Row)
 #undef YUV565_WINDOW_KERNEL

@@ -38,6 +38,10 @@ using WindowKernel = void(const SourceFrame& src, const Plane<Pixel>& dst,
                           const ConvCoeffs* coeffs, const ConvertRows& rows);
 WindowKernel<uint16_t> YUV420toRGB565, YUYVtoRGB565, UYVYtoRGB565, VY1UY0toRGB565;
 WindowKernel<uint8_t> YUV420toRGB24, YUYVtoRGB24, UYVYtoRGB24, VY1UY0toRGB24;
+// The companion library's layouts, the same walks: NV12 and NV21 read plane[1] as one row of
+// chroma pairs (2 bytes a pair) per two luma rows; YVYU and VYUY are packed as the others.
+WindowKernel<uint16_t> NV12toRGB565, NV21toRGB565, YVYUtoRGB565, VYUYtoRGB565;
+WindowKernel<uint8_t> NV12toRGB24, NV21toRGB24, YVYUtoRGB24, VYUYtoRGB24;
 
 // Planar 4:2:2 kernels: the whole src.width x src.height frame (luma, U and V planes) into the
 // destination; every row is converted from its own luma and chroma and an odd last column

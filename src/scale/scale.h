@@ -51,6 +51,14 @@ void ScaleSamples(const Sample* src, ptrdiff_t srcStride, Sample* dst, ptrdiff_t
 constexpr auto ScalePlane8 = ScaleSamples<uint8_t>;
 constexpr auto ScaleRGB565 = ScaleSamples<uint16_t>;
 
+// The companion library's kernel for planes of interleaved sample pairs (NV12 and NV21 chroma):
+// srcWidth and dstWidth count pairs (a row holds twice as many bytes), the whole source onto the
+// whole destination; each of a pair's two samples comes out as ScalePlane8 makes the plane of
+// that sample alone. Scalar rows at every level (scale_pairs.cpp).
+void ScalePairs8(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptrdiff_t dstStride,
+                 int32_t srcWidth, int32_t srcHeight, int32_t dstWidth, int32_t dstHeight,
+                 const ScaleRows& rows);
+
 }  // namespace yuv565
 
 #endif  // YUV565_SRC_SCALE_SCALE_H_

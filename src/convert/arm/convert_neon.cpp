@@ -20,11 +20,14 @@ namespace {
 // Pixels converted per step of every row below.
 constexpr int32_t kStep = 16;
 
-// Writes 16 RGB565 words, left and right pixels interleaved.
-struct To565 {
+// Writes 16 RGB565 words, left and right pixels interleaved; the high byte first with kSwap.
+template <bool kSwap>
+struct To565T {
   using Pixel = uint16_t;
   static constexpr int kUnits = 1;
-  YUV565_INLINE static void Store(uint16_t* d, const Pairs& p) { vst2q_u16(d, PackRGB565Pairs(p)); }
+  YUV565_INLINE static void Store(uint16_t* d, const Pairs& p) {
+    vst2q_u16(d, PackRGB565Pairs<kSwap>(p));
+  }
 };
 
 // Writes 16 RGB24 pixels, 48 bytes: each channel's left and right bytes zipped into pixel
@@ -41,68 +44,91 @@ struct To24 {
   }
 };
 
-// Planar 4:2:0 row pairs over width pixels, width even and at least kStep.
-template <typename Out>
+// The 8 chroma pairs of the step at pixel x: from two planes, or from 16 bytes of interleaved
+// pairs (U V, or V U when kVFirst) at u, which v then repeats; the two-way load splits them.
+struct PlanarChroma {
+  YUV565_INLINE static void Load(const uint8_t* u, const uint8_t* v, int32_t x, uint8x8_t* u8,
+                                 uint8x8_t* v8) {
+    *u8 = vld1_u8(u + x / 2);
+    *v8 = vld1_u8(v + x / 2);
+  }
+};
+template <bool kVFirst>
+struct PairedChroma {
+  YUV565_INLINE static void Load(const uint8_t* uv, const uint8_t* /*same*/, int32_t x,
+                                 uint8x8_t* u8, uint8x8_t* v8) {
+    const uint8x8x2_t p = vld2_u8(uv + x);
+    *u8 = p.val[kVFirst ? 1 : 0];
+    *v8 = p.val[kVFirst ? 0 : 1];
+  }
+};
+
+// 4:2:0 row pairs over width pixels, width even and at least kStep.
+template <typename Out, typename Range, typename Chroma>
 YUV565_INLINE void Planar420(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
                              const uint8_t* v, typename Out::Pixel* d0, typename Out::Pixel* d1,
                              int32_t width, const ConvCoeffs& c, const Dither& upper,
                              const Dither& lower) {
-  const Factors f = LoadFactors(c);
+  constexpr bool kLimited = Range::kLimited;
+  const Factors f = LoadFactors<kLimited>(c);
   ForEachStep<kStep>(width, [&](int32_t x, bool) {
-    const Terms t = TermsOf(vld1_u8(u + x / 2), vld1_u8(v + x / 2), f);
+    uint8x8_t u8, v8;
+    Chroma::Load(u, v, x, &u8, &v8);
+    const Terms t = TermsOf<kLimited>(u8, v8, f);
     const uint8x8x2_t a = vld2_u8(y0 + x);
     const uint8x8x2_t b = vld2_u8(y1 + x);
-    Out::Store(d0 + x * Out::kUnits, PairsOf(a.val[0], a.val[1], t, upper));
-    Out::Store(d1 + x * Out::kUnits, PairsOf(b.val[0], b.val[1], t, lower));
+    Out::Store(d0 + x * Out::kUnits, PairsOf<kLimited>(a.val[0], a.val[1], t, upper));
+    Out::Store(d1 + x * Out::kUnits, PairsOf<kLimited>(b.val[0], b.val[1], t, lower));
   });
 }
 
 // Planar 4:2:2 rows over width pixels, width even and at least kStep.
-template <typename Out>
+template <typename Out, typename Range>
 YUV565_INLINE void Planar422(const uint8_t* y, const uint8_t* u, const uint8_t* v,
                              typename Out::Pixel* d, int32_t width, const ConvCoeffs& c,
                              const Dither& dither) {
-  const Factors f = LoadFactors(c);
+  constexpr bool kLimited = Range::kLimited;
+  const Factors f = LoadFactors<kLimited>(c);
   ForEachStep<kStep>(width, [&](int32_t x, bool) {
-    const Terms t = TermsOf(vld1_u8(u + x / 2), vld1_u8(v + x / 2), f);
+    const Terms t = TermsOf<kLimited>(vld1_u8(u + x / 2), vld1_u8(v + x / 2), f);
     const uint8x8x2_t a = vld2_u8(y + x);
-    Out::Store(d + x * Out::kUnits, PairsOf(a.val[0], a.val[1], t, dither));
+    Out::Store(d + x * Out::kUnits, PairsOf<kLimited>(a.val[0], a.val[1], t, dither));
   });
 }
 
 // 16 pixels of one packed row, 32 bytes at s; the four-way load splits them by byte place.
-template <const PackedOrder& kOrder>
+template <const PackedOrder& kOrder, typename Range>
 YUV565_INLINE Pairs PackedPairs(const uint8_t* s, const Factors& f, const Dither& d) {
   const uint8x8x4_t q = vld4_u8(s);
-  const Terms t = TermsOf(q.val[kOrder.u], q.val[kOrder.v], f);
-  return PairsOf(q.val[kOrder.y0], q.val[kOrder.y1], t, d);
+  const Terms t = TermsOf<Range::kLimited>(q.val[kOrder.u], q.val[kOrder.v], f);
+  return PairsOf<Range::kLimited>(q.val[kOrder.y0], q.val[kOrder.y1], t, d);
 }
 
 // Packed row pairs into RGB565 over width pixels, width even and at least kStep.
-template <const PackedOrder& kOrder>
+template <const PackedOrder& kOrder, typename Range, typename Out>
 YUV565_INLINE void Packed565(const uint8_t* s0, const uint8_t* s1, uint16_t* d0, uint16_t* d1,
                              int32_t width, const ConvCoeffs& c) {
   const Dither upper = DitherOf(Dither2x2[0][0], Dither2x2[0][1]);
   const Dither lower = DitherOf(Dither2x2[1][0], Dither2x2[1][1]);
-  const Factors f = LoadFactors(c);
+  const Factors f = LoadFactors<Range::kLimited>(c);
   ForEachStep<kStep>(width, [&](int32_t x, bool) {
-    To565::Store(d0 + x, PackedPairs<kOrder>(s0 + 2 * x, f, upper));
-    To565::Store(d1 + x, PackedPairs<kOrder>(s1 + 2 * x, f, lower));
+    Out::Store(d0 + x, PackedPairs<kOrder, Range>(s0 + 2 * x, f, upper));
+    Out::Store(d1 + x, PackedPairs<kOrder, Range>(s1 + 2 * x, f, lower));
   });
 }
 
 // Packed rows into RGB24 over width pixels, width even and at least kStep.
-template <const PackedOrder& kOrder>
+template <const PackedOrder& kOrder, typename Range>
 YUV565_INLINE void Packed24(const uint8_t* s, uint8_t* d, int32_t width, const ConvCoeffs& c) {
-  const Factors f = LoadFactors(c);
+  const Factors f = LoadFactors<Range::kLimited>(c);
   ForEachStep<kStep>(width, [&](int32_t x, bool) {
-    To24::Store(d + 3 * x, PackedPairs<kOrder>(s + 2 * x, f, NoDither()));
+    To24::Store(d + 3 * x, PackedPairs<kOrder, Range>(s + 2 * x, f, NoDither()));
   });
 }
 
 }  // namespace
 
-#include "convert/convert_simd_rows.inc"
+#include "convert/convert_forms.inc"
 
 }  // namespace neon
 }  // namespace yuv565

@@ -29,13 +29,14 @@ constexpr int32_t kStep = 32;
 // Where the 32 pixels of an Rgb8 lie.
 enum class Lay { kInOrder, kQuarters };
 
-// Writes 32 RGB565 words.
-struct To565 {
+// Writes 32 RGB565 words, the high byte first with kSwap.
+template <bool kSwap>
+struct To565T {
   using Pixel = uint16_t;
   static constexpr int kUnits = 1;
   template <Lay kLay>
   YUV565_INLINE static void Store(uint16_t* d, const Rgb8& p) {
-    const Words32 w = PackRGB565x32(p);
+    const Words32 w = PackRGB565x32<kSwap>(p);
     if (kLay == Lay::kQuarters) {
       Store256(d, w.lo);
       Store256(d + 16, w.hi);
@@ -91,32 +92,60 @@ struct To24 {
   }
 };
 
-// Planar 4:2:0 row pairs over width pixels, width even and at least kStep.
-template <typename Out>
+// The 16 chroma pairs of the step at pixel x as 16-bit U and V lanes, pair i in lane i: from
+// two planes, or from 32 bytes of interleaved pairs (U V, or V U when kVFirst) at u, which v
+// then repeats.
+struct PlanarChroma {
+  YUV565_INLINE static void Load(const uint8_t* u, const uint8_t* v, int32_t x, __m256i* u16,
+                                 __m256i* v16) {
+    *u16 = WidenU8(Load128(u + x / 2));
+    *v16 = WidenU8(Load128(v + x / 2));
+  }
+};
+template <bool kVFirst>
+struct PairedChroma {
+  YUV565_INLINE static void Load(const uint8_t* uv, const uint8_t* /*same*/, int32_t x,
+                                 __m256i* u16, __m256i* v16) {
+    const __m256i w = Load256(uv + x);
+    const __m256i first = _mm256_and_si256(w, Set16(0xFF));
+    const __m256i second = _mm256_srli_epi16(w, 8);
+    *u16 = kVFirst ? second : first;
+    *v16 = kVFirst ? first : second;
+  }
+};
+
+// 4:2:0 row pairs over width pixels, width even and at least kStep.
+template <typename Out, typename Range, typename Chroma>
 YUV565_INLINE void Planar420(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
                              const uint8_t* v, typename Out::Pixel* d0, typename Out::Pixel* d1,
                              int32_t width, const ConvCoeffs& c, const Dither& upper,
                              const Dither& lower) {
-  const Factors f = LoadFactors(c);
+  constexpr bool kLimited = Range::kLimited;
+  const Factors f = LoadFactors<kLimited>(c);
   ForEachStep<kStep>(width, [&](int32_t x, bool) {
-    const PairTerms t = PlanarTerms(Load128(u + x / 2), Load128(v + x / 2), f);
+    __m256i u16, v16;
+    Chroma::Load(u, v, x, &u16, &v16);
+    const PairTerms t = PlanarTermsOf<kLimited>(u16, v16, f);
     const __m256i a = Load256(y0 + x);
     const __m256i b = Load256(y1 + x);
-    Out::template Store<Lay::kInOrder>(d0 + x * Out::kUnits, PlanarPixels(a, t, upper));
-    Out::template Store<Lay::kInOrder>(d1 + x * Out::kUnits, PlanarPixels(b, t, lower));
+    Out::template Store<Lay::kInOrder>(d0 + x * Out::kUnits, PlanarPixels<kLimited>(a, t, upper));
+    Out::template Store<Lay::kInOrder>(d1 + x * Out::kUnits, PlanarPixels<kLimited>(b, t, lower));
   });
 }
 
 // Planar 4:2:2 rows over width pixels, width even and at least kStep.
-template <typename Out>
+template <typename Out, typename Range>
 YUV565_INLINE void Planar422(const uint8_t* y, const uint8_t* u, const uint8_t* v,
                              typename Out::Pixel* d, int32_t width, const ConvCoeffs& c,
                              const Dither& dither) {
-  const Factors f = LoadFactors(c);
+  constexpr bool kLimited = Range::kLimited;
+  const Factors f = LoadFactors<kLimited>(c);
   ForEachStep<kStep>(width, [&](int32_t x, bool) {
-    const PairTerms t = PlanarTerms(Load128(u + x / 2), Load128(v + x / 2), f);
+    __m256i u16, v16;
+    PlanarChroma::Load(u, v, x, &u16, &v16);
+    const PairTerms t = PlanarTermsOf<kLimited>(u16, v16, f);
     const __m256i a = Load256(y + x);
-    Out::template Store<Lay::kInOrder>(d + x * Out::kUnits, PlanarPixels(a, t, dither));
+    Out::template Store<Lay::kInOrder>(d + x * Out::kUnits, PlanarPixels<kLimited>(a, t, dither));
   });
 }
 
@@ -132,12 +161,14 @@ YUV565_INLINE __m256i PackedLuma(__m256i s) {
 struct PackedFactors {
   __m256i rb, g;
 };
-template <const PackedOrder& kOrder>
+// Limited range keeps vToR and uToB as f - 16384 (common/x86/yuv_sse2.h).
+template <const PackedOrder& kOrder, typename Range>
 YUV565_INLINE PackedFactors PackedFactorsOf(const ConvCoeffs& c) {
   const bool vFirst = kOrder.VFirst();
+  const int32_t rb = Range::kLimited ? 16384 : 0;
   PackedFactors f;
-  f.rb = vFirst ? _mm256_unpacklo_epi16(Set16(c.vToR), Set16(c.uToB))
-                : _mm256_unpacklo_epi16(Set16(c.uToB), Set16(c.vToR));
+  f.rb = vFirst ? _mm256_unpacklo_epi16(Set16(c.vToR - rb), Set16(c.uToB - rb))
+                : _mm256_unpacklo_epi16(Set16(c.uToB - rb), Set16(c.vToR - rb));
   f.g = vFirst ? _mm256_unpacklo_epi16(Set16(c.vToG), Set16(c.uToG))
                : _mm256_unpacklo_epi16(Set16(c.uToG), Set16(c.vToG));
   return f;
@@ -147,14 +178,16 @@ YUV565_INLINE PackedFactors PackedFactorsOf(const ConvCoeffs& c) {
 // The chroma words alternate (du, dv) or (dv, du), times 4: one high-half product gives both
 // red and blue terms, each in the half of its difference; the multiply-add of the times-4
 // differences is 4 * (uToG * du + vToG * dv), whose high half is the green term.
-template <const PackedOrder& kOrder>
+template <const PackedOrder& kOrder, typename Range>
 YUV565_INLINE void PackedTerms(__m256i s, const PackedFactors& f, const Dither& d, __m256i* r,
                                __m256i* g, __m256i* b) {
   const __m256i chroma =
       kOrder.LumaHigh() ? _mm256_and_si256(s, Set16(0xFF)) : _mm256_srli_epi16(s, 8);
-  const __m256i dc4 = _mm256_slli_epi16(_mm256_sub_epi16(chroma, Set16(128)), 2);
+  const __m256i dc = _mm256_sub_epi16(chroma, Set16(128));
+  const __m256i dc4 = _mm256_slli_epi16(dc, 2);
   const bool vFirst = kOrder.VFirst();
-  const __m256i rb = MulHiS16(dc4, f.rb);
+  __m256i rb = MulHiS16(dc4, f.rb);
+  if (Range::kLimited) rb = _mm256_add_epi16(rb, dc);
   const __m256i gTerm = RepeatOdd16(MulAddPairsS16(dc4, f.g));
   *r = _mm256_add_epi16(vFirst ? RepeatEven16(rb) : RepeatOdd16(rb), d.r);
   *g = _mm256_sub_epi16(d.g, gTerm);
@@ -164,46 +197,48 @@ YUV565_INLINE void PackedTerms(__m256i s, const PackedFactors& f, const Dither& 
 // 32 pixels of one packed row from its four 16-byte quarters (8 pixels each): in order when a
 // holds quarters 0 and 2 (low and high half) and b quarters 1 and 3; in quarters when a holds
 // quarters 0 and 1 and b quarters 2 and 3.
-template <const PackedOrder& kOrder>
+template <const PackedOrder& kOrder, typename Range>
 YUV565_INLINE Rgb8 PackedPixels(__m256i a, __m256i b, const PackedFactors& f, const Dither& d) {
   PixelTerms t;
-  PackedTerms<kOrder>(a, f, d, &t.r[0], &t.g[0], &t.b[0]);
-  PackedTerms<kOrder>(b, f, d, &t.r[1], &t.g[1], &t.b[1]);
-  return Pixels(PackedLuma<kOrder>(a), PackedLuma<kOrder>(b), t);
+  PackedTerms<kOrder, Range>(a, f, d, &t.r[0], &t.g[0], &t.b[0]);
+  PackedTerms<kOrder, Range>(b, f, d, &t.r[1], &t.g[1], &t.b[1]);
+  return Pixels(RangeLuma<Range::kLimited>(PackedLuma<kOrder>(a)),
+                RangeLuma<Range::kLimited>(PackedLuma<kOrder>(b)), t);
 }
 
 // Packed row pairs into RGB565 over width pixels, width even and at least kStep.
-template <const PackedOrder& kOrder>
+template <const PackedOrder& kOrder, typename Range, typename Out>
 YUV565_INLINE void Packed565(const uint8_t* s0, const uint8_t* s1, uint16_t* d0, uint16_t* d1,
                              int32_t width, const ConvCoeffs& c) {
   const Dither upper = DitherOf(Dither2x2[0][0], Dither2x2[0][1]);
   const Dither lower = DitherOf(Dither2x2[1][0], Dither2x2[1][1]);
-  const PackedFactors f = PackedFactorsOf<kOrder>(c);
+  const PackedFactors f = PackedFactorsOf<kOrder, Range>(c);
   ForEachStep<kStep>(width, [&](int32_t x, bool) {
     const uint8_t* a = s0 + 2 * x;
     const uint8_t* b = s1 + 2 * x;
-    To565::Store<Lay::kQuarters>(
-        d0 + x, PackedPixels<kOrder>(Load256(a), Load256(a + 32), f, upper));
-    To565::Store<Lay::kQuarters>(
-        d1 + x, PackedPixels<kOrder>(Load256(b), Load256(b + 32), f, lower));
+    Out::template Store<Lay::kQuarters>(
+        d0 + x, PackedPixels<kOrder, Range>(Load256(a), Load256(a + 32), f, upper));
+    Out::template Store<Lay::kQuarters>(
+        d1 + x, PackedPixels<kOrder, Range>(Load256(b), Load256(b + 32), f, lower));
   });
 }
 
 // Packed rows into RGB24 over width pixels, width even and at least kStep.
-template <const PackedOrder& kOrder>
+template <const PackedOrder& kOrder, typename Range>
 YUV565_INLINE void Packed24(const uint8_t* s, uint8_t* d, int32_t width, const ConvCoeffs& c) {
-  const PackedFactors f = PackedFactorsOf<kOrder>(c);
+  const PackedFactors f = PackedFactorsOf<kOrder, Range>(c);
   const Dither none = NoDither();
   ForEachStep<kStep>(width, [&](int32_t x, bool) {
     const uint8_t* p = s + 2 * x;
-    To24::Store<Lay::kInOrder>(d + 3 * x, PackedPixels<kOrder>(LoadHalves(p, p + 32),
-                                                              LoadHalves(p + 16, p + 48), f, none));
+    To24::Store<Lay::kInOrder>(
+        d + 3 * x, PackedPixels<kOrder, Range>(LoadHalves(p, p + 32), LoadHalves(p + 16, p + 48),
+                                               f, none));
   });
 }
 
 }  // namespace
 
-#include "convert/convert_simd_rows.inc"
+#include "convert/convert_forms.inc"
 
 }  // namespace avx2
 }  // namespace yuv565

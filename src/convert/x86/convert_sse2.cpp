@@ -18,12 +18,14 @@ namespace {
 // Pixels converted per step of every row below.
 constexpr int32_t kStep = 16;
 
-// Writes 16 RGB565 words. Takes To24's `more` and needs it not.
-struct To565 {
+// Writes 16 RGB565 words, the high byte first with kSwap. Takes To24's `more` and needs it
+// not.
+template <bool kSwap>
+struct To565T {
   using Pixel = uint16_t;
   static constexpr int kUnits = 1;
   YUV565_INLINE static void Store(uint16_t* d, const Rgb8& p, bool /*more*/) {
-    const Words16 w = PackRGB565x16(p);
+    const Words16 w = PackRGB565x16<kSwap>(p);
     Store128(d, w.lo);
     Store128(d + 8, w.hi);
   }
@@ -74,29 +76,56 @@ struct To24 {
   }
 };
 
-// Planar 4:2:0 row pairs over width pixels, width even and at least kStep.
-template <typename Out>
+// The 8 chroma pairs of the step at pixel x as 16-bit U and V lanes: from two planes, or from
+// 16 bytes of interleaved pairs (U V, or V U when kVFirst) at u, which v then repeats.
+struct PlanarChroma {
+  YUV565_INLINE static void Load(const uint8_t* u, const uint8_t* v, int32_t x, __m128i* u16,
+                                 __m128i* v16) {
+    *u16 = WidenLoU8(Load64(u + x / 2));
+    *v16 = WidenLoU8(Load64(v + x / 2));
+  }
+};
+template <bool kVFirst>
+struct PairedChroma {
+  YUV565_INLINE static void Load(const uint8_t* uv, const uint8_t* /*same*/, int32_t x,
+                                 __m128i* u16, __m128i* v16) {
+    const __m128i w = Load128(uv + x);
+    const __m128i first = _mm_and_si128(w, Set16(0xFF));
+    const __m128i second = _mm_srli_epi16(w, 8);
+    *u16 = kVFirst ? second : first;
+    *v16 = kVFirst ? first : second;
+  }
+};
+
+// 4:2:0 row pairs over width pixels, width even and at least kStep.
+template <typename Out, typename Range, typename Chroma>
 YUV565_INLINE void Planar420(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
                              const uint8_t* v, typename Out::Pixel* d0, typename Out::Pixel* d1,
                              int32_t width, const ConvCoeffs& c, const Dither& upper,
                              const Dither& lower) {
-  const Factors f = LoadFactors(c);
+  constexpr bool kLimited = Range::kLimited;
+  const Factors f = LoadFactors<kLimited>(c);
   ForEachStep<kStep>(width, [&](int32_t x, bool last) {
-    const PairTerms t = PlanarTerms(Load64(u + x / 2), Load64(v + x / 2), f);
-    Out::Store(d0 + x * Out::kUnits, PlanarPixels(Load128(y0 + x), t, upper), !last);
-    Out::Store(d1 + x * Out::kUnits, PlanarPixels(Load128(y1 + x), t, lower), !last);
+    __m128i u16, v16;
+    Chroma::Load(u, v, x, &u16, &v16);
+    const PairTerms t = PlanarTermsOf<kLimited>(u16, v16, f);
+    Out::Store(d0 + x * Out::kUnits, PlanarPixels<kLimited>(Load128(y0 + x), t, upper), !last);
+    Out::Store(d1 + x * Out::kUnits, PlanarPixels<kLimited>(Load128(y1 + x), t, lower), !last);
   });
 }
 
 // Planar 4:2:2 rows over width pixels, width even and at least kStep.
-template <typename Out>
+template <typename Out, typename Range>
 YUV565_INLINE void Planar422(const uint8_t* y, const uint8_t* u, const uint8_t* v,
                              typename Out::Pixel* d, int32_t width, const ConvCoeffs& c,
                              const Dither& dither) {
-  const Factors f = LoadFactors(c);
+  constexpr bool kLimited = Range::kLimited;
+  const Factors f = LoadFactors<kLimited>(c);
   ForEachStep<kStep>(width, [&](int32_t x, bool last) {
-    const PairTerms t = PlanarTerms(Load64(u + x / 2), Load64(v + x / 2), f);
-    Out::Store(d + x * Out::kUnits, PlanarPixels(Load128(y + x), t, dither), !last);
+    __m128i u16, v16;
+    PlanarChroma::Load(u, v, x, &u16, &v16);
+    const PairTerms t = PlanarTermsOf<kLimited>(u16, v16, f);
+    Out::Store(d + x * Out::kUnits, PlanarPixels<kLimited>(Load128(y + x), t, dither), !last);
   });
 }
 
@@ -112,12 +141,14 @@ YUV565_INLINE __m128i PackedLuma(__m128i s) {
 struct PackedFactors {
   __m128i rb, g;
 };
-template <const PackedOrder& kOrder>
+// Limited range keeps vToR and uToB as f - 16384 (common/x86/yuv_sse2.h).
+template <const PackedOrder& kOrder, typename Range>
 YUV565_INLINE PackedFactors PackedFactorsOf(const ConvCoeffs& c) {
   const bool vFirst = kOrder.VFirst();
+  const int32_t rb = Range::kLimited ? 16384 : 0;
   PackedFactors f;
-  f.rb = vFirst ? _mm_unpacklo_epi16(Set16(c.vToR), Set16(c.uToB))
-                : _mm_unpacklo_epi16(Set16(c.uToB), Set16(c.vToR));
+  f.rb = vFirst ? _mm_unpacklo_epi16(Set16(c.vToR - rb), Set16(c.uToB - rb))
+                : _mm_unpacklo_epi16(Set16(c.uToB - rb), Set16(c.vToR - rb));
   f.g = vFirst ? _mm_unpacklo_epi16(Set16(c.vToG), Set16(c.uToG))
                : _mm_unpacklo_epi16(Set16(c.uToG), Set16(c.vToG));
   return f;
@@ -127,13 +158,15 @@ YUV565_INLINE PackedFactors PackedFactorsOf(const ConvCoeffs& c) {
 // The chroma words alternate (du, dv) or (dv, du), times 4: one high-half product gives both
 // red and blue terms, each in the half of its difference; the multiply-add of the times-4
 // differences is 4 * (uToG * du + vToG * dv), whose high half is the green term.
-template <const PackedOrder& kOrder>
+template <const PackedOrder& kOrder, typename Range>
 YUV565_INLINE void PackedTerms(__m128i s, const PackedFactors& f, const Dither& d, __m128i* r,
                                __m128i* g, __m128i* b) {
   const __m128i chroma = kOrder.LumaHigh() ? _mm_and_si128(s, Set16(0xFF)) : _mm_srli_epi16(s, 8);
-  const __m128i dc4 = _mm_slli_epi16(_mm_sub_epi16(chroma, Set16(128)), 2);
+  const __m128i dc = _mm_sub_epi16(chroma, Set16(128));
+  const __m128i dc4 = _mm_slli_epi16(dc, 2);
   const bool vFirst = kOrder.VFirst();
-  const __m128i rb = MulHiS16(dc4, f.rb);
+  __m128i rb = MulHiS16(dc4, f.rb);
+  if (Range::kLimited) rb = _mm_add_epi16(rb, dc);
   const __m128i gTerm = RepeatOdd16(MulAddPairsS16(dc4, f.g));
   *r = _mm_add_epi16(vFirst ? RepeatEven16(rb) : RepeatOdd16(rb), d.r);
   *g = _mm_sub_epi16(d.g, gTerm);
@@ -141,42 +174,43 @@ YUV565_INLINE void PackedTerms(__m128i s, const PackedFactors& f, const Dither& 
 }
 
 // 16 pixels of one packed row, 32 bytes at s.
-template <const PackedOrder& kOrder>
+template <const PackedOrder& kOrder, typename Range>
 YUV565_INLINE Rgb8 PackedPixels(const uint8_t* s, const PackedFactors& f, const Dither& d) {
   const __m128i a = Load128(s);
   const __m128i b = Load128(s + 16);
   PixelTerms t;
-  PackedTerms<kOrder>(a, f, d, &t.r[0], &t.g[0], &t.b[0]);
-  PackedTerms<kOrder>(b, f, d, &t.r[1], &t.g[1], &t.b[1]);
-  return Pixels(PackedLuma<kOrder>(a), PackedLuma<kOrder>(b), t);
+  PackedTerms<kOrder, Range>(a, f, d, &t.r[0], &t.g[0], &t.b[0]);
+  PackedTerms<kOrder, Range>(b, f, d, &t.r[1], &t.g[1], &t.b[1]);
+  return Pixels(RangeLuma<Range::kLimited>(PackedLuma<kOrder>(a)),
+                RangeLuma<Range::kLimited>(PackedLuma<kOrder>(b)), t);
 }
 
 // Packed row pairs into RGB565 over width pixels, width even and at least kStep.
-template <const PackedOrder& kOrder>
+template <const PackedOrder& kOrder, typename Range, typename Out>
 YUV565_INLINE void Packed565(const uint8_t* s0, const uint8_t* s1, uint16_t* d0, uint16_t* d1,
                              int32_t width, const ConvCoeffs& c) {
   const Dither upper = DitherOf(Dither2x2[0][0], Dither2x2[0][1]);
   const Dither lower = DitherOf(Dither2x2[1][0], Dither2x2[1][1]);
-  const PackedFactors f = PackedFactorsOf<kOrder>(c);
+  const PackedFactors f = PackedFactorsOf<kOrder, Range>(c);
   ForEachStep<kStep>(width, [&](int32_t x, bool) {
-    To565::Store(d0 + x, PackedPixels<kOrder>(s0 + 2 * x, f, upper), true);
-    To565::Store(d1 + x, PackedPixels<kOrder>(s1 + 2 * x, f, lower), true);
+    Out::Store(d0 + x, PackedPixels<kOrder, Range>(s0 + 2 * x, f, upper), true);
+    Out::Store(d1 + x, PackedPixels<kOrder, Range>(s1 + 2 * x, f, lower), true);
   });
 }
 
 // Packed rows into RGB24 over width pixels, width even and at least kStep.
-template <const PackedOrder& kOrder>
+template <const PackedOrder& kOrder, typename Range>
 YUV565_INLINE void Packed24(const uint8_t* s, uint8_t* d, int32_t width, const ConvCoeffs& c) {
-  const PackedFactors f = PackedFactorsOf<kOrder>(c);
+  const PackedFactors f = PackedFactorsOf<kOrder, Range>(c);
   const Dither none = NoDither();
   ForEachStep<kStep>(width, [&](int32_t x, bool last) {
-    To24::Store(d + 3 * x, PackedPixels<kOrder>(s + 2 * x, f, none), !last);
+    To24::Store(d + 3 * x, PackedPixels<kOrder, Range>(s + 2 * x, f, none), !last);
   });
 }
 
 }  // namespace
 
-#include "convert/convert_simd_rows.inc"
+#include "convert/convert_forms.inc"
 
 }  // namespace sse2
 }  // namespace yuv565
