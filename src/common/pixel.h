@@ -83,12 +83,13 @@ struct LimitedRange {
   static constexpr int32_t Luma(int32_t y) { return ((y - 16) * kLimitedLuma + 8192) >> 14; }
 };
 
-// Stores of RGB565 words: in the machine's byte order, or with the two bytes swapped.
+// Stores of RGB565 words: in the machine's byte order, or with the two bytes swapped. Word(w)
+// takes a word (0..0xFFFF) in 32 bits and gives what to store, of which the low 16 bits count.
 struct MachineWords {
-  static uint16_t Word(uint16_t w) { return w; }
+  static constexpr uint32_t Word(uint32_t w) { return w; }
 };
 struct SwappedWords {
-  static uint16_t Word(uint16_t w) { return static_cast<uint16_t>((w >> 8) | (w << 8)); }
+  static constexpr uint32_t Word(uint32_t w) { return (w >> 8) | (w << 8); }
 };
 
 }  // namespace yuv565

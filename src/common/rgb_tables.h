@@ -79,9 +79,10 @@ constexpr RgbTable MakeRgbTable() {
   RgbTable table{};
   for (int32_t row = 0; row < kTableRowCount; ++row) {
     for (int32_t i = 0; i < kRowBytes; ++i) {
-      const int32_t s = kSumMin + i + kTableRows[row].dither;
+      const TableRow kind = kTableRows[row];
+      const int32_t s = kSumMin + i + kind.dither;
       const int32_t clamped = s < 0 ? 0 : (s > 255 ? 255 : s);
-      table.entry[row * kRowBytes + i] = static_cast<uint8_t>(clamped >> (8 - kTableRows[row].bits));
+      table.entry[row * kRowBytes + i] = static_cast<uint8_t>(clamped >> (8 - kind.bits));
     }
   }
   return table;
@@ -167,9 +168,15 @@ YUV565_INLINE PairRows PairRowsOf(const ChromaTerms& t, const RowSet& set) {
   }
 }
 
-// One RGB565 word: three lookups, packed.
-YUV565_INLINE uint16_t Pixel565(const PairRows& p, int32_t at) {
-  return static_cast<uint16_t>((p.r[at] << 6 | p.g[at]) << 5 | p.b[at]);
+// One RGB565 word (0..0xFFFF): three lookups, packed.
+YUV565_INLINE uint32_t Pixel565(const PairRows& p, int32_t at) {
+  return static_cast<uint32_t>((p.r[at] << 6 | p.g[at]) << 5 | p.b[at]);
+}
+
+// The same word as Words (common/pixel.h) stores it.
+template <typename Words>
+YUV565_INLINE uint16_t Word565(const PairRows& p, int32_t at) {
+  return static_cast<uint16_t>(Words::Word(Pixel565(p, at)));
 }
 
 // One RGB24 pixel: three lookups in the clamp row (kRows24), stored red, green, blue; returns

@@ -58,10 +58,10 @@ YUV565_INLINE void Planar420To565(const uint8_t* y0, const uint8_t* y1, const ui
     for (const uint8_t* const end = y0 + (width & ~1); y0 != end;) {
       const PairRows p = RowsOf<Terms>(*u, *v, c, kRows2x2, clamp);
       u += kChromaStep, v += kChromaStep;
-      *d0++ = Words::Word(Pixel565(p, TableLuma<Range>(*y0++) + kUpperLeftAt));
-      *d0++ = Words::Word(Pixel565(p, TableLuma<Range>(*y0++) + kUpperRightAt));
-      *d1++ = Words::Word(Pixel565(p, TableLuma<Range>(*y1++) + kLowerLeftAt));
-      *d1++ = Words::Word(Pixel565(p, TableLuma<Range>(*y1++) + kLowerRightAt));
+      *d0++ = Word565<Words>(p, TableLuma<Range>(*y0++) + kUpperLeftAt);
+      *d0++ = Word565<Words>(p, TableLuma<Range>(*y0++) + kUpperRightAt);
+      *d1++ = Word565<Words>(p, TableLuma<Range>(*y1++) + kLowerLeftAt);
+      *d1++ = Word565<Words>(p, TableLuma<Range>(*y1++) + kLowerRightAt);
     }
   });
 }
@@ -88,8 +88,8 @@ YUV565_INLINE void Planar422To565(const uint8_t* y, const uint8_t* u, const uint
   WithTermClamp<Terms>(c, [&](auto clamp) {
     for (const uint8_t* const end = y + (width & ~1); y != end;) {
       const PairRows p = RowsOf<Terms>(*u++, *v++, c, kRows1x2, clamp);
-      *d++ = Words::Word(Pixel565(p, TableLuma<Range>(*y++) + kPairLeftAt));
-      *d++ = Words::Word(Pixel565(p, TableLuma<Range>(*y++) + kPairRightAt));
+      *d++ = Word565<Words>(p, TableLuma<Range>(*y++) + kPairLeftAt);
+      *d++ = Word565<Words>(p, TableLuma<Range>(*y++) + kPairRightAt);
     }
   });
 }
@@ -112,11 +112,11 @@ YUV565_INLINE void PackedTo565(const uint8_t* s0, const uint8_t* s1, uint16_t* d
   WithTermClamp<Terms>(c, [&](auto clamp) {
     for (const uint8_t* const end = s0 + 2 * (width & ~1); s0 != end;) {
       const PairRows p0 = RowsOf<Terms>(s0[kOrder.u], s0[kOrder.v], c, kRows2x2, clamp);
-      *d0++ = Words::Word(Pixel565(p0, TableLuma<Range>(s0[kOrder.y0]) + kUpperLeftAt));
-      *d0++ = Words::Word(Pixel565(p0, TableLuma<Range>(s0[kOrder.y1]) + kUpperRightAt));
+      *d0++ = Word565<Words>(p0, TableLuma<Range>(s0[kOrder.y0]) + kUpperLeftAt);
+      *d0++ = Word565<Words>(p0, TableLuma<Range>(s0[kOrder.y1]) + kUpperRightAt);
       const PairRows p1 = RowsOf<Terms>(s1[kOrder.u], s1[kOrder.v], c, kRows2x2, clamp);
-      *d1++ = Words::Word(Pixel565(p1, TableLuma<Range>(s1[kOrder.y0]) + kLowerLeftAt));
-      *d1++ = Words::Word(Pixel565(p1, TableLuma<Range>(s1[kOrder.y1]) + kLowerRightAt));
+      *d1++ = Word565<Words>(p1, TableLuma<Range>(s1[kOrder.y0]) + kLowerLeftAt);
+      *d1++ = Word565<Words>(p1, TableLuma<Range>(s1[kOrder.y1]) + kLowerRightAt);
       s0 += 4, s1 += 4;
     }
   });

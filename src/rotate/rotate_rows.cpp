@@ -19,10 +19,10 @@ YUV565_COLOR void YUV420toRGB16RotateRowPair(const uint8_t* y0, const uint8_t* y
   uint16_t* d = dst;
   for (const uint8_t* const end = y0 + (width & ~1); y0 != end; d += 2 * colStep) {
     const PairRows p = PairRowsOf<false>(ComputeChromaTerms(*u++, *v++, c), kRows2x2);
-    d[0] = Pixel565(p, *y0++ + kUpperLeftAt);
-    d[colStep] = Pixel565(p, *y0++ + kUpperRightAt);
-    d[rowStep] = Pixel565(p, *y1++ + kLowerLeftAt);
-    d[rowStep + colStep] = Pixel565(p, *y1++ + kLowerRightAt);
+    d[0] = Word565<MachineWords>(p, *y0++ + kUpperLeftAt);
+    d[colStep] = Word565<MachineWords>(p, *y0++ + kUpperRightAt);
+    d[rowStep] = Word565<MachineWords>(p, *y1++ + kLowerLeftAt);
+    d[rowStep + colStep] = Word565<MachineWords>(p, *y1++ + kLowerRightAt);
   }
 }
 
