@@ -4,97 +4,133 @@
 #include "convert/convert_rows.h"
 
 #include <cstddef>
+#include <type_traits>
 
 #include "common/pixel.h"
+#include "common/rgb_tables.h"
 #include "common/section.h"
 
 namespace yuv565 {
 namespace {
 
-using TermsFn = ChromaTerms (*)(int32_t u, int32_t v, const ConvCoeffs& f);
+// How a row forms its terms: narrow factors with ComputeChromaTerms, taken as they are when
+// they fit the table rows (TermsFitRows) and clamped otherwise; any factors with
+// ComputeChromaTermsWide, always clamped.
+struct NarrowTerms {
+  YUV565_INLINE static ChromaTerms Of(int32_t u, int32_t v, const ConvCoeffs& f) {
+    return ComputeChromaTerms(u, v, f);
+  }
+  YUV565_INLINE static bool Fit(const ConvCoeffs& f) { return TermsFitRows(f); }
+};
+struct WideTerms {
+  YUV565_INLINE static ChromaTerms Of(int32_t u, int32_t v, const ConvCoeffs& f) {
+    return ComputeChromaTermsWide(u, v, f);
+  }
+  YUV565_INLINE static bool Fit(const ConvCoeffs&) { return false; }
+};
 
-// The dither of each place, named so the loops below index nothing.
-constexpr DitherOffset kUpperLeft = Dither2x2[0][0];
-constexpr DitherOffset kUpperRight = Dither2x2[0][1];
-constexpr DitherOffset kLowerLeft = Dither2x2[1][0];
-constexpr DitherOffset kLowerRight = Dither2x2[1][1];
-constexpr DitherOffset kPairLeft = Dither1x2[0];
-constexpr DitherOffset kPairRight = Dither1x2[1];
+// Runs loop(clamp) once with clamp a std::bool_constant: whether the row's terms are clamped.
+template <typename Terms, typename Loop>
+YUV565_INLINE void WithTermClamp(const ConvCoeffs& c, Loop&& loop) {
+  if (Terms::Fit(c)) {
+    loop(std::false_type{});
+  } else {
+    loop(std::true_type{});
+  }
+}
+
+// The table rows of one chroma pair.
+template <typename Terms, typename Clamp>
+YUV565_INLINE PairRows RowsOf(int32_t u, int32_t v, const ConvCoeffs& c, const RowSet& set, Clamp) {
+  return PairRowsOf<Clamp::value>(Terms::Of(u, v, c), set);
+}
+
+// The loops walk their pointers up, one source byte and one output at a time, and end at the
+// first luma row's end: on ARM each load and store then moves its own pointer.
 
 // 4:2:0 row pairs; chroma sample i of U and V at u[i * kChromaStep] and v[i * kChromaStep]
 // (1: planes, 2: interleaved pairs).
-template <TermsFn Terms, typename Range, typename Words, ptrdiff_t kChromaStep>
+template <typename Terms, typename Range, typename Words, ptrdiff_t kChromaStep>
 YUV565_INLINE void Planar420To565(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
                                   const uint8_t* v, uint16_t* d0, uint16_t* d1, int32_t width,
                                   const ConvCoeffs& c) {
-  for (int32_t i = 0, pairs = width >> 1; i < pairs; ++i) {
-    const ChromaTerms t = Terms(u[i * kChromaStep], v[i * kChromaStep], c);
-    d0[0] = Words::Word(ToRGB565(Range::Luma(y0[0]), t, kUpperLeft));
-    d0[1] = Words::Word(ToRGB565(Range::Luma(y0[1]), t, kUpperRight));
-    d1[0] = Words::Word(ToRGB565(Range::Luma(y1[0]), t, kLowerLeft));
-    d1[1] = Words::Word(ToRGB565(Range::Luma(y1[1]), t, kLowerRight));
-    y0 += 2, y1 += 2, d0 += 2, d1 += 2;
-  }
+  WithTermClamp<Terms>(c, [&](auto clamp) {
+    for (const uint8_t* const end = y0 + (width & ~1); y0 != end;) {
+      const PairRows p = RowsOf<Terms>(*u, *v, c, kRows2x2, clamp);
+      u += kChromaStep, v += kChromaStep;
+      *d0++ = Word565<Words>(p, TableLuma<Range>(*y0++) + kUpperLeftAt);
+      *d0++ = Word565<Words>(p, TableLuma<Range>(*y0++) + kUpperRightAt);
+      *d1++ = Word565<Words>(p, TableLuma<Range>(*y1++) + kLowerLeftAt);
+      *d1++ = Word565<Words>(p, TableLuma<Range>(*y1++) + kLowerRightAt);
+    }
+  });
 }
 
-template <TermsFn Terms, typename Range, ptrdiff_t kChromaStep>
+template <typename Terms, typename Range, ptrdiff_t kChromaStep>
 YUV565_INLINE void Planar420To24(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
                                  const uint8_t* v, uint8_t* d0, uint8_t* d1, int32_t width,
                                  const ConvCoeffs& c) {
-  for (int32_t i = 0, pairs = width >> 1; i < pairs; ++i) {
-    const ChromaTerms t = Terms(u[i * kChromaStep], v[i * kChromaStep], c);
-    ToRGB24(Range::Luma(y0[0]), t, d0);
-    ToRGB24(Range::Luma(y0[1]), t, d0 + 3);
-    ToRGB24(Range::Luma(y1[0]), t, d1);
-    ToRGB24(Range::Luma(y1[1]), t, d1 + 3);
-    y0 += 2, y1 += 2, d0 += 6, d1 += 6;
-  }
+  WithTermClamp<Terms>(c, [&](auto clamp) {
+    for (const uint8_t* const end = y0 + (width & ~1); y0 != end;) {
+      const PairRows p = RowsOf<Terms>(*u, *v, c, kRows24, clamp);
+      u += kChromaStep, v += kChromaStep;
+      d0 = Pixel24(p, TableLuma<Range>(*y0++), d0);
+      d0 = Pixel24(p, TableLuma<Range>(*y0++), d0);
+      d1 = Pixel24(p, TableLuma<Range>(*y1++), d1);
+      d1 = Pixel24(p, TableLuma<Range>(*y1++), d1);
+    }
+  });
 }
 
-template <TermsFn Terms, typename Range, typename Words>
+template <typename Terms, typename Range, typename Words>
 YUV565_INLINE void Planar422To565(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint16_t* d,
                                   int32_t width, const ConvCoeffs& c) {
-  for (int32_t i = 0, pairs = width >> 1; i < pairs; ++i) {
-    const ChromaTerms t = Terms(u[i], v[i], c);
-    d[0] = Words::Word(ToRGB565(Range::Luma(y[0]), t, kPairLeft));
-    d[1] = Words::Word(ToRGB565(Range::Luma(y[1]), t, kPairRight));
-    y += 2, d += 2;
-  }
+  WithTermClamp<Terms>(c, [&](auto clamp) {
+    for (const uint8_t* const end = y + (width & ~1); y != end;) {
+      const PairRows p = RowsOf<Terms>(*u++, *v++, c, kRows1x2, clamp);
+      *d++ = Word565<Words>(p, TableLuma<Range>(*y++) + kPairLeftAt);
+      *d++ = Word565<Words>(p, TableLuma<Range>(*y++) + kPairRightAt);
+    }
+  });
 }
 
-template <TermsFn Terms, typename Range>
+template <typename Terms, typename Range>
 YUV565_INLINE void Planar422To24(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* d,
                                  int32_t width, const ConvCoeffs& c) {
-  for (int32_t i = 0, pairs = width >> 1; i < pairs; ++i) {
-    const ChromaTerms t = Terms(u[i], v[i], c);
-    ToRGB24(Range::Luma(y[0]), t, d);
-    ToRGB24(Range::Luma(y[1]), t, d + 3);
-    y += 2, d += 6;
-  }
+  WithTermClamp<Terms>(c, [&](auto clamp) {
+    for (const uint8_t* const end = y + (width & ~1); y != end;) {
+      const PairRows p = RowsOf<Terms>(*u++, *v++, c, kRows24, clamp);
+      d = Pixel24(p, TableLuma<Range>(*y++), d);
+      d = Pixel24(p, TableLuma<Range>(*y++), d);
+    }
+  });
 }
 
-template <TermsFn Terms, typename Range, typename Words, const PackedOrder& kOrder>
+template <typename Terms, typename Range, typename Words, const PackedOrder& kOrder>
 YUV565_INLINE void PackedTo565(const uint8_t* s0, const uint8_t* s1, uint16_t* d0, uint16_t* d1,
                                int32_t width, const ConvCoeffs& c) {
-  for (int32_t i = 0, pairs = width >> 1; i < pairs; ++i) {
-    const ChromaTerms t0 = Terms(s0[kOrder.u], s0[kOrder.v], c);
-    const ChromaTerms t1 = Terms(s1[kOrder.u], s1[kOrder.v], c);
-    d0[0] = Words::Word(ToRGB565(Range::Luma(s0[kOrder.y0]), t0, kUpperLeft));
-    d0[1] = Words::Word(ToRGB565(Range::Luma(s0[kOrder.y1]), t0, kUpperRight));
-    d1[0] = Words::Word(ToRGB565(Range::Luma(s1[kOrder.y0]), t1, kLowerLeft));
-    d1[1] = Words::Word(ToRGB565(Range::Luma(s1[kOrder.y1]), t1, kLowerRight));
-    s0 += 4, s1 += 4, d0 += 2, d1 += 2;
-  }
+  WithTermClamp<Terms>(c, [&](auto clamp) {
+    for (const uint8_t* const end = s0 + 2 * (width & ~1); s0 != end;) {
+      const PairRows p0 = RowsOf<Terms>(s0[kOrder.u], s0[kOrder.v], c, kRows2x2, clamp);
+      *d0++ = Word565<Words>(p0, TableLuma<Range>(s0[kOrder.y0]) + kUpperLeftAt);
+      *d0++ = Word565<Words>(p0, TableLuma<Range>(s0[kOrder.y1]) + kUpperRightAt);
+      const PairRows p1 = RowsOf<Terms>(s1[kOrder.u], s1[kOrder.v], c, kRows2x2, clamp);
+      *d1++ = Word565<Words>(p1, TableLuma<Range>(s1[kOrder.y0]) + kLowerLeftAt);
+      *d1++ = Word565<Words>(p1, TableLuma<Range>(s1[kOrder.y1]) + kLowerRightAt);
+      s0 += 4, s1 += 4;
+    }
+  });
 }
 
-template <TermsFn Terms, typename Range, const PackedOrder& kOrder>
+template <typename Terms, typename Range, const PackedOrder& kOrder>
 YUV565_INLINE void PackedTo24(const uint8_t* s, uint8_t* d, int32_t width, const ConvCoeffs& c) {
-  for (int32_t i = 0, pairs = width >> 1; i < pairs; ++i) {
-    const ChromaTerms t = Terms(s[kOrder.u], s[kOrder.v], c);
-    ToRGB24(Range::Luma(s[kOrder.y0]), t, d);
-    ToRGB24(Range::Luma(s[kOrder.y1]), t, d + 3);
-    s += 4, d += 6;
-  }
+  WithTermClamp<Terms>(c, [&](auto clamp) {
+    for (const uint8_t* const end = s + 2 * (width & ~1); s != end; s += 4) {
+      const PairRows p = RowsOf<Terms>(s[kOrder.u], s[kOrder.v], c, kRows24, clamp);
+      d = Pixel24(p, TableLuma<Range>(s[kOrder.y0]), d);
+      d = Pixel24(p, TableLuma<Range>(s[kOrder.y1]), d);
+    }
+  });
 }
 
 }  // namespace
@@ -172,11 +208,11 @@ namespace scalar {
 
 #if !defined(YUV565_COMPANION_PART)
 
-YUV565_SCALAR_OLD_565_ROWS(ComputeChromaTerms, FullRange, MachineWords)
-YUV565_SCALAR_OLD_24_ROWS(ComputeChromaTerms, FullRange)
+YUV565_SCALAR_OLD_565_ROWS(NarrowTerms, FullRange, MachineWords)
+YUV565_SCALAR_OLD_24_ROWS(NarrowTerms, FullRange)
 namespace wide {
-YUV565_SCALAR_OLD_565_ROWS(ComputeChromaTermsWide, FullRange, MachineWords)
-YUV565_SCALAR_OLD_24_ROWS(ComputeChromaTermsWide, FullRange)
+YUV565_SCALAR_OLD_565_ROWS(WideTerms, FullRange, MachineWords)
+YUV565_SCALAR_OLD_24_ROWS(WideTerms, FullRange)
 }  // namespace wide
 
 ConvertRows NarrowRows() {
@@ -195,29 +231,29 @@ ConvertRows WideRows() {
 
 #else  // the companion's part: the new layouts in full range, every row of the other forms
 
-YUV565_SCALAR_NEW_565_ROWS(ComputeChromaTerms, FullRange, MachineWords)
-YUV565_SCALAR_NEW_24_ROWS(ComputeChromaTerms, FullRange)
+YUV565_SCALAR_NEW_565_ROWS(NarrowTerms, FullRange, MachineWords)
+YUV565_SCALAR_NEW_24_ROWS(NarrowTerms, FullRange)
 namespace wide {
-YUV565_SCALAR_NEW_565_ROWS(ComputeChromaTermsWide, FullRange, MachineWords)
-YUV565_SCALAR_NEW_24_ROWS(ComputeChromaTermsWide, FullRange)
+YUV565_SCALAR_NEW_565_ROWS(WideTerms, FullRange, MachineWords)
+YUV565_SCALAR_NEW_24_ROWS(WideTerms, FullRange)
 }  // namespace wide
 namespace wide_swapped {
-YUV565_SCALAR_OLD_565_ROWS(ComputeChromaTermsWide, FullRange, SwappedWords)
-YUV565_SCALAR_NEW_565_ROWS(ComputeChromaTermsWide, FullRange, SwappedWords)
+YUV565_SCALAR_OLD_565_ROWS(WideTerms, FullRange, SwappedWords)
+YUV565_SCALAR_NEW_565_ROWS(WideTerms, FullRange, SwappedWords)
 }  // namespace wide_swapped
 namespace swapped {
-YUV565_SCALAR_OLD_565_ROWS(ComputeChromaTerms, FullRange, SwappedWords)
-YUV565_SCALAR_NEW_565_ROWS(ComputeChromaTerms, FullRange, SwappedWords)
+YUV565_SCALAR_OLD_565_ROWS(NarrowTerms, FullRange, SwappedWords)
+YUV565_SCALAR_NEW_565_ROWS(NarrowTerms, FullRange, SwappedWords)
 }  // namespace swapped
 namespace limited {
-YUV565_SCALAR_OLD_565_ROWS(ComputeChromaTerms, LimitedRange, MachineWords)
-YUV565_SCALAR_NEW_565_ROWS(ComputeChromaTerms, LimitedRange, MachineWords)
-YUV565_SCALAR_OLD_24_ROWS(ComputeChromaTerms, LimitedRange)
-YUV565_SCALAR_NEW_24_ROWS(ComputeChromaTerms, LimitedRange)
+YUV565_SCALAR_OLD_565_ROWS(NarrowTerms, LimitedRange, MachineWords)
+YUV565_SCALAR_NEW_565_ROWS(NarrowTerms, LimitedRange, MachineWords)
+YUV565_SCALAR_OLD_24_ROWS(NarrowTerms, LimitedRange)
+YUV565_SCALAR_NEW_24_ROWS(NarrowTerms, LimitedRange)
 }  // namespace limited
 namespace limited_swapped {
-YUV565_SCALAR_OLD_565_ROWS(ComputeChromaTerms, LimitedRange, SwappedWords)
-YUV565_SCALAR_NEW_565_ROWS(ComputeChromaTerms, LimitedRange, SwappedWords)
+YUV565_SCALAR_OLD_565_ROWS(NarrowTerms, LimitedRange, SwappedWords)
+YUV565_SCALAR_NEW_565_ROWS(NarrowTerms, LimitedRange, SwappedWords)
 }  // namespace limited_swapped
 
 ConvertRows NarrowRows(ConvertForm form) {

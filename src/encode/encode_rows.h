@@ -36,8 +36,8 @@ struct EncodeRows {
 EncodeRows EncodeRowsFor(Isa level);
 
 // The rows of each level and each architecture's fill (common/rows.h). The scalar rows work by
-// table lookup: three lookups, two additions, a shift and an offset per sample; U and V for one
-// pixel in four; they are the ARMv4 path and the short-run path. The SIMD rows have the same
+// table lookup: two lookups (a word's high and low byte), an addition and a shift per sample;
+// U and V for one pixel in four; they are the ARMv4 path and the short-run path. The SIMD rows have the same
 // contracts and bytes, formed with exact multiplications (encode_simd.h); each steps through the
 // even part of its run with ForEachStep (common/tail.h), every step starting on an even column
 // (the chroma phase) and the last ending with it, rewriting equal bytes; a lone last column and

@@ -3,6 +3,7 @@
 #include "rotate/rotate_rows.h"
 
 #include "common/pixel.h"
+#include "common/rgb_tables.h"
 #include "common/section.h"
 
 namespace yuv565 {
@@ -13,14 +14,15 @@ YUV565_COLOR void YUV420toRGB16RotateRowPair(const uint8_t* y0, const uint8_t* y
                                              ptrdiff_t colStep, ptrdiff_t rowStep,
                                              int32_t width) {
   constexpr ConvCoeffs c = RotateConvCoeffs;
-  for (int32_t x = 0; x < width; x += 2) {
-    const ChromaTerms t = ComputeChromaTerms(u[x >> 1], v[x >> 1], c);
-    uint16_t* d0 = dst + static_cast<ptrdiff_t>(x) * colStep;  // pixel (x, 0)
-    uint16_t* d1 = d0 + rowStep;                                // pixel (x, 1)
-    d0[0] = ToRGB565(y0[x], t, Dither2x2[0][0]);
-    d0[colStep] = ToRGB565(y0[x + 1], t, Dither2x2[0][1]);
-    d1[0] = ToRGB565(y1[x], t, Dither2x2[1][0]);
-    d1[colStep] = ToRGB565(y1[x + 1], t, Dither2x2[1][1]);
+  static_assert(TermsFitRows(c), "the fixed factors' terms need no clamp");
+  // d walks pixel (x, 0); the loop ends at the first luma row's end.
+  uint16_t* d = dst;
+  for (const uint8_t* const end = y0 + (width & ~1); y0 != end; d += 2 * colStep) {
+    const PairRows p = PairRowsOf<false>(ComputeChromaTerms(*u++, *v++, c), kRows2x2);
+    d[0] = Word565<MachineWords>(p, *y0++ + kUpperLeftAt);
+    d[colStep] = Word565<MachineWords>(p, *y0++ + kUpperRightAt);
+    d[rowStep] = Word565<MachineWords>(p, *y1++ + kLowerLeftAt);
+    d[rowStep + colStep] = Word565<MachineWords>(p, *y1++ + kLowerRightAt);
   }
 }
 

@@ -255,5 +255,60 @@ TEST(WideRows, EqualTheNarrowRowsForNarrowFactors) {
   }
 }
 
+
+// The scalar rows take terms as they are for factors within 275 * 128 (green: the two together)
+// and clamp them beyond: on both sides of that limit, at the extreme chroma and luma samples,
+// every pixel is the model's.
+TEST(NarrowRows, MatchTheModelAtTheTermLimit) {
+  constexpr int32_t kFit = 275 * 128;
+  const std::vector<ConvCoeffs> sets = {{kFit, kFit / 2, kFit / 2, kFit},
+                                        {-kFit, -kFit / 2, -kFit / 2, -kFit},
+                                        {kFit + 1, 0, 0, -kFit - 1},
+                                        {-kFit, kFit / 2 + 1, kFit / 2, kFit},
+                                        {0, -kFit, 1, 0},
+                                        {1 << 20, -(1 << 20), 1 << 20, -(1 << 20)}};
+  const uint8_t chroma[] = {0, 1, 127, 128, 129, 255};
+  const uint8_t luma[][4] = {{0, 255, 1, 254}, {255, 0, 254, 1}, {16, 235, 128, 3}};
+  // One 2x2 block per chroma pair and luma quad.
+  std::vector<uint8_t> y0, y1, u, v;
+  for (uint8_t cu : chroma) {
+    for (uint8_t cv : chroma) {
+      for (const auto& q : luma) {
+        y0.insert(y0.end(), {q[0], q[1]});
+        y1.insert(y1.end(), {q[2], q[3]});
+        u.push_back(cu);
+        v.push_back(cv);
+      }
+    }
+  }
+  const int32_t width = static_cast<int32_t>(y0.size());
+  const yuv565::ConvertRows rows = yuv565::scalar::NarrowRows();
+  for (const ConvCoeffs& c : sets) {
+    const ModelFactors f{c.vToR, c.uToG, c.vToG, c.uToB};
+    std::vector<uint16_t> d0(width), d1(width);
+    std::vector<uint8_t> e0(3 * width), e1(3 * width);
+    rows.YUV420toRGB565RowPair(y0.data(), y1.data(), u.data(), v.data(), d0.data(), d1.data(),
+                               width, c);
+    rows.YUV420toRGB24RowPair(y0.data(), y1.data(), u.data(), v.data(), e0.data(), e1.data(),
+                              width, c);
+    for (int32_t x = 0; x < width; ++x) {
+      for (int r = 0; r < 2; ++r) {
+        const ModelYuv s{(r == 0 ? y0 : y1)[x], u[x / 2], v[x / 2]};
+        uint8_t want565[2], want24[3];
+        ModelStore(s, f, kModelDither2x2[r][x & 1], true, want565);
+        ModelStore(s, f, kModelDither2x2[r][x & 1], false, want24);
+        const uint16_t got565 = (r == 0 ? d0 : d1)[x];
+        const uint8_t* got24 = (r == 0 ? e0 : e1).data() + 3 * x;
+        EXPECT_EQ(std::memcmp(&got565, want565, 2), 0)
+            << "factors " << c.vToR << "," << c.uToG << "," << c.vToG << "," << c.uToB
+            << " row " << r << " column " << x;
+        EXPECT_EQ(std::memcmp(got24, want24, 3), 0)
+            << "factors " << c.vToR << "," << c.uToG << "," << c.vToG << "," << c.uToB
+            << " row " << r << " column " << x;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace yuv565_test
