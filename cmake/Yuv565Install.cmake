@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # Install rules (YUV565_INSTALL): the header, libyuv565 (shared with its SONAME, or static; on
 # Windows yuv565.dll in bin/ and its import library in lib/), an exported CMake package
 # (find_package(yuv565 CONFIG) -> yuv565::yuv565, with a version file), yuv565.pc, the README

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # Which SIMD rows this build compiles, from the target processor.
 set(YUV565_ISA_SSE2 OFF)
 set(YUV565_ISA_AVX2 OFF)

@@ -1,8 +1,8 @@
 // The tool's command lines under hostile arguments: every command (but demo) with any options
 // and values, run in a private folder holding a few small valid inputs. The tool must finish
 // with status 0, 1 or 2, and say why whenever it does not succeed. Runs whose arguments name
-// paths outside the folder, or numbers above 1024 (pictures too big to make in a fuzz run),
-// are skipped.
+// paths outside the folder or standard input or output ("-"), or numbers above 1024
+// (pictures too big to make in a fuzz run), are skipped.
 #include <dirent.h>
 #include <unistd.h>
 
@@ -130,7 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (size > 1) args.push_back(arg);
   for (const std::string& a : args) {
-    if (a.find('/') != std::string::npos || a == "demo" || TooBig(a)) return 0;
+    // "-" is standard input or output: the fuzzer's own.
+    if (a.find('/') != std::string::npos || a == "demo" || a == "-" || TooBig(a)) return 0;
   }
   std::ostringstream out, err;
   const int status = yuv565::tool::RunTool(args, out, err, false);

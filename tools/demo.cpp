@@ -1,10 +1,12 @@
 // `yuv565 demo`: pictures made in code, every library function run on them, PNGs and a contact
 // sheet written to a folder.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -233,17 +235,55 @@ struct Section {
   std::vector<Entry> entries;
 };
 
+// The demo's pictures and index.html, written into a folder. A run that fails removes what
+// it made: the files that were not there before, and the folders it created.
 class Sheet {
  public:
   explicit Sheet(std::string folder) : folder_(std::move(folder)) {}
+  ~Sheet() {
+    if (done_) return;
+    for (const std::string& f : madeFiles_) unlink(f.c_str());
+    for (auto it = madeFolders_.rbegin(); it != madeFolders_.rend(); ++it) rmdir(it->c_str());
+  }
+  Sheet(const Sheet&) = delete;
+  Sheet& operator=(const Sheet&) = delete;
+
+  // Makes the folder and its parents, and refuses one whose index.html is not the demo's.
+  void Prepare() {
+    for (size_t at = 1; at <= folder_.size(); ++at) {
+      if (at != folder_.size() && folder_[at] != '/') continue;
+      const std::string part = folder_.substr(0, at);
+      if (mkdir(part.c_str(), 0777) == 0) {
+        madeFolders_.push_back(part);
+      } else if (errno != EEXIST) {
+        throw ToolError(part, std::string("cannot make the folder: ") + std::strerror(errno));
+      }
+    }
+    struct stat st {};
+    if (stat(folder_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+      throw ToolError(folder_, "is not a folder");
+    }
+    const std::string index = folder_ + "/index.html";
+    if (access(index.c_str(), F_OK) == 0) {
+      std::string head(1024, '\0');
+      FILE* f = std::fopen(index.c_str(), "rb");
+      head.resize(f != nullptr ? std::fread(&head[0], 1, head.size(), f) : 0);
+      if (f != nullptr) std::fclose(f);
+      if (head.find("<title>yuv565 ") == std::string::npos ||
+          head.find(" demo</title>") == std::string::npos) {
+        throw ToolError(index, "exists and is not a yuv565 demo's; not overwritten");
+      }
+    }
+  }
+  void Done() { done_ = true; }
 
   void Begin(const std::string& title, const std::string& text) {
     sections_.push_back(Section{title, text, {}});
   }
   void Add(const std::string& file, uint32_t w, uint32_t h, const std::vector<uint8_t>& rgb,
            const std::string& caption, bool magnified = false) {
-    OutputFile out(folder_ + "/" + file);
-    WritePng(out, w, h, rgb.data());
+    OutputFile out(Track(folder_ + "/" + file), false);
+    WritePng24(out, w, h, rgb.data());
     out.Commit();
     sections_.back().entries.push_back(Entry{file, caption, magnified});
     ++count_;
@@ -259,7 +299,7 @@ class Sheet {
   }
   int count() const { return count_; }
 
-  void WriteIndex() const {
+  void WriteIndex() {
     std::string html =
         "<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
         "<title>yuv565 " YUV565_VERSION_STRING
@@ -285,13 +325,21 @@ class Sheet {
       html += "</div></section>\n";
     }
     html += "</body></html>\n";
-    OutputFile out(folder_ + "/index.html");
+    OutputFile out(Track(folder_ + "/index.html"), false);
     out.Write(html.data(), html.size());
     out.Commit();
   }
 
  private:
+  // Notes `path` as made by this run when nothing is there yet.
+  const std::string& Track(const std::string& path) {
+    if (access(path.c_str(), F_OK) != 0) madeFiles_.push_back(path);
+    return path;
+  }
+
   std::string folder_;
+  std::vector<std::string> madeFiles_, madeFolders_;
+  bool done_ = false;
   std::vector<Section> sections_;
   int count_ = 0;
 };
@@ -347,21 +395,11 @@ std::string Dim(uint32_t w, uint32_t h) {
   return std::to_string(w) + "&times;" + std::to_string(h);
 }
 
-void MakeFolder(const std::string& folder) {
-  if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
-    throw ToolError(folder, std::string("cannot make the folder: ") + std::strerror(errno));
-  }
-  struct stat st {};
-  if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    throw ToolError(folder, "is not a folder");
-  }
-}
-
 }  // namespace
 
-void RunDemo(const std::string& folder, std::ostream& out) {
-  MakeFolder(folder);
+void RunDemo(const std::string& folder, std::ostream& status) {
   Sheet sheet(folder);
+  sheet.Prepare();
   const ConvCoeffs bt709 = YUV565_COEFFS_BT709_FULL;
 
   const Picture bars = ColourBars(), gradient = Gradient(), detail = Detail(),
@@ -606,8 +644,10 @@ void RunDemo(const std::string& folder, std::ostream& out) {
   }
 
   sheet.WriteIndex();
-  out << "wrote " << sheet.count() << " pictures and index.html to " << folder << "/\n"
-      << "open " << folder << "/index.html to see them\n";
+  sheet.Done();
+  status << "wrote " << sheet.count() << " pictures and index.html to " << Printable(folder)
+         << "/\n"
+         << "open " << Printable(folder) << "/index.html to see them\n";
 }
 
 }  // namespace yuv565::tool

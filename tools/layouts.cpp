@@ -92,8 +92,8 @@ void Repack(const uint8_t* src, const FrameShape& from, uint8_t* dst, const Fram
         for (size_t r = 0; r < toRows; ++r) {
           const uint8_t* s = src + std::min(r, fromRows - 1) * fromCols;
           uint8_t* d = dst + r * toCols;
-          std::memcpy(d, s, copy);
-          std::memset(d + copy, s[copy - 1], toCols - copy);
+          std::memmove(d, s, copy);
+          std::memset(d + copy, d[copy - 1], toCols - copy);
         }
       }
     }

@@ -54,7 +54,8 @@ FrameShape LibraryShape420(uint32_t width, uint32_t height);
 
 // Copies a frame of shape `from` at `src` into shape `to` at `dst` (planes back to back).
 // Columns and rows past the source's are copies of its last; a plane with no source samples
-// becomes neutral chroma (128).
+// becomes neutral chroma (128). `dst` may be `src` when no plane of `to` is larger than the
+// same plane of `from` in rows or columns (a file's frame repacked into the library's rows).
 void Repack(const uint8_t* src, const FrameShape& from, uint8_t* dst, const FrameShape& to);
 
 // Parses "WxH" (1 to 65535 each). Returns false on anything else.

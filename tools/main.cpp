@@ -2,6 +2,7 @@
 #include "tool.h"
 
 int main(int argc, char** argv) {
+  yuv565::tool::ReserveStandardDescriptors();
   yuv565::tool::RemoveTemporaryFileOnSignals();
   return ToolMain(argc, argv);
 }

@@ -14,11 +14,7 @@ Args ParseArgs(const Command& command, const std::vector<std::string>& args) {
   bool optionsDone = false;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "-h" && !optionsDone) {
-      parsed.values["help"] = "";
-      continue;
-    }
-    if (optionsDone || a.size() < 2 || a.compare(0, 2, "--") != 0) {
+    if (optionsDone || a.size() < 2 || a[0] != '-') {
       parsed.positional.push_back(a);
       continue;
     }
@@ -26,28 +22,31 @@ Args ParseArgs(const Command& command, const std::vector<std::string>& args) {
       optionsDone = true;
       continue;
     }
-    std::string name = a.substr(2), value;
-    const size_t eq = name.find('=');
+    const bool longForm = a[1] == '-';
+    std::string name = a.substr(longForm ? 2 : 1), value;
+    const size_t eq = longForm ? name.find('=') : std::string::npos;
     const bool inlineValue = eq != std::string::npos;
     if (inlineValue) {
       value = name.substr(eq + 1);
       name.resize(eq);
     }
-    const OptionSpec* known = nullptr;
-    for (const OptionSpec& o : command.options) {
-      if (name == o.name) known = &o;
-    }
-    if (name == "help") {
+    if (name == "help" || (!longForm && name == "h")) {
       parsed.values["help"] = "";
       continue;
     }
-    if (known == nullptr) throw UsageError(where, "unknown option --" + name);
+    const OptionSpec* known = nullptr;
+    for (const OptionSpec& o : command.options) {
+      if (longForm ? name == o.name : name.size() == 1 && name[0] == o.shortName) known = &o;
+    }
+    if (known == nullptr) throw UsageError(where, "unknown option " + a.substr(0, a.find('=')));
+    name = known->name;
     if (known->arg == nullptr) {
       if (inlineValue) throw UsageError(where, "--" + name + " takes no value");
     } else if (!inlineValue) {
       if (i + 1 >= args.size()) throw UsageError(where, "--" + name + " needs " + known->arg);
       value = args[++i];
     }
+    if (parsed.Has(name)) throw UsageError(where, "--" + name + " is given twice");
     parsed.values[name] = value;
   }
   if (parsed.Has("help")) return parsed;

@@ -18,6 +18,7 @@ struct OptionSpec {
   const char* name;  // without the leading "--"
   const char* arg;   // placeholder of its value, or nullptr for a flag
   const char* help;
+  char shortName = 0;  // the one-letter form ("-n"), or 0
 };
 
 struct Args {
@@ -30,8 +31,16 @@ struct Args {
   }
 };
 
+// Where a command reports: `out` carries only a report meant for stdout (info), `err` the
+// status lines ("wrote ..."); the progress line goes to stderr when `interactive`.
+struct Context {
+  std::ostream& out;
+  std::ostream& err;
+  bool interactive;
+};
+
 struct Command;
-using Handler = std::function<void(const Command&, const Args&, std::ostream&, bool)>;
+using Handler = std::function<void(const Command&, const Args&, Context&)>;
 
 struct Command {
   const char* name;
@@ -44,8 +53,10 @@ struct Command {
 };
 
 // Splits a command's arguments (args[0] is the command) into options and positional arguments.
-// "--name value" and "--name=value" both work; "--" ends the options; --help or -h sets "help".
-// Throws UsageError for unknown options, missing values and a wrong number of positionals.
+// "--name value", "--name=value" and a one-letter form ("-n") work; "--" ends the options, so
+// "--" then "-name" passes a file whose name starts with a dash; "-" alone is a positional
+// (standard input or output); --help or -h sets "help". Throws UsageError for unknown options,
+// an option given twice, missing values and a wrong number of positionals.
 Args ParseArgs(const Command& command, const std::vector<std::string>& args);
 
 // Parses a decimal (or 0x hexadecimal) integer in [lo, hi].

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <iostream>
 #include <new>
 #include <sstream>
@@ -18,11 +19,11 @@
 namespace yuv565::tool {
 namespace {
 
-const OptionSpec kSize{"size", "WxH", "picture size of a raw input file (not Y4M or PNG)"};
+const OptionSpec kSize{"size", "WxH", "picture size of a raw input (not Y4M or PNG)"};
 const OptionSpec kLayout{"layout", "NAME", "layout of a raw YUV input (default yuv420p)"};
 const OptionSpec kFormat{"format", "rgb565|rgb24",
                          "what the library makes (default: rgb24 for .png and .rgb, "
-                         "rgb565 for .rgb565)"};
+                         "rgb565 for raw output)"};
 const OptionSpec kCoeffs{"coeffs", "SET",
                          "bt601 (default), bt709, or four Q14 integers vToR,uToG,vToG,uToB"};
 const OptionSpec kSwap{"swap-bytes", nullptr,
@@ -44,91 +45,78 @@ const OptionSpec kBackground{"background", "WORD",
 const OptionSpec kTo{"to", "WxH", "output size (required), at least 2x2"};
 const OptionSpec kCrop{"crop", "X,Y,W,H", "scale only this part of the input"};
 const OptionSpec kQuiet{"quiet", nullptr, "no progress line and no summary"};
+const OptionSpec kNoClobber{"no-clobber", nullptr, "refuse an OUTPUT that exists (as ffmpeg -n)",
+                            'n'};
+const OptionSpec kRgbContainer{"container", "png|raw",
+                               "what OUTPUT holds when its name does not say (default raw)"};
+const OptionSpec kInfoLayout{"layout", "NAME",
+                             "layout of a raw YUV input (default yuv420p), or rgb565 for raw "
+                             "RGB565 words"};
+const OptionSpec kYuvContainer{"container", "y4m|raw",
+                               "what OUTPUT holds when its name does not say (default raw)"};
 
-void Summary(std::ostream& out, const Args& args, const std::string& path, uint64_t frames,
-             const std::string& what) {
-  if (args.Has("quiet")) return;
-  out << "wrote " << path << ": " << frames << (frames == 1 ? " frame" : " frames") << ", " << what
-      << "\n";
-}
-
-// ---------------------------------------------------------------------------------------------
-// Commands
+constexpr std::initializer_list<FileKind> kYuvInputs = {FileKind::kY4m, FileKind::kRawYuv};
+constexpr std::initializer_list<FileKind> kRgb565Inputs = {FileKind::kPng, FileKind::kRawRgb565};
+constexpr std::initializer_list<FileKind> kRgb565Outputs = {FileKind::kPng, FileKind::kRawRgb565};
+constexpr std::initializer_list<FileKind> kYuvOutputs = {FileKind::kY4m, FileKind::kRawYuv};
 
 std::string Where(const Command& c) { return std::string("yuv565 ") + c.name; }
 
-void RunConvert(const Command& c, const Args& args, std::ostream& out, bool interactive) {
-  const std::string where = Where(c);
-  const ConvCoeffs coeffs = ParseCoeffs(where, args.Get("coeffs"));
-  const std::string& outPath = args.positional[1];
-  const RgbKind kind = RgbKindOf(outPath);
-  uint32_t format = kind == RgbKind::kRgb565 ? RGB565_OUT : RGB24_OUT;
-  if (args.Has("format")) {
-    const std::string f = args.Get("format");
-    if (f == "rgb565") {
-      format = RGB565_OUT;
-    } else if (f == "rgb24") {
-      format = RGB24_OUT;
-    } else {
-      throw UsageError(where, "--format " + f + " is not rgb565 or rgb24");
-    }
-    if ((kind == RgbKind::kRgb565 && format != RGB565_OUT) ||
-        (kind == RgbKind::kRgb24 && format != RGB24_OUT)) {
-      throw UsageError(where, "--format " + f + " does not match the output " + outPath);
-    }
-  }
-  if (args.Has("swap-bytes") && kind != RgbKind::kRgb565) {
-    throw UsageError(where, "--swap-bytes is for raw RGB565 output");
-  }
-  YuvInput in(where, args.positional[0], args, false);
-  const uint32_t w = in.width(), h = in.height();
-  if (w < 2 || (h < 2 && in.layout().code != YUV422_PLANAR && in.layout().code != YVU422_PLANAR)) {
-    throw ToolError(in.path(), SizeText(w, h) + " " + in.layout().name +
-                                   " has no whole pixel pair (or row pair) to convert");
-  }
-  const FrameShape libShape = ConvertShape(in.layout(), w, h);
-  std::vector<uint8_t> fileFrame, libFrame(libShape.Bytes());
-  const size_t pixels = CheckedCount(in.path(), uint64_t{w} * h, 3);
-  std::vector<uint16_t> words(format == RGB565_OUT ? pixels : 0);
-  std::vector<uint8_t> bytes(format == RGB24_OUT ? pixels * 3 : 0);
-  RgbOutput output(outPath, args.Has("swap-bytes"));
-  const FramePick pick(where, args, output.png());
-  Progress progress(interactive && !args.Has("quiet"), c.name, in.frames());
-  uint64_t index = 0;
-  for (; in.Next(fileFrame); ++index) {
-    if (!pick.Wanted(index)) continue;
-    Repack(fileFrame.data(), in.shape(), libFrame.data(), libShape);
-    const FrameDesc desc = DescOf(libFrame, libShape, w, h);
-    void* dst = format == RGB565_OUT ? static_cast<void*>(words.data()) : bytes.data();
-    const int32_t rc = gColorConv_YUVtoRGB(&desc, dst, in.layout().code, format, &coeffs);
-    if (rc != 0)
-      throw ToolError(in.path(), "the library refused the frame (" + std::to_string(rc) + ")");
-    if (format == RGB565_OUT) {
-      output.Write565(words, w, h);
-    } else {
-      output.Write24(bytes, w, h);
-    }
-    progress.Frame(index + 1);
-    if (pick.Finished(index)) break;
-  }
-  pick.CheckFound(in.path(), output.written(), index);
+// The input and the output of a command, opened in this order once the command line is
+// known good: an output's problems are reported before any input is read.
+struct Files {
+  explicit Files(const Args& args)
+      : in(args.positional[0]), out(args.positional[1], args.Has("no-clobber"), &in) {}
+  InputFile in;
+  OutputFile out;
+};
+
+void Summary(Context& ctx, const Args& args, const OutputFile& out, uint64_t frames,
+             const std::string& what) {
+  if (args.Has("quiet")) return;
+  ctx.err << "wrote " << Printable(out.name()) << ": " << frames
+          << (frames == 1 ? " frame" : " frames") << ", " << what << "\n";
+}
+
+// A stream may end before its first frame; a regular file was checked to hold one.
+void CheckSomeRead(const std::string& name, uint64_t read) {
+  if (read == 0) throw ToolError(name, "holds no frames");
+}
+
+// The end of a command that wrote `written` pictures from `read` frames of `input`: the
+// frame asked for was there, the output goes into place, the summary line.
+void Finish(Context& ctx, const Args& args, Files& files, const std::string& input,
+            uint64_t read, uint64_t written, const FramePick* pick, Progress& progress,
+            const std::string& what) {
+  CheckSomeRead(input, read);
+  if (pick != nullptr) pick->CheckFound(input, written, read);
   progress.Finish();
-  output.Commit();
-  Summary(out, args, outPath, output.written(),
-          SizeText(w, h) + " " + in.layout().name + " to " +
-              (format == RGB565_OUT ? "RGB565 (dithered)" : "RGB24"));
+  files.out.Commit();
+  Summary(ctx, args, files.out, written, what);
+}
+
+// --swap-bytes changes raw RGB565 words only: refuses it when neither end has any.
+void CheckSwap(const std::string& where, const Args& args, FileKind in, FileKind out) {
+  if (args.Has("swap-bytes") && in != FileKind::kRawRgb565 && out != FileKind::kRawRgb565) {
+    throw UsageError(where, "--swap-bytes is for raw RGB565 input or output, and here are none");
+  }
 }
 
 struct Rect {
   int64_t x = 0, y = 0, w = 0, h = 0;
 };
 
-Rect WindowOption(const std::string& where, const Args& args, uint32_t width, uint32_t height) {
-  Rect r{0, 0, width, height};
+// --window, or the whole picture (a size of 65535 is clipped to any picture).
+Rect WindowOption(const std::string& where, const Args& args, int64_t minimum) {
+  Rect r{0, 0, 65535, 65535};
   if (args.Has("window")) {
     const std::vector<int64_t> v =
         ParseList(where, "window", args.Get("window"), 4, 0, 65535, "X,Y,W,H");
     r = Rect{v[0], v[1], v[2], v[3]};
+    if (r.w < minimum || r.h < minimum) {
+      throw UsageError(where, "--window " + args.Get("window") + " must be at least " +
+                                  std::to_string(minimum) + "x" + std::to_string(minimum));
+    }
   }
   return r;
 }
@@ -140,8 +128,10 @@ struct Placement {
   uint16_t background = 0;
 };
 
-Placement PlacementOptions(const std::string& where, const Args& args, uint32_t rotation, int64_t w,
-                           int64_t h) {
+// Refuses a placement that leaves fewer than `minimum` columns or rows of the canvas to the
+// window: the output would be background alone.
+Placement PlacementOptions(const std::string& where, const Args& args, uint32_t rotation,
+                           int64_t w, int64_t h, int64_t minimum) {
   Placement p;
   const bool quarter = rotation == ROTATE_90 || rotation == ROTATE_270;
   if (args.Has("at")) {
@@ -155,6 +145,11 @@ Placement PlacementOptions(const std::string& where, const Args& args, uint32_t 
     p.canvasW = static_cast<uint32_t>(std::min<int64_t>(65535, p.atX + (quarter ? h : w)));
     p.canvasH = static_cast<uint32_t>(std::min<int64_t>(65535, p.atY + (quarter ? w : h)));
   }
+  if (p.canvasW - p.atX < minimum || p.canvasH - p.atY < minimum) {
+    throw UsageError(where, "--at " + std::to_string(p.atX) + "," + std::to_string(p.atY) +
+                                " leaves the window no room on the " +
+                                SizeText(p.canvasW, p.canvasH) + " canvas");
+  }
   if (args.Has("background")) {
     int64_t v = 0;
     if (!ParseInt(args.Get("background"), 0, 65535, &v)) {
@@ -166,99 +161,185 @@ Placement PlacementOptions(const std::string& where, const Args& args, uint32_t 
   return p;
 }
 
+std::string RectText(const Rect& r) {
+  return std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.w) + "," +
+         std::to_string(r.h);
+}
+
 const char* RotationText(uint32_t rotation) {
   static const char* const kText[] = {"not turned", "turned 90", "turned 180", "turned 270"};
   return kText[rotation & 3];
 }
 
-void RunRotateConvert(const Command& c, const Args& args, std::ostream& out, bool interactive) {
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+void RunConvert(const Command& c, const Args& args, Context& ctx) {
+  const std::string where = Where(c);
+  const ConvCoeffs coeffs = ParseCoeffs(where, args.Get("coeffs"));
+  const std::string& outPath = args.positional[1];
+  FileKind kind = OutputKind(where, args, outPath,
+                             {FileKind::kPng, FileKind::kRawRgb565, FileKind::kRawRgb24},
+                             FileKind::kRawRgb565);
+  uint32_t format = kind == FileKind::kRawRgb565 ? RGB565_OUT : RGB24_OUT;
+  if (args.Has("format")) {
+    const std::string f = args.Get("format");
+    if (f != "rgb565" && f != "rgb24") {
+      throw UsageError(where, "--format " + f + " is not rgb565 or rgb24");
+    }
+    format = f == "rgb565" ? RGB565_OUT : RGB24_OUT;
+    const FileKind named = KindOfName(outPath);
+    if (named == FileKind::kRawRgb565 || named == FileKind::kRawRgb24) {
+      if ((named == FileKind::kRawRgb565) != (format == RGB565_OUT)) {
+        throw UsageError(where, "--format " + f + " does not match the output " + outPath);
+      }
+    } else if (kind != FileKind::kPng) {
+      kind = format == RGB565_OUT ? FileKind::kRawRgb565 : FileKind::kRawRgb24;
+    }
+  }
+  CheckSwap(where, args, FileKind::kRawYuv, kind);
+  CheckInputName(where, args.positional[0], kYuvInputs);
+  const FramePick pick(where, args, kind == FileKind::kPng);
+  Files files(args);
+  YuvInput in(where, files.in, InputKind(files.in, kYuvInputs, FileKind::kRawYuv, where), args,
+              false);
+  const uint32_t w = in.width(), h = in.height();
+  if (w < 2 || (h < 2 && in.layout().code != YUV422_PLANAR && in.layout().code != YVU422_PLANAR)) {
+    throw ToolError(in.name(), SizeText(w, h) + " " + in.layout().name +
+                                   " has no whole pixel pair (or row pair) to convert");
+  }
+  const FrameShape libShape = ConvertShape(in.layout(), w, h);
+  std::vector<uint8_t> frame, bytes;
+  std::vector<uint16_t> words;
+  RgbOutput output(files.out, kind, args.Has("swap-bytes"));
+  Progress progress(ctx.interactive && !args.Has("quiet"), c.name, in.frames());
+  uint64_t index = 0;
+  for (; in.Next(frame); ++index) {
+    if (!pick.Wanted(index)) continue;
+    Repack(frame.data(), in.shape(), frame.data(), libShape);
+    const FrameDesc desc = DescOf(frame, libShape, w, h);
+    if (format == RGB565_OUT) {
+      Allocate(words, uint64_t{w} * h, files.out.name());
+    } else {
+      Allocate(bytes, uint64_t{w} * h * 3, files.out.name());
+    }
+    void* dst = format == RGB565_OUT ? static_cast<void*>(words.data()) : bytes.data();
+    const int32_t rc = gColorConv_YUVtoRGB(&desc, dst, in.layout().code, format, &coeffs);
+    if (rc != 0) {
+      throw ToolError(in.name(), "the library refused the frame (" + std::to_string(rc) + ")");
+    }
+    if (format == RGB565_OUT) {
+      output.Write565(words.data(), w, h);
+    } else {
+      output.Write24(bytes.data(), w, h);
+    }
+    progress.Frame(index + 1);
+    if (pick.Finished(index)) break;
+  }
+  Finish(ctx, args, files, in.name(), in.read(), output.written(), &pick, progress,
+          SizeText(w, h) + " " + in.layout().name + " to " +
+              (format == RGB565_OUT ? "RGB565 (dithered)" : "RGB24"));
+}
+
+void RunRotateConvert(const Command& c, const Args& args, Context& ctx) {
   const std::string where = Where(c);
   const uint32_t rotation = ParseRotation(where, args);
-  const std::string& outPath = args.positional[1];
-  if (RgbKindOf(outPath) == RgbKind::kRgb24) {
-    throw UsageError(where, "the output is RGB565: name it .png or .rgb565");
-  }
-  YuvInput in(where, args.positional[0], args, true);
+  const FileKind kind =
+      OutputKind(where, args, args.positional[1], kRgb565Outputs, FileKind::kRawRgb565);
+  CheckSwap(where, args, FileKind::kRawYuv, kind);
+  CheckInputName(where, args.positional[0], kYuvInputs);
+  const Rect win = WindowOption(where, args, 2);
+  const FramePick pick(where, args, kind == FileKind::kPng);
+  Files files(args);
+  YuvInput in(where, files.in, InputKind(files.in, kYuvInputs, FileKind::kRawYuv, where), args,
+              true);
   const uint32_t w = in.width(), h = in.height();
-  const Rect win = WindowOption(where, args, w, h);
   // The library converts whole 2x2 blocks of the window, clipped to the frame.
   const int64_t clippedW = std::min<int64_t>(win.w, int64_t{w} - win.x) & ~int64_t{1};
   const int64_t clippedH = std::min<int64_t>(win.h, int64_t{h} - win.y) & ~int64_t{1};
   if (clippedW < 2 || clippedH < 2) {
-    throw UsageError(where, "the window holds no 2x2 block of the " + SizeText(w, h) + " frame");
+    throw ToolError(in.name(), (args.Has("window") ? "the window " + RectText(win) : "the frame") +
+                                   " holds no 2x2 block of the " + SizeText(w, h) + " frame");
   }
-  const Placement place = PlacementOptions(where, args, rotation, clippedW, clippedH);
-  const FrameShape libShape = LibraryShape420(w, h);
-  std::vector<uint8_t> fileFrame, libFrame(libShape.Bytes());
-  std::vector<uint16_t> canvas(CheckedCount(outPath, uint64_t{place.canvasW} * place.canvasH, 2));
-  RgbOutput output(outPath, args.Has("swap-bytes"));
-  const FramePick pick(where, args, output.png());
-  Progress progress(interactive && !args.Has("quiet"), c.name, in.frames());
+  const Placement place = PlacementOptions(where, args, rotation, clippedW, clippedH, 2);
+  // Only the window's rows are kept, from an even row so that chroma rows and the dither
+  // fall as in the whole frame.
+  const uint32_t top = static_cast<uint32_t>(win.y) & ~1u;
+  const uint32_t band =
+      static_cast<uint32_t>(win.y + std::min<int64_t>(win.h, int64_t{h} - win.y)) - top;
+  in.KeepRows(top, band);
+  const FrameShape libShape = LibraryShape420(w, band);
+  std::vector<uint8_t> frame;
+  std::vector<uint16_t> canvas;
+  RgbOutput output(files.out, kind, args.Has("swap-bytes"));
+  Progress progress(ctx.interactive && !args.Has("quiet"), c.name, in.frames());
   uint64_t index = 0;
-  for (; in.Next(fileFrame); ++index) {
+  for (; in.Next(frame); ++index) {
     if (!pick.Wanted(index)) continue;
-    Repack(fileFrame.data(), in.shape(), libFrame.data(), libShape);
-    const FrameDesc desc = DescOf(libFrame, libShape, w, h);
-    std::fill(canvas.begin(), canvas.end(), place.background);
+    Repack(frame.data(), in.shape(), frame.data(), libShape);
+    const FrameDesc desc = DescOf(frame, libShape, w, band);
+    canvas.clear();
+    Allocate(canvas, uint64_t{place.canvasW} * place.canvasH, files.out.name(), place.background);
     const int32_t rc = gYUV420toRGB16Rotate(
         &desc, canvas.data(), static_cast<int32_t>(place.canvasW),
         static_cast<int32_t>(place.canvasH), static_cast<int32_t>(place.atX),
-        static_cast<int32_t>(place.atY), static_cast<int32_t>(win.x), static_cast<int32_t>(win.y),
-        static_cast<int32_t>(win.w), static_cast<int32_t>(win.h), rotation);
-    if (rc != 1)
-      throw ToolError(in.path(), "the library refused the frame (" + std::to_string(rc) + ")");
-    output.Write565(canvas, place.canvasW, place.canvasH);
+        static_cast<int32_t>(place.atY), static_cast<int32_t>(win.x),
+        static_cast<int32_t>(win.y - top), static_cast<int32_t>(win.w),
+        static_cast<int32_t>(win.h), rotation);
+    if (rc != 1) {
+      throw ToolError(in.name(), "the library refused the frame (" + std::to_string(rc) + ")");
+    }
+    output.Write565(canvas.data(), place.canvasW, place.canvasH);
     progress.Frame(index + 1);
     if (pick.Finished(index)) break;
   }
-  pick.CheckFound(in.path(), output.written(), index);
-  progress.Finish();
-  output.Commit();
-  Summary(out, args, outPath, output.written(),
+  Finish(ctx, args, files, in.name(), in.read(), output.written(), &pick, progress,
           SizeText(place.canvasW, place.canvasH) + " RGB565, window " + RotationText(rotation));
 }
 
-void RunRotate(const Command& c, const Args& args, std::ostream& out, bool interactive) {
+void RunRotate(const Command& c, const Args& args, Context& ctx) {
   const std::string where = Where(c);
   const uint32_t rotation = ParseRotation(where, args);
-  const std::string& outPath = args.positional[1];
-  if (RgbKindOf(outPath) == RgbKind::kRgb24) {
-    throw UsageError(where, "the output is RGB565: name it .png or .rgb565");
-  }
-  Rgb565Input in(where, args.positional[0], args);
+  const FileKind kind =
+      OutputKind(where, args, args.positional[1], kRgb565Outputs, FileKind::kRawRgb565);
+  CheckInputName(where, args.positional[0], kRgb565Inputs);
+  if (KindOfName(args.positional[0]) == FileKind::kPng) CheckSwap(where, args, FileKind::kPng, kind);
+  const Rect win = WindowOption(where, args, 1);
+  const FramePick pick(where, args, kind == FileKind::kPng);
+  Files files(args);
+  const FileKind inKind = InputKind(files.in, kRgb565Inputs, FileKind::kRawRgb565, where);
+  CheckSwap(where, args, inKind, kind);
+  Rgb565Input in(where, files.in, inKind, args);
   const uint32_t w = in.width(), h = in.height();
-  const Rect win = WindowOption(where, args, w, h);
   const int64_t clippedW = std::min<int64_t>(win.w, int64_t{w} - win.x);
   const int64_t clippedH = std::min<int64_t>(win.h, int64_t{h} - win.y);
   if (clippedW < 1 || clippedH < 1) {
-    throw UsageError(where, "the window lies outside the " + SizeText(w, h) + " picture");
+    throw ToolError(in.name(), "the window " + RectText(win) + " lies outside the " +
+                                   SizeText(w, h) + " picture");
   }
-  const Placement place = PlacementOptions(where, args, rotation, clippedW, clippedH);
-  std::vector<uint16_t> src;
-  std::vector<uint16_t> canvas(CheckedCount(outPath, uint64_t{place.canvasW} * place.canvasH, 2));
-  RgbOutput output(outPath, args.Has("swap-bytes"));
-  const FramePick pick(where, args, output.png());
-  Progress progress(interactive && !args.Has("quiet"), c.name, in.frames());
+  const Placement place = PlacementOptions(where, args, rotation, clippedW, clippedH, 1);
+  std::vector<uint16_t> canvas;
+  RgbOutput output(files.out, kind, args.Has("swap-bytes"));
+  Progress progress(ctx.interactive && !args.Has("quiet"), c.name, in.frames());
   uint64_t index = 0;
-  for (; in.Next(src); ++index) {
+  for (; in.Next(); ++index) {
     if (!pick.Wanted(index)) continue;
-    std::fill(canvas.begin(), canvas.end(), place.background);
+    canvas.clear();
+    Allocate(canvas, uint64_t{place.canvasW} * place.canvasH, files.out.name(), place.background);
     const int32_t rc = gRotateRGB16(
-        src.data(), canvas.data(), static_cast<int32_t>(w), static_cast<int32_t>(h),
+        in.words().data(), canvas.data(), static_cast<int32_t>(w), static_cast<int32_t>(h),
         static_cast<int32_t>(win.x), static_cast<int32_t>(win.y), static_cast<int32_t>(win.w),
         static_cast<int32_t>(win.h), static_cast<int32_t>(place.atX),
         static_cast<int32_t>(place.atY), static_cast<int32_t>(place.canvasW),
         static_cast<int32_t>(place.canvasH), rotation);
-    if (rc != 0)
-      throw ToolError(in.path(), "the library refused the picture (" + std::to_string(rc) + ")");
-    output.Write565(canvas, place.canvasW, place.canvasH);
+    if (rc != 0) {
+      throw ToolError(in.name(), "the library refused the picture (" + std::to_string(rc) + ")");
+    }
+    output.Write565(canvas.data(), place.canvasW, place.canvasH);
     progress.Frame(index + 1);
     if (pick.Finished(index)) break;
   }
-  pick.CheckFound(in.path(), output.written(), index);
-  progress.Finish();
-  output.Commit();
-  Summary(out, args, outPath, output.written(),
+  Finish(ctx, args, files, in.name(), in.read(), output.written(), &pick, progress,
           SizeText(place.canvasW, place.canvasH) + " RGB565, window " + RotationText(rotation));
 }
 
@@ -268,39 +349,42 @@ void TargetSize(const std::string& where, const Args& args, uint32_t* w, uint32_
   if (*w < 2 || *h < 2) throw UsageError(where, "--to must be at least 2x2");
 }
 
-void RunScale(const Command& c, const Args& args, std::ostream& out, bool interactive) {
+void RunScale(const Command& c, const Args& args, Context& ctx) {
   const std::string where = Where(c);
   uint32_t dw = 0, dh = 0;
   TargetSize(where, args, &dw, &dh);
-  const std::string& outPath = args.positional[1];
-  YuvInput in(where, args.positional[0], args, true);
-  const uint32_t w = in.width(), h = in.height();
-  Rect crop{0, 0, w, h};
+  const FileKind kind = OutputKind(where, args, args.positional[1], kYuvOutputs, FileKind::kRawYuv);
+  CheckInputName(where, args.positional[0], kYuvInputs);
+  Rect crop{0, 0, 65535, 65535};
   if (args.Has("crop")) {
     const std::vector<int64_t> v =
         ParseList(where, "crop", args.Get("crop"), 4, 0, 65535, "X,Y,W,H");
     crop = Rect{v[0], v[1], v[2], v[3]};
   }
+  Files files(args);
+  YuvInput in(where, files.in, InputKind(files.in, kYuvInputs, FileKind::kRawYuv, where), args,
+              true);
+  const uint32_t w = in.width(), h = in.height();
   if (std::min<int64_t>(crop.w, int64_t{w} - crop.x) < 2 ||
       std::min<int64_t>(crop.h, int64_t{h} - crop.y) < 2) {
-    throw UsageError(where,
-                     "the crop holds less than 2x2 samples of the " + SizeText(w, h) + " frame");
+    throw ToolError(in.name(), (args.Has("crop") ? "the crop " + RectText(crop) : "the frame") +
+                                   " holds less than 2x2 samples of the " + SizeText(w, h) +
+                                   " frame");
   }
   Y4mHeader header;
   if (in.isY4m()) header = in.header();
   header.width = dw;
   header.height = dh;
-  CheckedCount(outPath, uint64_t{dw} * dh, 2);
   const FrameShape srcShape = LibraryShape420(w, h), dstShape = LibraryShape420(dw, dh);
-  std::vector<uint8_t> fileFrame, srcFrame(srcShape.Bytes());
-  // Chroma planes too small to scale stay neutral grey.
-  std::vector<uint8_t> dstFrame(dstShape.Bytes(), 128);
-  Yuv420Output output(outPath, header);
-  Progress progress(interactive && !args.Has("quiet"), c.name, in.frames());
+  std::vector<uint8_t> frame, dstFrame;
+  Yuv420Output output(files.out, kind == FileKind::kY4m, header);
+  Progress progress(ctx.interactive && !args.Has("quiet"), c.name, in.frames());
   uint64_t index = 0;
-  while (in.Next(fileFrame)) {
-    Repack(fileFrame.data(), in.shape(), srcFrame.data(), srcShape);
-    const FrameDesc src = DescOf(srcFrame, srcShape, w, h);
+  while (in.Next(frame)) {
+    Repack(frame.data(), in.shape(), frame.data(), srcShape);
+    // Chroma planes too small to scale stay neutral grey.
+    Allocate(dstFrame, dstShape.Bytes(), files.out.name(), uint8_t{128});
+    const FrameDesc src = DescOf(frame, srcShape, w, h);
     const FrameDesc dst = DescOf(dstFrame, dstShape, dw, dh);
     if (args.Has("crop")) {
       gScaleCroppedFrame(&src, &dst, static_cast<uint32_t>(crop.x), static_cast<uint32_t>(crop.y),
@@ -311,69 +395,73 @@ void RunScale(const Command& c, const Args& args, std::ostream& out, bool intera
     output.Write(dstFrame);
     progress.Frame(++index);
   }
-  progress.Finish();
-  output.Commit();
-  Summary(out, args, outPath, output.written(),
+  Finish(ctx, args, files, in.name(), in.read(), output.written(), nullptr, progress,
           SizeText(w, h) + " to " + SizeText(dw, dh) + " yuv420p");
 }
 
-void RunScaleRgb565(const Command& c, const Args& args, std::ostream& out, bool interactive) {
+void RunScaleRgb565(const Command& c, const Args& args, Context& ctx) {
   const std::string where = Where(c);
   uint32_t dw = 0, dh = 0;
   TargetSize(where, args, &dw, &dh);
-  const std::string& outPath = args.positional[1];
-  if (RgbKindOf(outPath) == RgbKind::kRgb24) {
-    throw UsageError(where, "the output is RGB565: name it .png or .rgb565");
-  }
-  Rgb565Input in(where, args.positional[0], args);
-  const uint32_t w = in.width(), h = in.height();
-  Rect crop{0, 0, w, h};
+  const FileKind kind =
+      OutputKind(where, args, args.positional[1], kRgb565Outputs, FileKind::kRawRgb565);
+  CheckInputName(where, args.positional[0], kRgb565Inputs);
+  if (KindOfName(args.positional[0]) == FileKind::kPng) CheckSwap(where, args, FileKind::kPng, kind);
+  Rect crop{0, 0, 65535, 65535};
   if (args.Has("crop")) {
     const std::vector<int64_t> v =
         ParseList(where, "crop", args.Get("crop"), 4, -65535, 65535, "X,Y,W,H");
     crop = Rect{v[0], v[1], v[2], v[3]};
   }
+  const FramePick pick(where, args, kind == FileKind::kPng);
+  Files files(args);
+  const FileKind inKind = InputKind(files.in, kRgb565Inputs, FileKind::kRawRgb565, where);
+  CheckSwap(where, args, inKind, kind);
+  Rgb565Input in(where, files.in, inKind, args);
+  const uint32_t w = in.width(), h = in.height();
   // The crop is clipped to the picture on every side.
   const int64_t left = std::max<int64_t>(crop.x, 0), top = std::max<int64_t>(crop.y, 0);
   const int64_t right = std::min<int64_t>(crop.x + crop.w, w);
   const int64_t bottom = std::min<int64_t>(crop.y + crop.h, h);
   if (right - left < 2 || bottom - top < 2) {
-    throw UsageError(where, (args.Has("crop") ? "the crop holds" : "the picture holds") +
-                                std::string(" less than 2x2 pixels of the ") + SizeText(w, h) +
-                                " picture");
+    throw ToolError(in.name(), (args.Has("crop") ? "the crop " + RectText(crop) : "the picture") +
+                                   " holds less than 2x2 pixels of the " + SizeText(w, h) +
+                                   " picture");
   }
-  std::vector<uint16_t> src, dst(CheckedCount(outPath, uint64_t{dw} * dh, 2));
-  RgbOutput output(outPath, args.Has("swap-bytes"));
-  const FramePick pick(where, args, output.png());
-  Progress progress(interactive && !args.Has("quiet"), c.name, in.frames());
+  std::vector<uint16_t> dst;
+  RgbOutput output(files.out, kind, args.Has("swap-bytes"));
+  Progress progress(ctx.interactive && !args.Has("quiet"), c.name, in.frames());
   uint64_t index = 0;
-  for (; in.Next(src); ++index) {
+  for (; in.Next(); ++index) {
     if (!pick.Wanted(index)) continue;
+    Allocate(dst, uint64_t{dw} * dh, files.out.name());
+    const uint16_t* src = in.words().data();
     if (args.Has("crop")) {
       gScaleRGB565CroppedFrame(
-          src.data(), dst.data(), static_cast<int32_t>(w), static_cast<int32_t>(h),
+          src, dst.data(), static_cast<int32_t>(w), static_cast<int32_t>(h),
           static_cast<int32_t>(dw), static_cast<int32_t>(dh), static_cast<int32_t>(crop.x),
           static_cast<int32_t>(crop.y), static_cast<int32_t>(crop.w), static_cast<int32_t>(crop.h));
     } else {
-      gScaleRGB565Frame(src.data(), dst.data(), static_cast<int32_t>(w), static_cast<int32_t>(h),
+      gScaleRGB565Frame(src, dst.data(), static_cast<int32_t>(w), static_cast<int32_t>(h),
                         static_cast<int32_t>(dw), static_cast<int32_t>(dh));
     }
-    output.Write565(dst, dw, dh);
+    output.Write565(dst.data(), dw, dh);
     progress.Frame(index + 1);
     if (pick.Finished(index)) break;
   }
-  pick.CheckFound(in.path(), output.written(), index);
-  progress.Finish();
-  output.Commit();
-  Summary(out, args, outPath, output.written(),
+  Finish(ctx, args, files, in.name(), in.read(), output.written(), &pick, progress,
           SizeText(w, h) + " to " + SizeText(dw, dh) + " RGB565");
 }
 
-void RunEncode(const Command& c, const Args& args, std::ostream& out, bool interactive) {
+void RunEncode(const Command& c, const Args& args, Context& ctx) {
   const std::string where = Where(c);
-  const std::string& outPath = args.positional[1];
-  if (EndsWith(outPath, ".png")) throw UsageError(where, "the output is YUV: name it .y4m or .yuv");
-  Rgb565Input in(where, args.positional[0], args);
+  const FileKind kind = OutputKind(where, args, args.positional[1], kYuvOutputs, FileKind::kRawYuv);
+  CheckInputName(where, args.positional[0], kRgb565Inputs);
+  if (KindOfName(args.positional[0]) == FileKind::kPng) CheckSwap(where, args, FileKind::kPng, kind);
+  Files files(args);
+  const FileKind inKind = InputKind(files.in, kRgb565Inputs, FileKind::kRawRgb565, where);
+  CheckSwap(where, args, inKind, kind);
+  Rgb565Input in(where, files.in, inKind, args);
   const uint32_t w = in.width(), h = in.height();
   Y4mHeader header;
   header.width = w;
@@ -381,65 +469,104 @@ void RunEncode(const Command& c, const Args& args, std::ostream& out, bool inter
   header.chromaTag = "420mpeg2";  // chroma taken at each block's left column
   header.range = "LIMITED";
   const FrameShape shape = LibraryShape420(w, h);
-  std::vector<uint16_t> src;
-  std::vector<uint8_t> dst(shape.Bytes());
-  Yuv420Output output(outPath, header);
-  Progress progress(interactive && !args.Has("quiet"), c.name, in.frames());
+  std::vector<uint8_t> dst;
+  Yuv420Output output(files.out, kind == FileKind::kY4m, header);
+  Progress progress(ctx.interactive && !args.Has("quiet"), c.name, in.frames());
   uint64_t index = 0;
-  while (in.Next(src)) {
-    gRGB565toYUV420(src.data(), dst.data(), static_cast<int32_t>(w), static_cast<int32_t>(h));
+  while (in.Next()) {
+    Allocate(dst, shape.Bytes(), files.out.name());
+    gRGB565toYUV420(in.words().data(), dst.data(), static_cast<int32_t>(w),
+                    static_cast<int32_t>(h));
     output.Write(dst);
     progress.Frame(++index);
   }
-  progress.Finish();
-  output.Commit();
-  Summary(out, args, outPath, output.written(),
+  Finish(ctx, args, files, in.name(), in.read(), output.written(), nullptr, progress,
           SizeText(w, h) + " RGB565 to yuv420p (studio range, BT.709)");
 }
 
-void RunInfo(const Command& c, const Args& args, std::ostream& out, bool) {
+void RunInfo(const Command& c, const Args& args, Context& ctx) {
   const std::string where = Where(c);
   const std::string& path = args.positional[0];
-  if (EndsWith(path, ".png")) {
-    const RgbPicture p = ReadPng(path);
-    out << path << ": PNG " << SizeText(p.width, p.height) << ", read as 8-bit RGB\n";
+  const FileKind named = KindOfName(path);
+  CheckInputName(where, path,
+                 {FileKind::kY4m, FileKind::kPng, FileKind::kRawYuv, FileKind::kRawRgb565});
+  const bool rgb565Layout = args.Get("layout") == "rgb565";
+  if (named == FileKind::kRawRgb565 && args.Has("layout") && !rgb565Layout) {
+    throw UsageError(where, path + " is named as raw RGB565; --layout is for raw YUV");
+  }
+  const FileKind raw =
+      named == FileKind::kRawRgb565 || rgb565Layout ? FileKind::kRawRgb565 : FileKind::kRawYuv;
+  InputFile file(path);
+  const FileKind kind = InputKind(
+      file, {FileKind::kY4m, FileKind::kPng, FileKind::kRawYuv, FileKind::kRawRgb565}, raw, where);
+  std::ostringstream report;
+  report << Printable(file.name()) << ": ";
+  if (kind == FileKind::kPng || kind == FileKind::kRawRgb565) {
+    if (args.Has("layout") && !(kind == FileKind::kRawRgb565 && rgb565Layout)) {
+      throw UsageError(where, "--layout is for raw YUV input; " + path + " holds " +
+                                  KindText(kind));
+    }
+    if (kind == FileKind::kPng) {
+      if (args.Has("size")) {
+        throw UsageError(where, "--size is for raw input; " + path + " states its own");
+      }
+      // Every row is decoded, to fail where the other commands would, and none is kept.
+      uint32_t w = 0, h = 0;
+      ReadPng(
+          file,
+          [&](uint32_t width, uint32_t height) {
+            w = width;
+            h = height;
+          },
+          [](uint32_t, uint32_t, uint32_t, uint32_t, const uint8_t*) {});
+      report << "PNG " << SizeText(w, h) << ", read as 8-bit RGB and cut to RGB565\n";
+      ctx.out << report.str();
+      return;
+    }
+    Rgb565Input in(where, file, kind, args);
+    uint64_t pictures = 0;
+    while (in.Next()) ++pictures;
+    CheckSomeRead(in.name(), pictures);
+    {
+      report << "raw RGB565 " << SizeText(in.width(), in.height()) << ", " << pictures
+             << (pictures == 1 ? " picture\n" : " pictures\n");
+    }
+    ctx.out << report.str();
     return;
   }
-  if (EndsWith(path, ".rgb565") || (args.Has("size") && !args.Has("layout") &&
-                                    !EndsWith(path, ".yuv") && !EndsWith(path, ".y4m"))) {
-    Rgb565Input in(where, path, args);
-    out << path << ": raw RGB565 " << SizeText(in.width(), in.height()) << ", " << in.frames()
-        << (in.frames() == 1 ? " picture\n" : " pictures\n");
-    return;
-  }
-  YuvInput in(where, path, args, false);
+  YuvInput in(where, file, kind, args, false);
   const uint32_t w = in.width(), h = in.height();
+  if (w < 2 || (h < 2 && in.layout().code != YUV422_PLANAR && in.layout().code != YVU422_PLANAR)) {
+    throw ToolError(in.name(), SizeText(w, h) + " " + in.layout().name +
+                                   " has no whole pixel pair (or row pair): no command takes it");
+  }
   std::vector<uint8_t> frame;
   uint64_t frames = 0;
   while (in.Next(frame)) ++frames;
-  out << path << ": ";
+  CheckSomeRead(in.name(), frames);
   if (in.isY4m()) {
     const Y4mHeader& hd = in.header();
-    out << "Y4M " << SizeText(w, h) << ", C" << hd.chromaTag << " (" << in.layout().name << "), "
-        << hd.rateNum << ":" << hd.rateDen << " frames/s";
-    if (hd.aspectNum != 0) out << ", pixel aspect " << hd.aspectNum << ":" << hd.aspectDen;
-    out << ", range " << (hd.range.empty() ? "not stated" : hd.range);
+    report << "Y4M " << SizeText(w, h) << ", C" << hd.chromaTag << " (" << in.layout().name
+           << "), " << hd.rateNum << ":" << hd.rateDen << " frames/s";
+    if (hd.aspectNum != 0) report << ", pixel aspect " << hd.aspectNum << ":" << hd.aspectDen;
+    report << ", range " << (hd.range.empty() ? "not stated" : hd.range);
   } else {
-    out << "raw " << in.layout().name << " " << SizeText(w, h);
+    report << "raw " << in.layout().name << " " << SizeText(w, h);
   }
-  out << ", " << frames << (frames == 1 ? " frame" : " frames") << " of " << in.shape().Bytes()
-      << " bytes\n";
+  report << ", " << frames << (frames == 1 ? " frame" : " frames") << " of " << in.shape().Bytes()
+         << " bytes\n";
   if (w % 2 != 0 || h % 2 != 0) {
-    out << "  odd size: the tool repacks rows for the library (see yuv565 convert --help)\n";
+    report << "  odd size: the tool repacks rows for the library (see yuv565 convert --help)\n";
   }
   if (in.isY4m() && in.header().range == "LIMITED") {
-    out << "  studio range: the factor presets are full range and take luma as it is, so black\n"
-           "  stays at 16 and white at 235 (see docs/formats.md)\n";
+    report << "  studio range: the factor presets are full range and take luma as it is, so "
+              "black\n  stays at 16 and white at 235 (see docs/formats.md)\n";
   }
+  ctx.out << report.str();
 }
 
-void RunDemoCommand(const Command&, const Args& args, std::ostream& out, bool) {
-  RunDemo(args.positional.empty() ? "yuv565-demo" : args.positional[0], out);
+void RunDemoCommand(const Command&, const Args& args, Context& ctx) {
+  RunDemo(args.positional.empty() ? "yuv565-demo" : args.positional[0], ctx.err);
 }
 
 const char kRepackNote[] =
@@ -471,7 +598,7 @@ const std::vector<Command>& Commands() {
        "--frame), raw RGB565 words (.rgb565 or any other name) or raw RGB24 bytes (.rgb,\n"
        ".rgb24); raw outputs get every frame back to back. RGB565 output is ordered-dithered; a\n"
        "PNG made from it widens each field by repeating its top bits.\n",
-       {kSize, kLayout, kFormat, kCoeffs, kSwap, kFrame, kQuiet},
+       {kSize, kLayout, kFormat, kCoeffs, kSwap, kFrame, kRgbContainer, kNoClobber, kQuiet},
        2,
        2,
        RunConvert},
@@ -482,7 +609,8 @@ const std::vector<Command>& Commands() {
        "the frame, its size rounded down to even) is converted with the BT.709 full-range\n"
        "factors, turned, and placed with its top-left corner at --at on a canvas filled with\n"
        "--background. OUTPUT is .png (one frame) or raw RGB565.\n",
-       {kSize, kLayout, kRotate, kWindow, kCanvas, kAt, kBackground, kSwap, kFrame, kQuiet},
+       {kSize, kLayout, kRotate, kWindow, kCanvas, kAt, kBackground, kSwap, kFrame, kRgbContainer,
+        kNoClobber, kQuiet},
        2,
        2,
        RunRotateConvert},
@@ -492,7 +620,8 @@ const std::vector<Command>& Commands() {
        "INPUT is a PNG (cut to RGB565) or raw RGB565 words with --size. The window is clipped\n"
        "to the picture and to the canvas, turned and placed at --at. OUTPUT is .png or raw\n"
        "RGB565.\n",
-       {kSize, kRotate, kWindow, kCanvas, kAt, kBackground, kSwap, kFrame, kQuiet},
+       {kSize, kRotate, kWindow, kCanvas, kAt, kBackground, kSwap, kFrame, kRgbContainer, kNoClobber,
+        kQuiet},
        2,
        2,
        RunRotate},
@@ -502,7 +631,7 @@ const std::vector<Command>& Commands() {
        "INPUT is 4:2:0: a C420 Y4M stream or raw yuv420p with --size. Each plane is scaled\n"
        "bilinearly on its own; --crop (in luma samples) picks the part of the source. OUTPUT\n"
        "is a Y4M stream (.y4m, keeping the input's rate and tags) or raw yuv420p.\n",
-       {kSize, kLayout, kTo, kCrop, kQuiet},
+       {kSize, kLayout, kTo, kCrop, kYuvContainer, kNoClobber, kQuiet},
        2,
        2,
        RunScale},
@@ -511,7 +640,7 @@ const std::vector<Command>& Commands() {
        "RGB565 pictures scaled, whole or cropped (gScaleRGB565Frame, gScaleRGB565CroppedFrame)",
        "INPUT is a PNG (cut to RGB565) or raw RGB565 with --size. --crop may start left of or\n"
        "above the picture; it is clipped to it. OUTPUT is .png or raw RGB565.\n",
-       {kSize, kTo, kCrop, kSwap, kFrame, kQuiet},
+       {kSize, kTo, kCrop, kSwap, kFrame, kRgbContainer, kNoClobber, kQuiet},
        2,
        2,
        RunScaleRgb565},
@@ -522,7 +651,7 @@ const std::vector<Command>& Commands() {
        "BT.709 luma and takes each 2x2 block's chroma from its top-left pixel. OUTPUT is a Y4M\n"
        "stream (.y4m, tagged C420mpeg2 XCOLORRANGE=LIMITED) or raw yuv420p; chroma of an odd\n"
        "last column or row repeats its neighbour.\n",
-       {kSize, kSwap, kQuiet},
+       {kSize, kSwap, kYuvContainer, kNoClobber, kQuiet},
        2,
        2,
        RunEncode},
@@ -532,7 +661,7 @@ const std::vector<Command>& Commands() {
        "Prints the size, layout and number of frames of a Y4M stream, a PNG, or raw frames\n"
        "(with --size, and --layout for YUV), and fails on the same problems the other\n"
        "commands would.\n",
-       {kSize, kLayout},
+       {kSize, kInfoLayout},
        1,
        1,
        RunInfo},
@@ -550,6 +679,24 @@ const std::vector<Command>& Commands() {
   return kCommands;
 }
 
+const char kPathsNote[] =
+    "Files:\n"
+    "  INPUT   a file, a FIFO, a device, or - for standard input. .y4m and .png name their\n"
+    "          kind; any other name is raw frames (give --size) unless its first bytes are a\n"
+    "          Y4M or PNG signature. Pipes are read frame by frame as the frames come; the\n"
+    "          progress line then counts without a total.\n"
+    "  OUTPUT  - (or /dev/stdout, /dev/fd/N) is written to that descriptor. Devices, FIFOs\n"
+    "          and sockets are written straight through, never replaced. A regular file, new\n"
+    "          or existing, is written aside as an unnamed file in its folder, flushed to disk\n"
+    "          and linked into place only when complete: a failed or killed run leaves the old\n"
+    "          file (or none). A replaced file keeps its mode; a symbolic link is followed and\n"
+    "          its target replaced; a read-only file is refused; a file with other hard links\n"
+    "          is rewritten in place from the finished copy. -n refuses an OUTPUT that exists.\n"
+    "          A name whose extension says another kind than the command writes (.y4m for\n"
+    "          RGB, .png for YUV, .jpg) is refused before anything is read; --container says\n"
+    "          what a name without one gets (raw by default). OUTPUT may not be the input.\n"
+    "  Use -- before a file name that starts with a dash.\n";
+
 std::string CommandHelp(const Command& c) {
   std::ostringstream s;
   s << "Usage: yuv565 " << c.name << " " << c.usage << " [options]\n"
@@ -558,11 +705,13 @@ std::string CommandHelp(const Command& c) {
   if (!c.options.empty()) {
     s << "\nOptions:\n";
     for (const OptionSpec& o : c.options) {
-      std::string head = std::string("  --") + o.name + (o.arg ? std::string(" ") + o.arg : "");
+      std::string head = std::string("  ") +
+                         (o.shortName != 0 ? std::string("-") + o.shortName + ", " : "") + "--" +
+                         o.name + (o.arg ? std::string(" ") + o.arg : "");
       head.resize(std::max<size_t>(head.size() + 1, 26), ' ');
       s << head << o.help << "\n";
     }
-    s << "  --help                  this text\n";
+    s << "  -h, --help              this text\n";
   }
   const bool yuvIn = std::string(c.name) == "convert" || std::string(c.name) == "info";
   if (yuvIn) s << "\n" << LayoutList();
@@ -575,6 +724,7 @@ std::string CommandHelp(const Command& c) {
          "unless --swap-bytes. --coeffs bt601 is the library's default (full-range BT.601, as\n"
          "JPEG and most webcams); bt709 is full-range BT.709 (HD video).\n";
   }
+  if (c.maxPositional == 2) s << "\n" << kPathsNote;
   return s.str();
 }
 
@@ -582,58 +732,75 @@ std::string MainHelp() {
   std::ostringstream s;
   s << "yuv565 " << YUV565_VERSION_STRING
     << ": integer-only YUV/RGB565 conversion, rotation and scaling.\n\n"
-       "Usage: yuv565 COMMAND [options] FILES...\n\nCommands:\n";
+       "Usage: yuv565 COMMAND [options] INPUT [OUTPUT]\n\nCommands:\n";
   for (const Command& c : Commands()) {
     std::string name = std::string("  ") + c.name;
     name.resize(18, ' ');
     s << name << c.summary << "\n";
   }
-  s << "\n'yuv565 COMMAND --help' describes a command; 'yuv565 --version' prints the version.\n"
-       "Start with 'yuv565 demo' to see every function on built-in pictures.\n\n"
-       "Pictures are 1 to 65535 pixels each way, and no buffer for one may pass 4 GiB. Bad\n"
-       "input is reported in one line with exit status 1 (2 for a bad command line); an output\n"
-       "file appears only when it is complete.\n";
+  s << "\n'yuv565 COMMAND --help' (or -h) describes a command; 'yuv565 --version' prints the\n"
+       "version. Start with 'yuv565 demo' to see every function on built-in pictures.\n\n"
+    << kPathsNote
+    << "\nPictures are 1 to 65535 pixels each way, and no one buffer may pass 4 GiB; a command\n"
+       "holds its input frame or picture, its output picture and a few rows. stdout carries\n"
+       "only data (OUTPUT -) or a report (info, --help); status lines go to stderr.\n"
+       "Exit status: 0 done; 1 a problem with a file, on one line naming it, with the system's\n"
+       "reason where there is one; 2 a command line the tool does not accept.\n";
   return s.str();
+}
+
+// The input a command names, for a message that has no other file to name.
+std::string FirstFile(const std::vector<std::string>& args) {
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "-") return "standard input";
+    if (args[i].empty() || args[i][0] != '-') return args[i];
+  }
+  return "";
+}
+
+int Dispatch(const std::vector<std::string>& args, Context& ctx) {
+  if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    if (args.size() > 1 && args[0] == "help") return Dispatch({args[1], "--help"}, ctx);
+    ctx.out << MainHelp();
+    return args.empty() ? 2 : 0;
+  }
+  if (args[0] == "--version") {
+    ctx.out << "yuv565 " << YUV565_VERSION_STRING << "\n";
+    return 0;
+  }
+  for (const Command& c : Commands()) {
+    if (args[0] != c.name) continue;
+    const Args parsed = ParseArgs(c, args);
+    if (parsed.Has("help")) {
+      ctx.out << CommandHelp(c);
+      return 0;
+    }
+    c.run(c, parsed, ctx);
+    return 0;
+  }
+  throw UsageError("yuv565", "unknown command " + args[0] + " (see yuv565 --help)");
 }
 
 }  // namespace
 
 int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
             bool interactive) {
+  Context ctx{out, err, interactive};
   try {
-    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-      if (args.size() > 1 && args[0] == "help") {
-        return RunTool({args[1], "--help"}, out, err, interactive);
-      }
-      out << MainHelp();
-      return args.empty() ? 2 : 0;
-    }
-    if (args[0] == "--version") {
-      out << "yuv565 " << YUV565_VERSION_STRING << "\n";
-      return 0;
-    }
-    for (const Command& c : Commands()) {
-      if (args[0] != c.name) continue;
-      const Args parsed = ParseArgs(c, args);
-      if (parsed.Has("help")) {
-        out << CommandHelp(c);
-        return 0;
-      }
-      c.run(c, parsed, out, interactive);
-      return 0;
-    }
-    throw UsageError("yuv565", "unknown command " + args[0] + " (see yuv565 --help)");
+    return Dispatch(args, ctx);
   } catch (const UsageError& e) {
-    err << e.what() << "\n";
+    err << Printable(e.what()) << "\n";
     return 2;
   } catch (const ToolError& e) {
-    err << "yuv565: " << e.what() << "\n";
+    err << "yuv565: " << Printable(e.what()) << "\n";
     return 1;
   } catch (const std::bad_alloc&) {
-    err << "yuv565: not enough memory for pictures of this size\n";
+    const std::string file = FirstFile(args);
+    err << "yuv565: " << Printable(file.empty() ? "" : file + ": ")
+        << "not enough memory for pictures of this size\n";
     return 1;
   } catch (const std::exception& e) {
-    err << "yuv565: " << e.what() << "\n";
+    err << "yuv565: " << Printable(e.what()) << "\n";
     return 1;
   }
 }
@@ -643,5 +810,21 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 int ToolMain(int argc, char** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i] != nullptr ? argv[i] : "");
-  return yuv565::tool::RunTool(args, std::cout, std::cerr, isatty(2) != 0);
+  // The report is written to stdout only at the end, so a failed write there is a fault too.
+  std::ostringstream out;
+  int status = yuv565::tool::RunTool(args, out, std::cerr, isatty(2) != 0);
+  const std::string report = out.str();
+  size_t done = 0;
+  while (done < report.size()) {
+    const ssize_t n = write(1, report.data() + done, report.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      std::cerr << "yuv565: standard output: write error: " << yuv565::tool::SystemError()
+                << "\n";
+      return status == 0 ? 1 : status;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return status;
 }

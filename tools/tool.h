@@ -8,19 +8,22 @@
 
 namespace yuv565::tool {
 
-// Runs one command line (args[0] is the command, without the program name). Normal output goes
-// to `out`, the one-line error report to `err`; a progress line goes to `err` only when
-// `interactive`. Returns the exit status: 0 done, 1 failed, 2 bad command line.
+// Runs one command line (args[0] is the command, without the program name). A report (info,
+// help) goes to `out`; status lines and the one-line error report to `err`; a progress line to
+// stderr only when `interactive`. An OUTPUT of "-" is the process's descriptor 1 itself.
+// Returns the exit status: 0 done, 1 a file's fault, 2 a command line not accepted.
 int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
             bool interactive);
 
-// Writes the demo pictures and their contact sheet into `folder` (made if missing).
-void RunDemo(const std::string& folder, std::ostream& out);
+// Writes the demo pictures and their contact sheet into `folder` (made, with its parents, if
+// missing); says what it wrote on `status`.
+void RunDemo(const std::string& folder, std::ostream& status);
 
 }  // namespace yuv565::tool
 
 // The tool's command line: RunTool on argv[1..] with the standard streams, interactive when
-// stderr is a terminal. Installs no signal handlers (main() does), so fuzzers can call it.
+// stderr is a terminal; a failed write of the report to stdout makes the status 1. Installs no
+// signal handlers (main() does), so fuzzers can call it.
 int ToolMain(int argc, char** argv);
 
 #endif  // YUV565_TOOLS_TOOL_H_

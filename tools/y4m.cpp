@@ -85,10 +85,30 @@ Y4mParse ParseY4mHeader(std::string_view line) {
       (line.size() > kY4mMagic.size() && line[kY4mMagic.size()] != ' ')) {
     return fail("not a Y4M stream (it does not start with \"YUV4MPEG2 \")");
   }
+  // Tags are printable ASCII between single spaces; anything else (a carriage return of a
+  // CRLF line end, a tab) would end up inside a value.
+  for (char c : line) {
+    if (c != ' ' && (c < 0x21 || c > 0x7e)) {
+      static const char kHex[] = "0123456789abcdef";
+      const unsigned b = static_cast<unsigned char>(c);
+      return fail(std::string("header holds the byte 0x") + kHex[b >> 4] + kHex[b & 15] +
+                  (c == '\r' ? " (a carriage return: Y4M lines end in a line feed alone)" : "") +
+                  "; tags are printable ASCII");
+    }
+  }
   Y4mHeader& h = result.header;
-  bool haveWidth = false, haveHeight = false;
+  std::string seen;  // the letters of the tags read, and R for XCOLORRANGE
   for (std::string_view tag : SplitSpaces(line.substr(kY4mMagic.size()))) {
     const std::string_view value = tag.substr(1);
+    const bool range = tag.substr(0, 12) == "XCOLORRANGE=";
+    const char letter = range ? 'R' : tag[0];
+    if (letter != 'X') {
+      if (seen.find(letter) != std::string::npos) {
+        return fail("tag " + Quote(range ? std::string_view("XCOLORRANGE") : tag.substr(0, 1)) +
+                    " appears twice (" + Quote(tag) + " again)");
+      }
+      seen += letter;
+    }
     uint64_t n = 0;
     switch (tag[0]) {
       case 'W':
@@ -98,7 +118,6 @@ Y4mParse ParseY4mHeader(std::string_view line) {
                       " is not a number from 1 to 65535");
         }
         (tag[0] == 'W' ? h.width : h.height) = static_cast<uint32_t>(n);
-        (tag[0] == 'W' ? haveWidth : haveHeight) = true;
         break;
       }
       case 'F':
@@ -112,10 +131,13 @@ Y4mParse ParseY4mHeader(std::string_view line) {
         }
         break;
       case 'I':
-        if (value == "p" || value == "?") break;
+        if (value == "p") break;
         if (value == "t" || value == "b" || value == "m") {
           return fail("interlaced stream (" + Quote(tag) +
                       ") is not supported; only progressive (Ip)");
+        }
+        if (value == "?") {
+          return fail("interlacing unknown (I?) is not supported; only progressive (Ip)");
         }
         return fail("interlace tag " + Quote(tag) + " is not Ip, It, Ib or Im");
       case 'C': {
@@ -124,14 +146,20 @@ Y4mParse ParseY4mHeader(std::string_view line) {
         break;
       }
       case 'X':
-        if (value.substr(0, 11) == "COLORRANGE=") h.range = Quote(value.substr(11));
+        if (range) {
+          const std::string_view v = tag.substr(12);
+          if (v != "FULL" && v != "LIMITED") {
+            return fail("colour range " + Quote(tag) + " is not FULL or LIMITED");
+          }
+          h.range = std::string(v);
+        }
         break;
       default:
         return fail("unknown header tag " + Quote(tag));
     }
   }
-  if (!haveWidth) return fail("header has no width (W) tag");
-  if (!haveHeight) return fail("header has no height (H) tag");
+  if (seen.find('W') == std::string::npos) return fail("header has no width (W) tag");
+  if (seen.find('H') == std::string::npos) return fail("header has no height (H) tag");
   result.ok = true;
   return result;
 }

@@ -39,9 +39,10 @@ struct Y4mParse {
 
 // Parses a stream header line without its newline, e.g. "YUV4MPEG2 W320 H240 F25:1 C420jpeg".
 // Accepts 8-bit 4:2:0 (C420jpeg, C420mpeg2, C420paldv, C420, or no C tag) and C422, progressive
-// (Ip or no I tag). Skips X tags except XCOLORRANGE, which it records. Refuses interlaced
-// streams, other chroma layouts and deeper samples, naming the tag it found. Width and height
-// are 1 to 65535.
+// (Ip or no I tag). Skips X tags except XCOLORRANGE (FULL or LIMITED), which it records.
+// Refuses interlaced or unknown (I?) field order, other chroma layouts and deeper samples,
+// naming the tag it found; a tag given twice; and any byte but printable ASCII and spaces.
+// Width and height are 1 to 65535.
 Y4mParse ParseY4mHeader(std::string_view line);
 
 // Tests a frame line without its newline: "FRAME", optionally followed by a space and tags.

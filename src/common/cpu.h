@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The instruction-set levels a row table exists for, and the best one this CPU runs.
 #ifndef YUV565_SRC_COMMON_CPU_H_
 #define YUV565_SRC_COMMON_CPU_H_

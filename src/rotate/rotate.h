@@ -39,6 +39,19 @@ RotateCopyKernel RotateRGB16By0, RotateRGB16By90, RotateRGB16By180, RotateRGB16B
 // width), chroma rows width / 2.
 SourceFrame RotateFrameSource(const FrameDesc& frame);
 
+// Calls part(x, run) for consecutive parts of 0..total that are `stretch` long, the last one
+// taking the rest as well when less than another stretch would remain (so a part is never
+// shorter than min(total, stretch) and a SIMD row never gets a short last run to hand to the
+// scalar row). stretch is even, so every part starts on an even column.
+template <typename Part>
+YUV565_INLINE void ForEachStretch(int64_t total, int64_t stretch, Part part) {
+  for (int64_t x = 0; x < total;) {
+    const int64_t run = total - x < 2 * stretch ? total - x : stretch;
+    part(x, static_cast<int32_t>(run));
+    x += run;
+  }
+}
+
 // The kernel of rotation code 0, 1, 2 or 3 (ROTATE_0 .. ROTATE_270) among the four.
 template <typename Kernel>
 YUV565_INLINE Kernel* KernelForTurn(uint32_t rotation, Kernel* by0, Kernel* by90, Kernel* by180,

@@ -58,26 +58,39 @@ YUV565_INLINE void RotateConvert(const SourceFrame& src, const Plane<uint16_t>& 
   const ptrdiff_t chromaRow = srcY >> 1;
   const uint8_t* u = src.plane[1].data + chromaRow * uStride + (srcX >> 1);
   const uint8_t* v = src.plane[2].data + chromaRow * vStride + (srcX >> 1);
-  const int32_t run = static_cast<int32_t>(w);
-  // Row pair p starts luma row 2p, chroma row p and destination offset 2p * rowStep; pointers
-  // are formed only for pairs that exist.
-  int64_t y = 0;
-  if (kQuarter) {
-    // Strips of kRotateBandRows rows, so that each destination row receives that many
-    // neighbouring pixels at once; the rows below the last whole strip go pair by pair.
-    for (; y + kRotateBandRows <= h; y += kRotateBandRows) {
-      const ptrdiff_t p = static_cast<ptrdiff_t>(y >> 1);
-      rows.YUV420toRGB16RotateStrip(y0 + 2 * p * lumaStride, lumaStride, u + p * uStride, uStride,
-                                    v + p * vStride, vStride, out + 2 * p * rowStep, colStep,
-                                    rowStep, run);
-    }
-  }
-  for (; y < h; y += 2) {
+  // Row pair p starts luma row 2p, chroma row p and destination offset 2p * rowStep; column x
+  // (even) luma x, chroma x / 2 and destination offset x * colStep. Pointers are formed only
+  // for pairs that exist.
+  auto pairs = [&](int64_t y, int64_t x, int32_t run) {
     const ptrdiff_t p = static_cast<ptrdiff_t>(y >> 1);
-    const uint8_t* upper = y0 + 2 * p * lumaStride;
-    rows.YUV420toRGB16RotateRowPair(upper, upper + lumaStride, u + p * uStride, v + p * vStride,
-                                    out + 2 * p * rowStep, colStep, rowStep, run);
+    const ptrdiff_t c = static_cast<ptrdiff_t>(x);
+    const uint8_t* upper = y0 + 2 * p * lumaStride + c;
+    uint16_t* d = out + 2 * p * rowStep + c * colStep;
+    if (kQuarter && y + kRotateBandRows <= h) {
+      rows.YUV420toRGB16RotateStrip(upper, lumaStride, u + p * uStride + c / 2, uStride,
+                                    v + p * vStride + c / 2, vStride, d, colStep, rowStep, run);
+    } else {
+      rows.YUV420toRGB16RotateRowPair(upper, upper + lumaStride, u + p * uStride + c / 2,
+                                      v + p * vStride + c / 2, d, colStep, rowStep, run);
+    }
+  };
+  if (!kQuarter) {
+    for (int64_t y = 0; y < h; y += 2) pairs(y, 0, static_cast<int32_t>(w));
+    return;
   }
+  // Under a quarter turn the window goes out in stretches of kStretch columns, each walked down
+  // the whole window in strips of kRotateBandRows rows (so that each destination row receives
+  // that many neighbouring pixels at once; the rows below the last whole strip pair by pair): a
+  // stretch fills its kStretch destination rows from end to end before the walk moves on, so
+  // the destination rows in flight, their cache lines and their pages stay few.
+  // 32 columns, one AVX2 step, measured fastest at 2160p (64 and more slower): a strip then
+  // touches 32 destination rows and the few lines of its 16 source rows, all in L1.
+  constexpr int64_t kStretch = 32;
+  ForEachStretch(w, kStretch, [&](int64_t x, int32_t run) {
+    int64_t y = 0;
+    for (; y + kRotateBandRows <= h; y += kRotateBandRows) pairs(y, x, run);
+    for (; y < h; y += 2) pairs(y, x, run);
+  });
 }
 
 }  // namespace

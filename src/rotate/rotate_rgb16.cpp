@@ -89,32 +89,30 @@ void CopyTurned(const SourceImage16& src, const Plane<uint16_t>& dst, int32_t sr
     }
     return;
   }
-  // Under a quarter turn, blocks of kBlock source rows go out a stretch of kStretch columns at
-  // a time, in bands of kRotateBandRows rows, so that each destination row receives that many
-  // neighbouring words per band and a whole block's worth before the walk moves on; the rows
-  // below the block's last whole band go one by one. The pixels and their places are the same
-  // as a plain walk row by row.
-  constexpr int64_t kBlock = 32;
-  constexpr int64_t kStretch = 64;
+  // Under a quarter turn the window goes out in stretches of kStretch source columns, each
+  // walked down the whole window in bands of kRotateBandRows rows (the rows below the last
+  // whole band one by one): a stretch fills its kStretch destination rows from end to end
+  // before the walk moves on, so the destination rows in flight, their cache lines and their
+  // pages stay few (kStretch rows), and each band reads whole cache lines of its source rows.
+  // The pixels and their places are the same as a plain walk row by row.
+  // 128 columns measured fastest on an AVX2 core with a 48 KB L1 and 1 MB L2 at 2160p (64
+  // and 256 slower): 128 destination rows and a band's 8 source rows stay within the L1 TLB.
+  constexpr int64_t kStretch = 128;
   constexpr int64_t kBand = kRotateBandRows;
-  for (int64_t top = 0; top < p.h; top += kBlock) {
-    const int64_t bottom = std::min(top + kBlock, p.h);
-    for (int64_t x = 0; x < p.w; x += kStretch) {
-      const int32_t run = static_cast<int32_t>(std::min(kStretch, p.w - x));
-      int64_t y = top;
-      for (; y + kBand <= bottom; y += kBand) {
-        if (kTurn == 1) {
-          // Row j of a band lands j words to the left: hand the band over bottom row first,
-          // so that its rows lie in the order of their words.
-          rows.RotateRGB16Band(srcAt(y + kBand - 1, x), -srcStep,
-                               dstAt(y + kBand - 1, x), pixelStep, run);
-        } else {
-          rows.RotateRGB16Band(srcAt(y, x), srcStep, dstAt(y, x), pixelStep, run);
-        }
+  ForEachStretch(p.w, kStretch, [&](int64_t x, int32_t run) {
+    int64_t y = 0;
+    for (; y + kBand <= p.h; y += kBand) {
+      if (kTurn == 1) {
+        // Row j of a band lands j words to the left: hand the band over bottom row first, so
+        // that its rows lie in the order of their words.
+        rows.RotateRGB16Band(srcAt(y + kBand - 1, x), -srcStep, dstAt(y + kBand - 1, x),
+                             pixelStep, run);
+      } else {
+        rows.RotateRGB16Band(srcAt(y, x), srcStep, dstAt(y, x), pixelStep, run);
       }
-      for (; y < bottom; ++y) rows.RotateRGB16Row(srcAt(y, x), dstAt(y, x), pixelStep, run);
     }
-  }
+    for (; y < p.h; ++y) rows.RotateRGB16Row(srcAt(y, x), dstAt(y, x), pixelStep, run);
+  });
 }
 
 }  // namespace

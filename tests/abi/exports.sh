@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: BSD-3-Clause
 # Usage: exports.sh NM LIBRARY
 # Passes when the shared library's dynamic symbol table defines exactly the eight functions,
 # as global text symbols under their undecorated names (no C++ mangling, no version), and
@@ -6,8 +7,7 @@
 set -eu
 nm=$1 lib=$2
 
-EXPECTED='gColorConv_YUVtoRGB gYUV420toRGB16Rotate gRotateRGB16 gScaleFrame gScaleCroppedFrame
-gScaleRGB565Frame gScaleRGB565CroppedFrame gRGB565toYUV420'
+EXPECTED=$(cat "$(dirname "$0")/exports.txt")
 export EXPECTED
 "$nm" -D --defined-only "$lib" | awk '
   BEGIN { n = split(ENVIRON["EXPECTED"], names, /[ \n]+/); for (i = 1; i <= n; i++) want[names[i]] = 1 }

@@ -75,9 +75,10 @@ TEST(RotateRGB16, QuarterTurnAtLastColumnKeepsTopRow) {
 
 TEST(RotateRGB16, RowsOfEveryLengthAroundTheUnrollCopyWhole) {
   // 13 = one pass of eight and five single pixels; the others sit around the pass boundary,
-  // or cross the stretches and bands the turned copies walk in.
+  // or cross the stretches (128 columns, the last one taking up to 255) and bands the turned
+  // copies walk in.
   std::mt19937 rng(TestSeed());
-  for (int32_t w : {1, 7, 8, 9, 13, 16, 17, 63, 65, 130}) {
+  for (int32_t w : {1, 7, 8, 9, 13, 16, 17, 63, 65, 130, 255, 256, 389}) {
     for (uint32_t rot = 0; rot < 4; ++rot) {
       ExpectLikeModel(w + 2, 20, 1, 1, w, 17, 1, 2, w + 3, w + 3, rot, rng);
       if (HasFatalFailure()) return;

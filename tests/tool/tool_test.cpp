@@ -2,7 +2,6 @@
 // files in a temporary folder.
 #include "tool.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,18 +10,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "png_io.h"
+#include "scratch_folder.h"
 #include "y4m.h"
 #include "yuv565.h"
 
 namespace {
 
+using yuv565::testing_tool::ReadAll;
+using yuv565::testing_tool::WriteAll;
 using yuv565::tool::CheckY4mFrameLine;
 using yuv565::tool::ParseY4mHeader;
 using yuv565::tool::Y4mChroma;
@@ -72,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "420paldv", 25, 1, ""},
                     GoodHeader{"Plain420Limited", "YUV4MPEG2 W16 H16 C420 XCOLORRANGE=LIMITED", 16,
                                16, Y4mChroma::k420, "420", 25, 1, "LIMITED"},
-                    GoodHeader{"NoChromaTag", "YUV4MPEG2 W16 H8 I?", 16, 8, Y4mChroma::k420,
+                    GoodHeader{"NoChromaTag", "YUV4MPEG2 W16 H8 Ip", 16, 8, Y4mChroma::k420,
                                "420jpeg", 25, 1, ""},
                     GoodHeader{"C422Largest", "YUV4MPEG2 W65535 H1 C422 F0:0 XCOLORRANGE=FULL",
                                65535, 1, Y4mChroma::k422, "422", 0, 0, "FULL"}),
@@ -101,6 +102,17 @@ INSTANTIATE_TEST_SUITE_P(
                     BadHeader{"BottomFieldFirst", "YUV4MPEG2 W16 H16 Ib C420",
                               "interlaced stream (Ib)"},
                     BadHeader{"MixedFields", "YUV4MPEG2 W16 H16 Im", "interlaced stream (Im)"},
+                    BadHeader{"UnknownFields", "YUV4MPEG2 W16 H16 I?", "interlacing unknown (I?)"},
+                    BadHeader{"WidthTwice", "YUV4MPEG2 W16 H16 W32", "tag W appears twice"},
+                    BadHeader{"HeightTwice", "YUV4MPEG2 H16 W16 H8", "tag H appears twice"},
+                    BadHeader{"ChromaTwice", "YUV4MPEG2 W16 H16 C420 C422", "tag C appears twice"},
+                    BadHeader{"RangeTwice", "YUV4MPEG2 W16 H16 XCOLORRANGE=FULL XCOLORRANGE=LIMITED",
+                              "tag XCOLORRANGE appears twice"},
+                    BadHeader{"CrlfLineEnd", "YUV4MPEG2 W16 H16 XCOLORRANGE=FULL\r",
+                              "0x0d (a carriage return"},
+                    BadHeader{"TabBetweenTags", "YUV4MPEG2 W16\tH16", "0x09"},
+                    BadHeader{"UnknownRange", "YUV4MPEG2 W16 H16 XCOLORRANGE=STUDIO",
+                              "colour range XCOLORRANGE=STUDIO"},
                     BadHeader{"Chroma444", "YUV4MPEG2 W16 H16 C444", "chroma layout C444"},
                     BadHeader{"Mono", "YUV4MPEG2 W16 H16 Cmono", "chroma layout Cmono"},
                     BadHeader{"TenBit", "YUV4MPEG2 W16 H16 C420p10", "C420p10: samples of 10 bits"},
@@ -126,44 +138,8 @@ TEST(Y4mFrameLine, AcceptsFrameWithOrWithoutTags) {
 // ---------------------------------------------------------------------------------------------
 // Whole command lines
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteAll(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-class ToolRun : public testing::Test {
+class ToolRun : public yuv565::testing_tool::ScratchFolder {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/yuv565-tool-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    for (const std::string& name : Files()) std::remove((dir_ + "/" + name).c_str());
-    rmdir(dir_.c_str());
-  }
-
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-
-  std::vector<std::string> Files() const {
-    std::vector<std::string> names;
-    DIR* d = opendir(dir_.c_str());
-    if (d == nullptr) return names;
-    while (dirent* e = readdir(d)) {
-      const std::string n = e->d_name;
-      if (n != "." && n != "..") names.push_back(n);
-    }
-    closedir(d);
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
   int Run(std::vector<std::string> args) {
     std::ostringstream out, err;
     const int rc = yuv565::tool::RunTool(args, out, err, false);
@@ -191,7 +167,7 @@ class ToolRun : public testing::Test {
     return planes;
   }
 
-  std::string dir_, out_, err_;
+  std::string out_, err_;
 };
 
 int Clamp(int v) { return std::min(255, std::max(0, v)); }
@@ -283,12 +259,24 @@ TEST_F(ToolRun, PngOutputHoldsTheRgb24Picture) {
   MakeY4m("in.y4m", 9, 6, 3);
   ASSERT_EQ(Run({"convert", Path("in.y4m"), Path("all.rgb"), "--quiet"}), 0) << err_;
   ASSERT_EQ(Run({"convert", Path("in.y4m"), Path("one.png"), "--frame", "2"}), 0) << err_;
-  EXPECT_NE(out_.find("one.png"), std::string::npos);
-  const yuv565::tool::RgbPicture png = yuv565::tool::ReadPng(Path("one.png"));
-  ASSERT_EQ(png.width, 9u);
-  ASSERT_EQ(png.height, 6u);
-  EXPECT_EQ(std::string(png.rgb.begin(), png.rgb.end()),
-            ReadAll(Path("all.rgb")).substr(2 * 9 * 6 * 3));
+  EXPECT_NE(err_.find("one.png"), std::string::npos);
+  uint32_t width = 0, height = 0;
+  std::string rgb;
+  yuv565::tool::InputFile png(Path("one.png"));
+  yuv565::tool::ReadPng(
+      png,
+      [&](uint32_t w, uint32_t h) {
+        width = w;
+        height = h;
+        rgb.resize(size_t{w} * h * 3);
+      },
+      [&](uint32_t y, uint32_t x, uint32_t step, uint32_t count, const uint8_t* pixels) {
+        ASSERT_EQ(step, 1u);
+        std::memcpy(&rgb[(size_t{y} * width + x) * 3], pixels, size_t{count} * 3);
+      });
+  ASSERT_EQ(width, 9u);
+  ASSERT_EQ(height, 6u);
+  EXPECT_EQ(rgb, ReadAll(Path("all.rgb")).substr(2 * 9 * 6 * 3));
 }
 
 TEST_F(ToolRun, Rgb565SwapBytesExchangesEveryWord) {
@@ -336,6 +324,40 @@ TEST_F(ToolRun, RotateConvertMatchesConvertThenRotate) {
         0)
         << err_;
     EXPECT_EQ(ReadAll(Path("a.rgb565")), ReadAll(Path("b.rgb565"))) << turn;
+  }
+}
+
+// rotate-convert reads only the rows of its window; the picture is what the library makes of
+// the whole frame, for windows that start on odd and even rows, clipped at the bottom or not.
+TEST_F(ToolRun, RotateConvertWindowMatchesTheLibraryOnTheWholeFrame) {
+  std::string frame = MakeY4m("in.y4m", 12, 10, 1)[0];  // even: file rows are library rows
+  struct Window {
+    int32_t x, y, w, h;
+    uint32_t rotation;
+  };
+  for (const Window& win : {Window{0, 0, 12, 10, ROTATE_0}, Window{2, 3, 6, 4, ROTATE_90},
+                            Window{1, 5, 8, 9, ROTATE_180}, Window{4, 1, 5, 5, ROTATE_270},
+                            Window{3, 2, 6, 6, ROTATE_90}, Window{0, 7, 12, 3, ROTATE_0}}) {
+    const std::string text = std::to_string(win.x) + "," + std::to_string(win.y) + "," +
+                             std::to_string(win.w) + "," + std::to_string(win.h);
+    ASSERT_EQ(Run({"rotate-convert", Path("in.y4m"), Path("out.rgb565"), "--window", text,
+                   "--rotate", std::to_string(90 * win.rotation), "--canvas", "14x14", "--at",
+                   "1,1", "--background", "0x1234", "--quiet"}),
+              0)
+        << text << ": " << err_;
+    std::vector<uint16_t> canvas(14 * 14, 0x1234);
+    FrameDesc desc{};
+    desc.plane0 = reinterpret_cast<uint8_t*>(&frame[0]);
+    desc.plane1 = desc.plane0 + 120;
+    desc.plane2 = desc.plane1 + 30;
+    desc.width = 12;
+    desc.height = 10;
+    ASSERT_EQ(gYUV420toRGB16Rotate(&desc, canvas.data(), 14, 14, 1, 1, win.x, win.y, win.w,
+                                   win.h, win.rotation),
+              1);
+    EXPECT_EQ(ReadAll(Path("out.rgb565")),
+              std::string(reinterpret_cast<const char*>(canvas.data()), canvas.size() * 2))
+        << text;
   }
 }
 

@@ -28,8 +28,6 @@ YUV565_INLINE void StoreLo64(void* p, __m128i v) { _mm_storel_epi64(static_cast<
 YUV565_INLINE void StoreHi64(void* p, __m128i v) {
   _mm_storel_epi64(static_cast<__m128i*>(p), _mm_unpackhi_epi64(v, v));
 }
-// Stores the low 8 bytes (StoreLo64, by the scalers' name).
-YUV565_INLINE void Store64(void* p, __m128i v) { StoreLo64(p, v); }
 YUV565_INLINE __m128i Set16(int32_t v) { return _mm_set1_epi16(static_cast<int16_t>(v)); }
 YUV565_INLINE __m128i Set8(int32_t v) { return _mm_set1_epi8(static_cast<char>(v)); }
 YUV565_INLINE __m128i Set32(int32_t v) { return _mm_set1_epi32(v); }

@@ -63,8 +63,8 @@ YUV565_INLINE void Pair16(const uint16_t* s0, const uint16_t* s1, uint8_t* y0, u
   // exclusive or with 0x80 adds 128.
   const __m128i uv =
       _mm_xor_si128(_mm_packs_epi16(PackS32ToS16(ua, ub), PackS32ToS16(va, vb)), Set8(-128));
-  Store64(u + x / 2, uv);
-  Store64(v + x / 2, _mm_unpackhi_epi64(uv, uv));
+  StoreLo64(u + x / 2, uv);
+  StoreLo64(v + x / 2, _mm_unpackhi_epi64(uv, uv));
 }
 
 // Luma of 16 columns from x of one row.

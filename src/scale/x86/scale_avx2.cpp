@@ -39,7 +39,7 @@ Step StepOf(const ScaleTaps& t, int32_t s, int32_t shift) {
 
 // The across sums of the step's 16 outputs from one row.
 __m256i Across(const uint8_t* row, const Step& step) {
-  const __m256i bytes = Load2x128(row + step.low, row + step.high);
+  const __m256i bytes = LoadHalves(row + step.low, row + step.high);
   return MulAddPairsU8S8(ShuffleBytesInHalves(bytes, step.pick), step.weight);
 }
 
