@@ -247,6 +247,23 @@ TEST(WindowKernel, FarCornerOfTheLargestFrame) {
   }
 }
 
+// Outputs over 12 MB may go out through the level's streaming stores: the same bytes as in
+// place, with an odd window start, width and height, at an odd destination byte.
+TEST(WindowKernel, StreamedOutputIsTheInPlaceOutput) {
+  const yuv565::ConvertRows rows = yuv565::ConvertRowsFor(yuv565::CpuLevel(), kDefaults);
+  if (rows.stream.row == nullptr) GTEST_SKIP() << "this level has no streaming stores";
+  yuv565::ConvertRows inPlace = rows;
+  inPlace.stream = yuv565::StreamStores{};
+  std::mt19937 rng(TestSeed());
+  GuardedFrame frame(YUV420_PLANAR, 2104, 2004, rng);
+  const ConvWindow src{3, 1, 2101, 2001}, dstWin{1, 1, 2103, 2003};
+  const yuv565::SourceFrame source = yuv565::LayoutSource(frame.Desc(), YUV420_PLANAR);
+  std::vector<uint8_t> want(size_t{2103} * 2003 * 3, kCanary), got(want);
+  yuv565::YUV420toRGB24(source, {want.data(), 3 * 2103}, &src, &dstWin, &kDefaults, inPlace);
+  yuv565::YUV420toRGB24(source, {got.data(), 3 * 2103}, &src, &dstWin, &kDefaults, rows);
+  EXPECT_TRUE(got == want);
+}
+
 // The wide rows give the narrow rows' bytes wherever the narrow ones are valid.
 TEST(WideRows, EqualTheNarrowRowsForNarrowFactors) {
   std::mt19937 rng(TestSeed());

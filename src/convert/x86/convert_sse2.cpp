@@ -3,6 +3,7 @@
 // scalar row's. The arithmetic and its ranges are in common/x86/yuv_sse2.h.
 #include <emmintrin.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/pixel.h"
@@ -211,6 +212,11 @@ YUV565_INLINE void Packed24(const uint8_t* s, uint8_t* d, int32_t width, const C
 }  // namespace
 
 #include "convert/convert_forms.inc"
+
+YUV565_COLOR void StreamRow(void* dst, const void* src, size_t bytes) {
+  StreamCopy(dst, src, bytes);
+}
+YUV565_COLOR void StoreFence() { _mm_sfence(); }
 
 }  // namespace sse2
 }  // namespace yuv565
