@@ -61,21 +61,74 @@ YUV565_INLINE void RepeatLastColumn(T* row, int32_t ew) {
               row + static_cast<ptrdiff_t>(ew - 1) * kUnits<T>, sizeof(T) * kUnits<T>);
 }
 
-// Walks the placed rectangle kRows rows at a time: convert(r, d) converts the even width of
-// source rows r onwards into the destination rows from d on; an odd last column repeats the
-// pixel before it, an odd last row the row before it.
+// Outputs larger than this go out through the table's streaming stores, where the kernel asks
+// for them and the level has them: a frame that size leaves the caches anyway, and its lines are
+// then written without being read first. Measured on an AVX2 EPYC (32 MB L3), calls
+// interleaved: 3840x2160 4:2:0 into RGB24 (25 MB) 10-22 % faster streamed; the RGB565 pairs the
+// same either way; the 4:2:2 and packed rows into RGB24, which write one row at a time, 8-25 %
+// slower, so their kernels keep ordinary stores.
+constexpr int64_t kStreamOutputBytes = int64_t{12} << 20;
+
+// A streamed walk converts runs of each row into a buffer on the stack (in L1) and streams them
+// out: kChunk pixels a run, the last run of a row taking the rest when that is at most
+// kChunkMax, so no run is shorter than kChunkMax - kChunk (two AVX2 steps).
+constexpr int32_t kChunk = 1024;
+constexpr int32_t kChunkMax = kChunk + 64;
+
+// Whether the walk of w x h output pixels of T streams its rows.
+template <typename T>
+YUV565_INLINE bool StreamsOutput(const StreamStores& stream, int32_t w, int32_t h) {
+  return stream.row != nullptr &&
+         int64_t{w} * h * kUnits<T> * static_cast<int64_t>(sizeof(T)) > kStreamOutputBytes;
+}
+
+// Converts the even width ew of kRows rows through the stack buffer and streams them to the
+// rows from d on, step elements apart; with `odd`, pixel ew of each row repeats pixel ew - 1.
+// convert(x, n, buf, bufStep) converts n pixels from column x into kRows rows of buf.
 template <typename T, int kRows, typename Convert>
-YUV565_INLINE void WalkWindow(const Placement& p, const Plane<T>& dst, Convert convert) {
+YUV565_INLINE void StreamRows(T* d, ptrdiff_t step, int32_t ew, bool odd, StreamRowFn* stream,
+                              Convert convert) {
+  constexpr ptrdiff_t kBufStep = (kChunkMax + 1) * kUnits<T>;
+  alignas(64) T buf[kRows * kBufStep];
+  for (int32_t x = 0; x < ew;) {
+    const int32_t n = ew - x <= kChunkMax ? ew - x : kChunk;
+    convert(x, n, buf, kBufStep);
+    const bool last = x + n == ew;
+    const size_t bytes = sizeof(T) * kUnits<T> * static_cast<size_t>(n + (last && odd ? 1 : 0));
+    for (int k = 0; k < kRows; ++k) {
+      if (last && odd) RepeatLastColumn(buf + k * kBufStep, n);
+      stream(d + k * step + static_cast<ptrdiff_t>(x) * kUnits<T>, buf + k * kBufStep, bytes);
+    }
+    x += n;
+  }
+}
+
+// Walks the placed rectangle kRows rows at a time: convert(r, x, n, d, dStep) converts n pixels
+// from column x of source rows r onwards into rows from d on, dStep elements apart (the whole
+// even width in place, or a run of it through StreamRows when `stream` takes this output); an
+// odd last column repeats the pixel before it, an odd last row the row before it.
+template <typename T, int kRows, typename Convert>
+YUV565_INLINE void WalkWindow(const Placement& p, const Plane<T>& dst, const StreamStores& stream,
+                              Convert convert) {
   const ptrdiff_t step = dst.Step();
   const int32_t ew = p.w & ~1;
   const int32_t eh = p.h & ~1;
+  const bool streamed = StreamsOutput<T>(stream, p.w, p.h);
   for (int32_t r = 0; r < eh; r += kRows) {
     T* d = dst.data + p.dstFirst + r * step;
-    convert(r, d, ew);
+    if (streamed) {
+      StreamRows<T, kRows>(d, step, ew, (p.w & 1) != 0, stream.row,
+                           [&](int32_t x, int32_t n, T* b, ptrdiff_t bStep) {
+                             convert(r, x, n, b, bStep);
+                           });
+      continue;
+    }
+    convert(r, 0, ew, d, step);
     if (p.w & 1) {
       for (int k = 0; k < kRows; ++k) RepeatLastColumn(d + k * step, ew);
     }
   }
+  if (streamed) stream.fence();
   if (p.h & 1) {
     T* row = dst.data + p.dstFirst + eh * step;
     std::memcpy(row, row - step, sizeof(T) * kUnits<T> * static_cast<size_t>(p.w));
@@ -88,17 +141,19 @@ YUV565_INLINE void WalkWindow(const Placement& p, const Plane<T>& dst, Convert c
 template <typename T, typename Row>
 YUV565_INLINE void Planar420Window(const SourceFrame& src, const Plane<T>& dst,
                                    const ConvWindow& srcWin, const ConvWindow& dstWin,
-                                   const ConvCoeffs& c, Row* row) {
+                                   const ConvCoeffs& c, Row* row,
+                                   const StreamStores& stream) {
   Placement p;
   if (!Place(src, srcWin, dstWin, true, dst, &p)) return;
   const Plane<const uint8_t>& y = src.plane[0];
   const Plane<const uint8_t>& u = src.plane[1];
   const Plane<const uint8_t>& v = src.plane[2];
-  WalkWindow<T, 2>(p, dst, [&](int32_t r, T* d, int32_t ew) {
-    const uint8_t* y0 = y.data + (p.srcY + r) * y.stride + p.srcX;
+  WalkWindow<T, 2>(p, dst, stream, [&](int32_t r, int32_t x, int32_t n, T* d, ptrdiff_t dStep) {
+    const uint8_t* y0 = y.data + (p.srcY + r) * y.stride + p.srcX + x;
     const ptrdiff_t cy = (p.srcY + r) / 2;
-    row(y0, y0 + y.stride, u.data + cy * u.stride + p.srcX / 2, v.data + cy * v.stride + p.srcX / 2,
-        d, d + dst.Step(), ew, c);
+    const ptrdiff_t cx = (p.srcX + x) / 2;
+    row(y0, y0 + y.stride, u.data + cy * u.stride + cx, v.data + cy * v.stride + cx, d, d + dStep,
+        n, c);
   });
 }
 
@@ -106,40 +161,43 @@ YUV565_INLINE void Planar420Window(const SourceFrame& src, const Plane<T>& dst,
 template <typename T, typename Row>
 YUV565_INLINE void SemiPlanar420Window(const SourceFrame& src, const Plane<T>& dst,
                                        const ConvWindow& srcWin, const ConvWindow& dstWin,
-                                       const ConvCoeffs& c, Row* row) {
+                                       const ConvCoeffs& c, Row* row,
+                                       const StreamStores& stream) {
   Placement p;
   if (!Place(src, srcWin, dstWin, true, dst, &p)) return;
   const Plane<const uint8_t>& y = src.plane[0];
   const Plane<const uint8_t>& uv = src.plane[1];
-  WalkWindow<T, 2>(p, dst, [&](int32_t r, T* d, int32_t ew) {
-    const uint8_t* y0 = y.data + (p.srcY + r) * y.stride + p.srcX;
-    row(y0, y0 + y.stride, uv.data + (p.srcY + r) / 2 * uv.stride + p.srcX, d, d + dst.Step(),
-        ew, c);
+  WalkWindow<T, 2>(p, dst, stream, [&](int32_t r, int32_t x, int32_t n, T* d, ptrdiff_t dStep) {
+    const uint8_t* y0 = y.data + (p.srcY + r) * y.stride + p.srcX + x;
+    row(y0, y0 + y.stride, uv.data + (p.srcY + r) / 2 * uv.stride + p.srcX + x, d, d + dStep, n,
+        c);
   });
 }
 
 template <typename T, typename Row>
 YUV565_INLINE void PackedPairWindow(const SourceFrame& src, const Plane<T>& dst,
                                     const ConvWindow& srcWin, const ConvWindow& dstWin,
-                                    const ConvCoeffs& c, Row* row) {
+                                    const ConvCoeffs& c, Row* row,
+                                    const StreamStores& stream) {
   Placement p;
   if (!Place(src, srcWin, dstWin, false, dst, &p)) return;
   const Plane<const uint8_t>& s = src.plane[0];
-  WalkWindow<T, 2>(p, dst, [&](int32_t r, T* d, int32_t ew) {
-    const uint8_t* s0 = s.data + (p.srcY + r) * s.stride + 2 * p.srcX;
-    row(s0, s0 + s.stride, d, d + dst.Step(), ew, c);
+  WalkWindow<T, 2>(p, dst, stream, [&](int32_t r, int32_t x, int32_t n, T* d, ptrdiff_t dStep) {
+    const uint8_t* s0 = s.data + (p.srcY + r) * s.stride + 2 * (p.srcX + x);
+    row(s0, s0 + s.stride, d, d + dStep, n, c);
   });
 }
 
 template <typename T, typename Row>
 YUV565_INLINE void PackedRowWindow(const SourceFrame& src, const Plane<T>& dst,
                                    const ConvWindow& srcWin, const ConvWindow& dstWin,
-                                   const ConvCoeffs& c, Row* row) {
+                                   const ConvCoeffs& c, Row* row,
+                                   const StreamStores& stream) {
   Placement p;
   if (!Place(src, srcWin, dstWin, false, dst, &p)) return;
   const Plane<const uint8_t>& s = src.plane[0];
-  WalkWindow<T, 1>(p, dst, [&](int32_t r, T* d, int32_t ew) {
-    row(s.data + (p.srcY + r) * s.stride + 2 * p.srcX, d, ew, c);
+  WalkWindow<T, 1>(p, dst, stream, [&](int32_t r, int32_t x, int32_t n, T* d, ptrdiff_t) {
+    row(s.data + (p.srcY + r) * s.stride + 2 * (p.srcX + x), d, n, c);
   });
 }
 
@@ -206,29 +264,31 @@ SourceFrame LayoutSource(const FrameDesc& frame, uint32_t layout) {
                       {swapped ? frame.plane1 : frame.plane2, we / 2}}};
 }
 
-// The window kernels, each one walk over one row of the table.
-#define YUV565_WINDOW_KERNEL(name, Pixel, walk, row)                                           \
+// The window kernels, each one walk over one row of the table; `streamed` says whether the
+// walk may stream a large output (kStreamOutputBytes says where that was measured faster).
+#define YUV565_WINDOW_KERNEL(name, Pixel, walk, row, streamed)                                 \
   YUV565_COLOR void name(const SourceFrame& src, const Plane<Pixel>& dst,                      \
                          const ConvWindow* srcWin, const ConvWindow* dstWin,                   \
                          const ConvCoeffs* coeffs, const ConvertRows& rows) {                  \
-    walk(src, dst, *srcWin, *dstWin, *coeffs, rows.row);                                       \
+    walk(src, dst, *srcWin, *dstWin, *coeffs, rows.row,                                        \
+         streamed ? rows.stream : StreamStores{});                                             \
   }
-YUV565_WINDOW_KERNEL(YUV420toRGB565, uint16_t, Planar420Window, YUV420toRGB565RowPair)
-YUV565_WINDOW_KERNEL(YUV420toRGB24, uint8_t, Planar420Window, YUV420toRGB24RowPair)
-YUV565_WINDOW_KERNEL(NV12toRGB565, uint16_t, SemiPlanar420Window, NV12toRGB565RowPair)
-YUV565_WINDOW_KERNEL(NV12toRGB24, uint8_t, SemiPlanar420Window, NV12toRGB24RowPair)
-YUV565_WINDOW_KERNEL(NV21toRGB565, uint16_t, SemiPlanar420Window, NV21toRGB565RowPair)
-YUV565_WINDOW_KERNEL(NV21toRGB24, uint8_t, SemiPlanar420Window, NV21toRGB24RowPair)
-YUV565_WINDOW_KERNEL(YUYVtoRGB565, uint16_t, PackedPairWindow, YUYVtoRGB565RowPair)
-YUV565_WINDOW_KERNEL(YVYUtoRGB565, uint16_t, PackedPairWindow, YVYUtoRGB565RowPair)
-YUV565_WINDOW_KERNEL(VYUYtoRGB565, uint16_t, PackedPairWindow, VYUYtoRGB565RowPair)
-YUV565_WINDOW_KERNEL(UYVYtoRGB565, uint16_t, PackedPairWindow, UYVYtoRGB565RowPair)
-YUV565_WINDOW_KERNEL(VY1UY0toRGB565, uint16_t, PackedPairWindow, VY1UY0toRGB565RowPair)
-YUV565_WINDOW_KERNEL(YUYVtoRGB24, uint8_t, PackedRowWindow, YUYVtoRGB24Row)
-YUV565_WINDOW_KERNEL(YVYUtoRGB24, uint8_t, PackedRowWindow, YVYUtoRGB24Row)
-YUV565_WINDOW_KERNEL(VYUYtoRGB24, uint8_t, PackedRowWindow, VYUYtoRGB24Row)
-YUV565_WINDOW_KERNEL(UYVYtoRGB24, uint8_t, PackedRowWindow, UYVYtoRGB24Row)
-YUV565_WINDOW_KERNEL(VY1UY0toRGB24, uint8_t, PackedRowWindow, VY1UY0toRGB24Row)
+YUV565_WINDOW_KERNEL(YUV420toRGB565, uint16_t, Planar420Window, YUV420toRGB565RowPair, false)
+YUV565_WINDOW_KERNEL(YUV420toRGB24, uint8_t, Planar420Window, YUV420toRGB24RowPair, true)
+YUV565_WINDOW_KERNEL(NV12toRGB565, uint16_t, SemiPlanar420Window, NV12toRGB565RowPair, false)
+YUV565_WINDOW_KERNEL(NV12toRGB24, uint8_t, SemiPlanar420Window, NV12toRGB24RowPair, true)
+YUV565_WINDOW_KERNEL(NV21toRGB565, uint16_t, SemiPlanar420Window, NV21toRGB565RowPair, false)
+YUV565_WINDOW_KERNEL(NV21toRGB24, uint8_t, SemiPlanar420Window, NV21toRGB24RowPair, true)
+YUV565_WINDOW_KERNEL(YUYVtoRGB565, uint16_t, PackedPairWindow, YUYVtoRGB565RowPair, false)
+YUV565_WINDOW_KERNEL(YVYUtoRGB565, uint16_t, PackedPairWindow, YVYUtoRGB565RowPair, false)
+YUV565_WINDOW_KERNEL(VYUYtoRGB565, uint16_t, PackedPairWindow, VYUYtoRGB565RowPair, false)
+YUV565_WINDOW_KERNEL(UYVYtoRGB565, uint16_t, PackedPairWindow, UYVYtoRGB565RowPair, false)
+YUV565_WINDOW_KERNEL(VY1UY0toRGB565, uint16_t, PackedPairWindow, VY1UY0toRGB565RowPair, false)
+YUV565_WINDOW_KERNEL(YUYVtoRGB24, uint8_t, PackedRowWindow, YUYVtoRGB24Row, false)
+YUV565_WINDOW_KERNEL(YVYUtoRGB24, uint8_t, PackedRowWindow, YVYUtoRGB24Row, false)
+YUV565_WINDOW_KERNEL(VYUYtoRGB24, uint8_t, PackedRowWindow, VYUYtoRGB24Row, false)
+YUV565_WINDOW_KERNEL(UYVYtoRGB24, uint8_t, PackedRowWindow, UYVYtoRGB24Row, false)
+YUV565_WINDOW_KERNEL(VY1UY0toRGB24, uint8_t, PackedRowWindow, VY1UY0toRGB24Row, false)
 #undef YUV565_WINDOW_KERNEL
 
 YUV565_COLOR void YUV422toRGB565(const SourceFrame& src, const Plane<uint16_t>& dst,

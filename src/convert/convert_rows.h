@@ -3,6 +3,7 @@
 #ifndef YUV565_SRC_CONVERT_CONVERT_ROWS_H_
 #define YUV565_SRC_CONVERT_CONVERT_ROWS_H_
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/cpu.h"
@@ -34,6 +35,17 @@ using Planar422Row24Fn = void(const uint8_t* y, const uint8_t* u, const uint8_t*
 using PackedPairFn = void(const uint8_t* s0, const uint8_t* s1, uint16_t* d0, uint16_t* d1,
                           int32_t width, const ConvCoeffs& c);
 using PackedRow24Fn = void(const uint8_t* s, uint8_t* d, int32_t width, const ConvCoeffs& c);
+// Copies `bytes` bytes of finished output from src to dst with stores that do not read dst's
+// cache lines first and keep them out of the caches (the whole 64-byte lines of dst; the bytes
+// around them by ordinary stores). Any alignment; reads src[0, bytes) and writes dst[0, bytes)
+// only. Such stores reach other cores in order only after a StoreFenceFn.
+using StreamRowFn = void(void* dst, const void* src, size_t bytes);
+using StoreFenceFn = void();
+// A level's streaming stores; row null where the level has none.
+struct StreamStores {
+  StreamRowFn* row;
+  StoreFenceFn* fence;
+};
 
 // Byte places of Y0, U, Y1 and V in a 4-byte packed pair, as the packed rows of every level
 // read them. Seen as two 16-bit words: luma in the high byte of each (LumaHigh), Y1 in the
@@ -92,8 +104,10 @@ inline constexpr PackedOrder kVY1UY0{3, 2, 1, 0};
 // again with YUV565_COMPANION_PART (libyuv565x and the tests), so libyuv565 carries no row it
 // cannot call.
 
+// `stream` is empty at levels without streaming stores (the kernels then write in place).
 struct ConvertRows {
   YUV565_CONVERT_ROWS(YUV565_ROW_MEMBER, )
+  StreamStores stream;
 };
 
 // What a table's rows make besides the layout: full or limited range (LimitedRange in
@@ -173,6 +187,9 @@ ConvertRows NarrowRows(ConvertForm form);
   }
 namespace sse2 {
 YUV565_CONVERT_DECLARE_FORMS
+// Non-temporal stores are SSE2's; the AVX2 level keeps these.
+StreamRowFn StreamRow;
+StoreFenceFn StoreFence;
 }  // namespace sse2
 namespace avx2 {
 YUV565_CONVERT_DECLARE_FORMS

@@ -200,6 +200,24 @@ TEST(WindowKernel, FarCornerOfTheLargestFrame) {
   }
 }
 
+// Outputs over 12 MB may go out through the level's streaming stores: the same bytes as in
+// place, with an odd window start, width and height, at an odd destination byte.
+TEST(WindowKernel, StreamedOutputIsTheInPlaceOutput) {
+  const yuv565::ConvertRows rows = yuv565::ConvertRowsFor(yuv565::CpuLevel(), kDefaults);
+  if (rows.stream.row == nullptr) GTEST_SKIP() << "this level has no streaming stores";
+  yuv565::ConvertRows inPlace = rows;
+  inPlace.stream = yuv565::StreamStores{};
+  std::mt19937 rng(TestSeed());
+  GuardedFrame frame = GuardedFrame::ColorConv(YUV420_PLANAR, 2104, 2004);
+  frame.FillRandom(rng);
+  const ConvWindow src{3, 1, 2101, 2001}, dstWin{1, 1, 2103, 2003};
+  const yuv565::SourceFrame source = yuv565::LayoutSource(frame.desc, YUV420_PLANAR);
+  std::vector<uint8_t> want(size_t{2103} * 2003 * 3, kCanary), got(want);
+  yuv565::YUV420toRGB24(source, {want.data(), 3 * 2103}, &src, &dstWin, &kDefaults, inPlace);
+  yuv565::YUV420toRGB24(source, {got.data(), 3 * 2103}, &src, &dstWin, &kDefaults, rows);
+  EXPECT_TRUE(got == want);
+}
+
 // The wide rows give the narrow rows' bytes wherever the narrow ones are valid.
 TEST(WideRows, EqualTheNarrowRowsForNarrowFactors) {
   std::mt19937 rng(TestSeed());
@@ -284,7 +302,6 @@ TEST(NarrowRows, MatchTheModelAtTheTermLimit) {
   const int32_t width = static_cast<int32_t>(y0.size());
   const yuv565::ConvertRows rows = yuv565::scalar::NarrowRows();
   for (const ConvCoeffs& c : sets) {
-    const ModelFactors f{c.vToR, c.uToG, c.vToG, c.uToB};
     std::vector<uint16_t> d0(width), d1(width);
     std::vector<uint8_t> e0(3 * width), e1(3 * width);
     rows.YUV420toRGB565RowPair(y0.data(), y1.data(), u.data(), v.data(), d0.data(), d1.data(),
@@ -292,11 +309,16 @@ TEST(NarrowRows, MatchTheModelAtTheTermLimit) {
     rows.YUV420toRGB24RowPair(y0.data(), y1.data(), u.data(), v.data(), e0.data(), e1.data(),
                               width, c);
     for (int32_t x = 0; x < width; ++x) {
+      const yuv565_model::Terms t = yuv565_model::TermsOf(u[x / 2], v[x / 2], c);
       for (int r = 0; r < 2; ++r) {
-        const ModelYuv s{(r == 0 ? y0 : y1)[x], u[x / 2], v[x / 2]};
-        uint8_t want565[2], want24[3];
-        ModelStore(s, f, kModelDither2x2[r][x & 1], true, want565);
-        ModelStore(s, f, kModelDither2x2[r][x & 1], false, want24);
+        const int sample = (r == 0 ? y0 : y1)[x];
+        const uint16_t word = yuv565_model::Pack565(
+            yuv565_model::PixelOf(sample, t, yuv565_model::kDither2x2[r][x & 1]));
+        const yuv565_model::Rgb plain = yuv565_model::PixelOf(sample, t, yuv565_model::kNoDither);
+        uint8_t want565[2], want24[3] = {static_cast<uint8_t>(plain.r),
+                                         static_cast<uint8_t>(plain.g),
+                                         static_cast<uint8_t>(plain.b)};
+        std::memcpy(want565, &word, 2);
         const uint16_t got565 = (r == 0 ? d0 : d1)[x];
         const uint8_t* got24 = (r == 0 ? e0 : e1).data() + 3 * x;
         EXPECT_EQ(std::memcmp(&got565, want565, 2), 0)

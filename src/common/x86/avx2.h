@@ -38,6 +38,11 @@ YUV565_INLINE void StoreHalves(void* lo, void* hi, __m256i v) {
   Store128(lo, LowHalf(v));
   Store128(hi, HighHalf(v));
 }
+// Asks for the cache line at p to be brought into L1 ahead of its loads: a hint, which reads
+// nothing the program can see and never faults, wherever p points.
+YUV565_INLINE void Prefetch(const void* p) {
+  _mm_prefetch(static_cast<const char*>(p), _MM_HINT_T0);
+}
 YUV565_INLINE __m256i Set16(int32_t v) { return _mm256_set1_epi16(static_cast<int16_t>(v)); }
 YUV565_INLINE __m256i Set8(int32_t v) { return _mm256_set1_epi8(static_cast<char>(v)); }
 // (lo, hi) in the two 16-bit halves of every 32-bit lane, the operand layout of MulAddPairsS16.

@@ -7,7 +7,9 @@
 
 #include <emmintrin.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "common/section.h"
 
@@ -27,6 +29,26 @@ YUV565_INLINE void Store128(void* p, __m128i v) { _mm_storeu_si128(static_cast<_
 YUV565_INLINE void StoreLo64(void* p, __m128i v) { _mm_storel_epi64(static_cast<__m128i*>(p), v); }
 YUV565_INLINE void StoreHi64(void* p, __m128i v) {
   _mm_storel_epi64(static_cast<__m128i*>(p), _mm_unpackhi_epi64(v, v));
+}
+// Copies n bytes from s to d, the whole 64-byte lines of d by non-temporal stores (written
+// to memory without reading the line first or keeping it in the caches), the bytes before the
+// first whole line and after the last by ordinary stores. Reads s[0, n) and writes d[0, n)
+// only; the stores are ordered for other cores by a store fence (_mm_sfence) only.
+YUV565_INLINE void StreamCopy(void* d, const void* s, size_t n) {
+  uint8_t* to = static_cast<uint8_t*>(d);
+  const uint8_t* from = static_cast<const uint8_t*>(s);
+  size_t head = static_cast<size_t>(-reinterpret_cast<uintptr_t>(to) & 63);
+  if (head > n) head = n;
+  std::memcpy(to, from, head);
+  size_t i = head;
+  for (; i + 64 <= n; i += 64) {
+    __m128i* line = reinterpret_cast<__m128i*>(to + i);
+    _mm_stream_si128(line, Load128(from + i));
+    _mm_stream_si128(line + 1, Load128(from + i + 16));
+    _mm_stream_si128(line + 2, Load128(from + i + 32));
+    _mm_stream_si128(line + 3, Load128(from + i + 48));
+  }
+  std::memcpy(to + i, from + i, n - i);
 }
 YUV565_INLINE __m128i Set16(int32_t v) { return _mm_set1_epi16(static_cast<int16_t>(v)); }
 YUV565_INLINE __m128i Set8(int32_t v) { return _mm_set1_epi8(static_cast<char>(v)); }

@@ -26,6 +26,13 @@ namespace {
 // Pixels converted per step of every row below.
 constexpr int32_t kStep = 32;
 
+// How far ahead of its loads a row pair prefetches each source row, in bytes (a hint only: it
+// may point past the run). Rows that read two source rows at once lose the hardware
+// prefetcher's pace on frames that leave the caches: measured at 3840x2160 on an AVX2 EPYC,
+// calls interleaved, YUYV pairs into RGB565 2.3 times and 4:2:0 pairs 1.1 times faster with it,
+// 1920x1080 and smaller the same; the one-row rows gain nothing and have none.
+constexpr int32_t kPrefetchAhead = 1024;
+
 // Where the 32 pixels of an Rgb8 lie.
 enum class Lay { kInOrder, kQuarters };
 
@@ -124,6 +131,8 @@ YUV565_INLINE void Planar420(const uint8_t* y0, const uint8_t* y1, const uint8_t
   const Factors f = LoadFactors<kLimited>(c);
   ForEachStep<kStep>(width, [&](int32_t x, bool) {
     __m256i u16, v16;
+    Prefetch(y0 + x + kPrefetchAhead);
+    Prefetch(y1 + x + kPrefetchAhead);
     Chroma::Load(u, v, x, &u16, &v16);
     const PairTerms t = PlanarTermsOf<kLimited>(u16, v16, f);
     const __m256i a = Load256(y0 + x);
@@ -216,6 +225,8 @@ YUV565_INLINE void Packed565(const uint8_t* s0, const uint8_t* s1, uint16_t* d0,
   ForEachStep<kStep>(width, [&](int32_t x, bool) {
     const uint8_t* a = s0 + 2 * x;
     const uint8_t* b = s1 + 2 * x;
+    Prefetch(a + kPrefetchAhead);
+    Prefetch(b + kPrefetchAhead);
     Out::template Store<Lay::kQuarters>(
         d0 + x, PackedPixels<kOrder, Range>(Load256(a), Load256(a + 32), f, upper));
     Out::template Store<Lay::kQuarters>(

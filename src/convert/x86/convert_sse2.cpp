@@ -3,6 +3,7 @@
 // scalar row's. The arithmetic and its ranges are in common/x86/yuv_sse2.h.
 #include <emmintrin.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/pixel.h"
@@ -211,6 +212,14 @@ YUV565_INLINE void Packed24(const uint8_t* s, uint8_t* d, int32_t width, const C
 }  // namespace
 
 #include "convert/convert_forms.inc"
+
+// The streaming stores serve both parts; the exports' part defines them.
+#if !defined(YUV565_COMPANION_PART)
+YUV565_COLOR void StreamRow(void* dst, const void* src, size_t bytes) {
+  StreamCopy(dst, src, bytes);
+}
+YUV565_COLOR void StoreFence() { _mm_sfence(); }
+#endif
 
 }  // namespace sse2
 }  // namespace yuv565
