@@ -15,7 +15,7 @@
 namespace {
 
 using yuv565_fuzz::Fail;
-using yuv565_fuzz::Guarded;
+using yuv565_fuzz::GuardedBuffer;
 
 constexpr uint32_t kYuv[] = {YUV565X_I420, YUV565X_NV12, YUV565X_NV21, YUV565X_I422,
                              YUV565X_YV16, YUV565X_YUYV, YUV565X_UYVY, YUV565X_YVYU,
@@ -55,7 +55,7 @@ uint32_t DrawFormat(FuzzedDataProvider& fdp, const uint32_t* valid, size_t n) {
 struct Image {
   static constexpr uint8_t kPad = 0x5C;
   yuv565x_image desc{};
-  std::unique_ptr<Guarded> planes[3];
+  std::unique_ptr<GuardedBuffer> planes[3];
   int64_t bytes[3] = {}, rows[3] = {};
 
   Image(FuzzedDataProvider& fdp, uint32_t format, int32_t w, int32_t h, bool source) {
@@ -73,9 +73,9 @@ struct Image {
       desc.stride[p] = static_cast<ptrdiff_t>(stride);
       const int64_t room = stride > bytes[p] ? stride : bytes[p];
       const size_t size = rows[p] == 0 ? 0 : static_cast<size_t>((rows[p] - 1) * room + bytes[p]);
-      planes[p] = std::make_unique<Guarded>(size, fdp.ConsumeBool());
+      planes[p] = std::make_unique<GuardedBuffer>(size, yuv565_fuzz::SideOf(fdp.ConsumeBool()));
       std::memset(planes[p]->data(), kPad, size);
-      if (source) planes[p]->Fill(fdp);
+      if (source) yuv565_fuzz::Fill(*planes[p], fdp);
       desc.plane[p] = fdp.ConsumeIntegralInRange<int>(0, 31) == 0 ? nullptr : planes[p]->data();
       if (source) planes[p]->MakeReadOnly();
     }
