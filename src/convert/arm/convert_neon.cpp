@@ -35,13 +35,7 @@ struct To565T {
 struct To24 {
   using Pixel = uint8_t;
   static constexpr int kUnits = 3;
-  YUV565_INLINE static void Store(uint8_t* d, const Pairs& p) {
-    uint8x16x3_t rgb;
-    rgb.val[0] = InterleaveU8(p.left.r, p.right.r);
-    rgb.val[1] = InterleaveU8(p.left.g, p.right.g);
-    rgb.val[2] = InterleaveU8(p.left.b, p.right.b);
-    vst3q_u8(d, rgb);
-  }
+  YUV565_INLINE static void Store(uint8_t* d, const Pairs& p) { vst3q_u8(d, PackRGB24Pairs(p)); }
 };
 
 // The 8 chroma pairs of the step at pixel x: from two planes, or from 16 bytes of interleaved
