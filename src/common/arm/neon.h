@@ -29,15 +29,6 @@ YUV565_INLINE uint8x8_t LookUp16(uint8x16_t table, uint8x8_t index) {
 }
 // (2 * a * b) >> 16 of each signed 16-bit lane, saturated (only -32768 * -32768 would be).
 YUV565_INLINE int16x8_t DoublingMulHiS16(int16x8_t a, int16x8_t b) { return vqdmulhq_s16(a, b); }
-// Twice each signed byte, as a 16-bit lane: the low 8 bytes of v, and the high 8.
-YUV565_INLINE int16x8_t DoubleLowS8(int8x16_t v) { return vshll_n_s8(vget_low_s8(v), 1); }
-YUV565_INLINE int16x8_t DoubleHighS8(int8x16_t v) {
-#if defined(__aarch64__)
-  return vshll_high_n_s8(v, 1);
-#else
-  return vshll_n_s8(vget_high_s8(v), 1);
-#endif
-}
 // (a * fa + b * fb) >> kShift of each signed 16-bit lane (arithmetic shift), the sum in 32 bits,
 // the result narrowed to its low 16 bits.
 template <int kShift>

@@ -47,12 +47,11 @@ YUV565_INLINE Factors LoadFactors(const ConvCoeffs& c) {
 struct Terms {
   int16x8_t r, g, b;
 };
-// From the 8 U bytes in the low half of uv and the 8 V bytes in its high half.
 template <bool kLimited = false>
-YUV565_INLINE Terms TermsOf(uint8x16_t uv, const Factors& f) {
-  const int8x16_t d = vreinterpretq_s8_u8(veorq_u8(uv, vdupq_n_u8(0x80)));
-  const int16x8_t du2 = DoubleLowS8(d);
-  const int16x8_t dv2 = DoubleHighS8(d);
+YUV565_INLINE Terms TermsOf(uint8x8_t u, uint8x8_t v, const Factors& f) {
+  const uint8x8_t flip = vdup_n_u8(0x80);
+  const int16x8_t du2 = vshll_n_s8(vreinterpret_s8_u8(veor_u8(u, flip)), 1);
+  const int16x8_t dv2 = vshll_n_s8(vreinterpret_s8_u8(veor_u8(v, flip)), 1);
   int16x8_t r = DoublingMulHiS16(dv2, f.vToR);
   int16x8_t b = DoublingMulHiS16(du2, f.uToB);
   if (kLimited) {
@@ -61,20 +60,16 @@ YUV565_INLINE Terms TermsOf(uint8x16_t uv, const Factors& f) {
   }
   return Terms{r, MulAddShiftNarrowS16<15>(du2, f.uToG, dv2, f.vToG), b};
 }
-template <bool kLimited = false>
-YUV565_INLINE Terms TermsOf(uint8x8_t u, uint8x8_t v, const Factors& f) {
-  return TermsOf<kLimited>(vcombine_u8(u, v), f);
-}
 
 // The dither of the left and the right pixel of each pair in a row.
 struct Dither {
   DitherOffset left, right;
 };
-YUV565_INLINE Dither DitherOf(const DitherOffset& left, const DitherOffset& right) {
+constexpr Dither DitherOf(const DitherOffset& left, const DitherOffset& right) {
   return Dither{left, right};
 }
 // RGB24 output has no dither.
-YUV565_INLINE Dither NoDither() { return Dither{{0, 0, 0}, {0, 0, 0}}; }
+constexpr Dither NoDither() { return Dither{{0, 0, 0}, {0, 0, 0}}; }
 
 // 8 pixels as signed 16-bit channels, luma + term + dither, not yet clamped (-531..792).
 struct Channels {

@@ -102,8 +102,8 @@ YUV565_INLINE Pairs PackedPairs(const uint8_t* s, const Factors& f, const Dither
 template <const PackedOrder& kOrder, typename Range, typename Out>
 YUV565_INLINE void Packed565(const uint8_t* s0, const uint8_t* s1, uint16_t* d0, uint16_t* d1,
                              int32_t width, const ConvCoeffs& c) {
-  const Dither upper = DitherOf(Dither2x2[0][0], Dither2x2[0][1]);
-  const Dither lower = DitherOf(Dither2x2[1][0], Dither2x2[1][1]);
+  constexpr Dither upper = DitherOf(Dither2x2[0][0], Dither2x2[0][1]);
+  constexpr Dither lower = DitherOf(Dither2x2[1][0], Dither2x2[1][1]);
   const Factors f = LoadFactors<Range::kLimited>(c);
   ForEachStep<kStep>(width, [&](int32_t x, bool) {
     Out::Store(d0 + x, PackedPairs<kOrder, Range>(s0 + 2 * x, f, upper));
