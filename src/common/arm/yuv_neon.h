@@ -71,18 +71,25 @@ constexpr Dither DitherOf(const DitherOffset& left, const DitherOffset& right) {
 // RGB24 output has no dither.
 constexpr Dither NoDither() { return Dither{{0, 0, 0}, {0, 0, 0}}; }
 
-// 8 pixels as signed 16-bit channels, luma + term + dither, not yet clamped (-531..792).
+// 8 pixels as signed 16-bit channels, luma + term + dither, not yet clamped (-531..792); k of
+// the dither is added to the luma first.
 struct Channels {
   int16x8_t r, g, b;
 };
 template <bool kLimited = false>
-YUV565_INLINE Channels PixelsOf(uint8x8_t y, const Terms& t, const DitherOffset& d) {
-  const int16x8_t r = vaddq_s16(t.r, Set16(d.r));
-  const int16x8_t g = vsubq_s16(Set16(d.g), t.g);
-  const int16x8_t b = vaddq_s16(t.b, Set16(d.b));
-  if (!kLimited) return Channels{AddLumaS16(r, y), AddLumaS16(g, y), AddLumaS16(b, y)};
-  const int16x8_t y16 = vreinterpretq_s16_u16(vsubl_u8(y, vdup_n_u8(16)));
-  const int16x8_t luma = vqrdmulhq_s16(vshlq_n_s16(y16, 1), Set16(kLimitedLuma));
+YUV565_INLINE Channels PixelsOf(uint8x8_t y, const Terms& t, const DitherOffset& d,
+                                int32_t k = 0) {
+  const int16x8_t r = vaddq_s16(t.r, Set16(d.r - k));
+  const int16x8_t g = vsubq_s16(Set16(d.g - k), t.g);
+  const int16x8_t b = vaddq_s16(t.b, Set16(d.b - k));
+  if (!kLimited && k == 0) return Channels{AddLumaS16(r, y), AddLumaS16(g, y), AddLumaS16(b, y)};
+  int16x8_t luma;
+  if (!kLimited) {
+    luma = vreinterpretq_s16_u16(vaddl_u8(y, vdup_n_u8(static_cast<uint8_t>(k))));
+  } else {
+    const int16x8_t y16 = vreinterpretq_s16_u16(vsubl_u8(y, vdup_n_u8(16)));
+    luma = vaddq_s16(vqrdmulhq_s16(vshlq_n_s16(y16, 1), Set16(kLimitedLuma)), Set16(k));
+  }
   return Channels{vaddq_s16(luma, r), vaddq_s16(luma, g), vaddq_s16(luma, b)};
 }
 
@@ -90,9 +97,14 @@ YUV565_INLINE Channels PixelsOf(uint8x8_t y, const Terms& t, const DitherOffset&
 struct Pairs {
   Channels left, right;
 };
+// The side with the larger red dither takes the difference into its luma first (a side's
+// channels are (luma + k) + (term + dither - k)), so both sides add the same red term; from
+// constant dithers the compiler computes each distinct term + constant once and skips + 0.
 template <bool kLimited = false>
 YUV565_INLINE Pairs PairsOf(uint8x8_t left, uint8x8_t right, const Terms& t, const Dither& d) {
-  return Pairs{PixelsOf<kLimited>(left, t, d.left), PixelsOf<kLimited>(right, t, d.right)};
+  const int32_t lead = d.left.r - d.right.r;
+  return Pairs{PixelsOf<kLimited>(left, t, d.left, lead > 0 ? lead : 0),
+               PixelsOf<kLimited>(right, t, d.right, lead < 0 ? -lead : 0)};
 }
 
 // The RGB565 words of 8 pairs: left pixels in val[0], right pixels in val[1], as vst2q_u16
