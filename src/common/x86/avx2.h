@@ -7,6 +7,7 @@
 
 #include <immintrin.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/section.h"
@@ -146,6 +147,16 @@ YUV565_INLINE void TransposeHalves8x8(__m256i v[8]) {
   v[5] = _mm256_unpackhi_epi64(b2, b6);
   v[6] = _mm256_unpacklo_epi64(b3, b7);
   v[7] = _mm256_unpackhi_epi64(b3, b7);
+}
+
+// Stores eight vectors of words turned: lane x of v[i] goes to d[x * step + i]. Leaves v
+// with each half transposed.
+YUV565_INLINE void StoreTurned(__m256i v[8], uint16_t* d, ptrdiff_t step) {
+  TransposeHalves8x8(v);
+  for (int x = 0; x < 8; ++x) {
+    Store128(d + x * step, LowHalf(v[x]));
+    Store128(d + (8 + x) * step, HighHalf(v[x]));
+  }
 }
 
 }  // namespace

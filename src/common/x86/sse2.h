@@ -142,6 +142,13 @@ YUV565_INLINE void TransposeWords8x8(__m128i v[8]) {
   v[7] = _mm_unpackhi_epi64(b3, b7);
 }
 
+// Stores eight vectors of words turned: lane x of v[i] goes to d[x * step + i]. Leaves v
+// transposed.
+YUV565_INLINE void StoreTurned(__m128i v[8], uint16_t* d, ptrdiff_t step) {
+  TransposeWords8x8(v);
+  for (int x = 0; x < 8; ++x) Store128(d + x * step, v[x]);
+}
+
 }  // namespace
 }  // namespace sse2
 }  // namespace yuv565
