@@ -19,9 +19,6 @@ namespace yuv565 {
 namespace neon {
 namespace {
 
-// Pixels converted per step of the converter's rows.
-constexpr int32_t kStep = 16;
-
 // The words of one converted row of 16 pixels: val[0] the left pixels 0, 2, .. 14, val[1] the
 // right ones 1, 3, .. 15.
 using RowWords = uint16x8x2_t;

@@ -21,9 +21,6 @@ namespace yuv565 {
 namespace avx2 {
 namespace {
 
-// Pixels converted per step of the converter's rows.
-constexpr int32_t kStep = 32;
-
 // The words of one converted row of 32 pixels, in quarters: [0-7 | 16-23] in lo,
 // [8-15 | 24-31] in hi.
 using RowWords = Words32;

@@ -18,9 +18,6 @@ namespace yuv565 {
 namespace sse2 {
 namespace {
 
-// Pixels converted per step of the converter's rows.
-constexpr int32_t kStep = 16;
-
 // The words of one converted row of 16 pixels: pixels 0-7 in lo, 8-15 in hi.
 using RowWords = Words16;
 
