@@ -71,3 +71,18 @@ function(yuv565_add_module name)
     set_property(GLOBAL APPEND PROPERTY YUV565_MODULES yuv565_${name})
   endif()
 endfunction()
+
+# yuv565_add_library(<name> <header> <objects>...)
+# Makes the library <name> (shared or static by BUILD_SHARED_LIBS) from the objects, with its
+# alias yuv565::<name>, the include directory for building and installing, the project's version
+# and SONAME, and include/<header> as its public header.
+function(yuv565_add_library name header)
+  add_library(${name} ${ARGN})
+  add_library(yuv565::${name} ALIAS ${name})
+  target_include_directories(${name} PUBLIC
+    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include> $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+  set_target_properties(${name} PROPERTIES
+    VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}
+    PUBLIC_HEADER ${PROJECT_SOURCE_DIR}/include/${header}
+    LINKER_LANGUAGE CXX)
+endfunction()

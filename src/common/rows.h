@@ -37,6 +37,15 @@
   void fill(Isa level, Rows* rows);             \
   }
 
+// A module's table of only its rows, struct Rows, its Rows RowsFor(Isa level) (the rows for
+// `level`, filled in code and returned by value) and the declarations above.
+#define YUV565_DECLARE_ROW_TABLE(LIST, Rows, RowsFor, fill) \
+  struct Rows {                                               \
+    LIST(YUV565_ROW_MEMBER, )                                 \
+  };                                                          \
+  Rows RowsFor(Isa level);                                    \
+  YUV565_DECLARE_ROWS(LIST, Rows, fill)
+
 // In a module's RowsFor: the fill of this build's architecture, if it has SIMD levels.
 #if defined(YUV565_HAVE_SSE2)
 #define YUV565_FILL_ARCH_ROWS(fill, level, rows) x86::fill(level, rows)
@@ -58,5 +67,20 @@
 #define YUV565_FILL_ARM_NEON(LIST, level, rows) \
   if ((level) != Isa::kNeon) return;            \
   LIST(YUV565_ROW_SET, neon)
+
+// The whole fill of an architecture, void fill(Isa level, Rows* rows), for a module whose SIMD
+// levels improve every row: the cascade above; `top` (may be empty) is what the top level
+// (AVX2, NEON) sets besides its rows.
+#define YUV565_DEFINE_FILL(arch, cascade, LIST, Rows, fill, top) \
+  namespace arch {                                                 \
+  void fill(Isa level, Rows* rows) {                               \
+    cascade(LIST, level, rows)                                     \
+    top                                                            \
+  }                                                                \
+  }
+#define YUV565_DEFINE_X86_FILL(LIST, Rows, fill, top) \
+  YUV565_DEFINE_FILL(x86, YUV565_FILL_X86_CASCADE, LIST, Rows, fill, top)
+#define YUV565_DEFINE_ARM_FILL(LIST, Rows, fill, top) \
+  YUV565_DEFINE_FILL(arm, YUV565_FILL_ARM_NEON, LIST, Rows, fill, top)
 
 #endif  // YUV565_SRC_COMMON_ROWS_H_

@@ -103,101 +103,99 @@ YUV565_INLINE void StreamRows(T* d, ptrdiff_t step, int32_t ew, bool odd, Stream
   }
 }
 
-// Walks the placed rectangle kRows rows at a time: convert(r, x, n, d, dStep) converts n pixels
-// from column x of source rows r onwards into rows from d on, dStep elements apart (the whole
-// even width in place, or a run of it through StreamRows when `stream` takes this output); an
-// odd last column repeats the pixel before it, an odd last row the row before it.
-template <typename T, int kRows, typename Convert>
-YUV565_INLINE void WalkWindow(const Placement& p, const Plane<T>& dst, const StreamStores& stream,
-                              Convert convert) {
+// What a window kernel is asked: the source, the destination, the two windows (clipped by
+// Place), the factors and the streaming stores its walk may use.
+template <typename T>
+struct WindowJob {
+  const SourceFrame& src;
+  const Plane<T>& dst;
+  const ConvWindow& srcWin;
+  const ConvWindow& dstWin;
+  const ConvCoeffs& c;
+  StreamStores stream;
+};
+
+// Places the window (kEvenRow: on an even source row) and walks it kRows rows at a time:
+// convert(sy, sx, n, d, dStep) converts n pixels from column sx of source rows sy onwards into
+// rows from d on, dStep elements apart (the whole even width in place, or a run of it through
+// StreamRows when `stream` takes this output); an odd last column repeats the pixel before it,
+// an odd last row the row before it.
+template <int kRows, bool kEvenRow, typename T, typename Convert>
+YUV565_INLINE void WalkWindow(const WindowJob<T>& job, Convert convert) {
+  Placement p;
+  if (!Place(job.src, job.srcWin, job.dstWin, kEvenRow, job.dst, &p)) return;
+  const Plane<T>& dst = job.dst;
   const ptrdiff_t step = dst.Step();
   const int32_t ew = p.w & ~1;
   const int32_t eh = p.h & ~1;
-  const bool streamed = StreamsOutput<T>(stream, p.w, p.h);
+  const bool streamed = StreamsOutput<T>(job.stream, p.w, p.h);
   for (int32_t r = 0; r < eh; r += kRows) {
     T* d = dst.data + p.dstFirst + r * step;
+    const ptrdiff_t sy = p.srcY + r;
     if (streamed) {
-      StreamRows<T, kRows>(d, step, ew, (p.w & 1) != 0, stream.row,
+      StreamRows<T, kRows>(d, step, ew, (p.w & 1) != 0, job.stream.row,
                            [&](int32_t x, int32_t n, T* b, ptrdiff_t bStep) {
-                             convert(r, x, n, b, bStep);
+                             convert(sy, p.srcX + x, n, b, bStep);
                            });
       continue;
     }
-    convert(r, 0, ew, d, step);
+    convert(sy, p.srcX, ew, d, step);
     if (p.w & 1) {
       for (int k = 0; k < kRows; ++k) RepeatLastColumn(d + k * step, ew);
     }
   }
-  if (streamed) stream.fence();
+  if (streamed) job.stream.fence();
   if (p.h & 1) {
     T* row = dst.data + p.dstFirst + eh * step;
     std::memcpy(row, row - step, sizeof(T) * kUnits<T> * static_cast<size_t>(p.w));
   }
 }
 
-// The three window walks: planar 4:2:0 and packed 4:2:2 in row pairs, packed 4:2:2 row by row.
-// plane[i].data + r * stride + column is the sample of row r; a 4:2:0 chroma row serves luma
-// rows 2 * r and 2 * r + 1, a packed pixel is 2 bytes.
-template <typename T, typename Row>
-YUV565_INLINE void Planar420Window(const SourceFrame& src, const Plane<T>& dst,
-                                   const ConvWindow& srcWin, const ConvWindow& dstWin,
-                                   const ConvCoeffs& c, Row* row,
-                                   const StreamStores& stream) {
-  Placement p;
-  if (!Place(src, srcWin, dstWin, true, dst, &p)) return;
-  const Plane<const uint8_t>& y = src.plane[0];
-  const Plane<const uint8_t>& u = src.plane[1];
-  const Plane<const uint8_t>& v = src.plane[2];
-  WalkWindow<T, 2>(p, dst, stream, [&](int32_t r, int32_t x, int32_t n, T* d, ptrdiff_t dStep) {
-    const uint8_t* y0 = y.data + (p.srcY + r) * y.stride + p.srcX + x;
-    const ptrdiff_t cy = (p.srcY + r) / 2;
-    const ptrdiff_t cx = (p.srcX + x) / 2;
+// The window walks, one per row shape: planar and semi-planar 4:2:0 and packed 4:2:2 in row
+// pairs, packed 4:2:2 row by row. plane[i].data + r * stride + column is the sample of row r; a
+// 4:2:0 chroma row serves luma rows 2 * r and 2 * r + 1 (semi-planar: plane[1] holds one row of
+// chroma pairs, 2 bytes a pair), a packed pixel is 2 bytes.
+template <typename T>
+YUV565_INLINE void Window(const WindowJob<T>& job,
+                          void row(const uint8_t*, const uint8_t*, const uint8_t*, const uint8_t*,
+                                   T*, T*, int32_t, const ConvCoeffs&)) {
+  const Plane<const uint8_t>& y = job.src.plane[0];
+  const Plane<const uint8_t>& u = job.src.plane[1];
+  const Plane<const uint8_t>& v = job.src.plane[2];
+  WalkWindow<2, true>(job, [&](ptrdiff_t sy, ptrdiff_t sx, int32_t n, T* d, ptrdiff_t dStep) {
+    const uint8_t* y0 = y.data + sy * y.stride + sx;
+    const ptrdiff_t cy = sy / 2, cx = sx / 2;
     row(y0, y0 + y.stride, u.data + cy * u.stride + cx, v.data + cy * v.stride + cx, d, d + dStep,
-        n, c);
+        n, job.c);
   });
 }
-
-// Semi-planar 4:2:0: plane[1] holds one row of chroma pairs (2 bytes a pair) per luma row pair.
-template <typename T, typename Row>
-YUV565_INLINE void SemiPlanar420Window(const SourceFrame& src, const Plane<T>& dst,
-                                       const ConvWindow& srcWin, const ConvWindow& dstWin,
-                                       const ConvCoeffs& c, Row* row,
-                                       const StreamStores& stream) {
-  Placement p;
-  if (!Place(src, srcWin, dstWin, true, dst, &p)) return;
-  const Plane<const uint8_t>& y = src.plane[0];
-  const Plane<const uint8_t>& uv = src.plane[1];
-  WalkWindow<T, 2>(p, dst, stream, [&](int32_t r, int32_t x, int32_t n, T* d, ptrdiff_t dStep) {
-    const uint8_t* y0 = y.data + (p.srcY + r) * y.stride + p.srcX + x;
-    row(y0, y0 + y.stride, uv.data + (p.srcY + r) / 2 * uv.stride + p.srcX + x, d, d + dStep, n,
-        c);
+template <typename T>
+YUV565_INLINE void Window(const WindowJob<T>& job,
+                          void row(const uint8_t*, const uint8_t*, const uint8_t*, T*, T*, int32_t,
+                                   const ConvCoeffs&)) {
+  const Plane<const uint8_t>& y = job.src.plane[0];
+  const Plane<const uint8_t>& uv = job.src.plane[1];
+  WalkWindow<2, true>(job, [&](ptrdiff_t sy, ptrdiff_t sx, int32_t n, T* d, ptrdiff_t dStep) {
+    const uint8_t* y0 = y.data + sy * y.stride + sx;
+    row(y0, y0 + y.stride, uv.data + sy / 2 * uv.stride + sx, d, d + dStep, n, job.c);
   });
 }
-
-template <typename T, typename Row>
-YUV565_INLINE void PackedPairWindow(const SourceFrame& src, const Plane<T>& dst,
-                                    const ConvWindow& srcWin, const ConvWindow& dstWin,
-                                    const ConvCoeffs& c, Row* row,
-                                    const StreamStores& stream) {
-  Placement p;
-  if (!Place(src, srcWin, dstWin, false, dst, &p)) return;
-  const Plane<const uint8_t>& s = src.plane[0];
-  WalkWindow<T, 2>(p, dst, stream, [&](int32_t r, int32_t x, int32_t n, T* d, ptrdiff_t dStep) {
-    const uint8_t* s0 = s.data + (p.srcY + r) * s.stride + 2 * (p.srcX + x);
-    row(s0, s0 + s.stride, d, d + dStep, n, c);
+template <typename T>
+YUV565_INLINE void Window(const WindowJob<T>& job,
+                          void row(const uint8_t*, const uint8_t*, T*, T*, int32_t,
+                                   const ConvCoeffs&)) {
+  const Plane<const uint8_t>& s = job.src.plane[0];
+  WalkWindow<2, false>(job, [&](ptrdiff_t sy, ptrdiff_t sx, int32_t n, T* d, ptrdiff_t dStep) {
+    const uint8_t* s0 = s.data + sy * s.stride + 2 * sx;
+    row(s0, s0 + s.stride, d, d + dStep, n, job.c);
   });
 }
-
-template <typename T, typename Row>
-YUV565_INLINE void PackedRowWindow(const SourceFrame& src, const Plane<T>& dst,
-                                   const ConvWindow& srcWin, const ConvWindow& dstWin,
-                                   const ConvCoeffs& c, Row* row,
-                                   const StreamStores& stream) {
-  Placement p;
-  if (!Place(src, srcWin, dstWin, false, dst, &p)) return;
-  const Plane<const uint8_t>& s = src.plane[0];
-  WalkWindow<T, 1>(p, dst, stream, [&](int32_t r, int32_t x, int32_t n, T* d, ptrdiff_t) {
-    row(s.data + (p.srcY + r) * s.stride + 2 * (p.srcX + x), d, n, c);
+template <typename T>
+YUV565_INLINE void Window(const WindowJob<T>& job,
+                          void row(const uint8_t*, T*, int32_t, const ConvCoeffs&)) {
+  const Plane<const uint8_t>& s = job.src.plane[0];
+  WalkWindow<1, false>(job, [&](ptrdiff_t sy, ptrdiff_t sx, int32_t n, T* d, ptrdiff_t) {
+    row(s.data + sy * s.stride + 2 * sx, d, n, job.c);
   });
 }
 
@@ -264,31 +262,33 @@ SourceFrame LayoutSource(const FrameDesc& frame, uint32_t layout) {
                       {swapped ? frame.plane1 : frame.plane2, we / 2}}};
 }
 
-// The window kernels, each one walk over one row of the table; `streamed` says whether the
-// walk may stream a large output (kStreamOutputBytes says where that was measured faster).
-#define YUV565_WINDOW_KERNEL(name, Pixel, walk, row, streamed)                                 \
+// The window kernels, each the walk of its row's shape over one row of the table; `streamed`
+// says whether the walk may stream a large output (kStreamOutputBytes says where that was
+// measured faster).
+#define YUV565_WINDOW_KERNEL(name, Pixel, row, streamed)                                        \
   YUV565_COLOR void name(const SourceFrame& src, const Plane<Pixel>& dst,                      \
                          const ConvWindow* srcWin, const ConvWindow* dstWin,                   \
                          const ConvCoeffs* coeffs, const ConvertRows& rows) {                  \
-    walk(src, dst, *srcWin, *dstWin, *coeffs, rows.row,                                        \
-         streamed ? rows.stream : StreamStores{});                                             \
+    Window(WindowJob<Pixel>{src, dst, *srcWin, *dstWin, *coeffs,                               \
+                            streamed ? rows.stream : StreamStores{}},                          \
+           rows.row);                                                                          \
   }
-YUV565_WINDOW_KERNEL(YUV420toRGB565, uint16_t, Planar420Window, YUV420toRGB565RowPair, false)
-YUV565_WINDOW_KERNEL(YUV420toRGB24, uint8_t, Planar420Window, YUV420toRGB24RowPair, true)
-YUV565_WINDOW_KERNEL(NV12toRGB565, uint16_t, SemiPlanar420Window, NV12toRGB565RowPair, false)
-YUV565_WINDOW_KERNEL(NV12toRGB24, uint8_t, SemiPlanar420Window, NV12toRGB24RowPair, true)
-YUV565_WINDOW_KERNEL(NV21toRGB565, uint16_t, SemiPlanar420Window, NV21toRGB565RowPair, false)
-YUV565_WINDOW_KERNEL(NV21toRGB24, uint8_t, SemiPlanar420Window, NV21toRGB24RowPair, true)
-YUV565_WINDOW_KERNEL(YUYVtoRGB565, uint16_t, PackedPairWindow, YUYVtoRGB565RowPair, false)
-YUV565_WINDOW_KERNEL(YVYUtoRGB565, uint16_t, PackedPairWindow, YVYUtoRGB565RowPair, false)
-YUV565_WINDOW_KERNEL(VYUYtoRGB565, uint16_t, PackedPairWindow, VYUYtoRGB565RowPair, false)
-YUV565_WINDOW_KERNEL(UYVYtoRGB565, uint16_t, PackedPairWindow, UYVYtoRGB565RowPair, false)
-YUV565_WINDOW_KERNEL(VY1UY0toRGB565, uint16_t, PackedPairWindow, VY1UY0toRGB565RowPair, false)
-YUV565_WINDOW_KERNEL(YUYVtoRGB24, uint8_t, PackedRowWindow, YUYVtoRGB24Row, false)
-YUV565_WINDOW_KERNEL(YVYUtoRGB24, uint8_t, PackedRowWindow, YVYUtoRGB24Row, false)
-YUV565_WINDOW_KERNEL(VYUYtoRGB24, uint8_t, PackedRowWindow, VYUYtoRGB24Row, false)
-YUV565_WINDOW_KERNEL(UYVYtoRGB24, uint8_t, PackedRowWindow, UYVYtoRGB24Row, false)
-YUV565_WINDOW_KERNEL(VY1UY0toRGB24, uint8_t, PackedRowWindow, VY1UY0toRGB24Row, false)
+YUV565_WINDOW_KERNEL(YUV420toRGB565, uint16_t, YUV420toRGB565RowPair, false)
+YUV565_WINDOW_KERNEL(YUV420toRGB24, uint8_t, YUV420toRGB24RowPair, true)
+YUV565_WINDOW_KERNEL(NV12toRGB565, uint16_t, NV12toRGB565RowPair, false)
+YUV565_WINDOW_KERNEL(NV12toRGB24, uint8_t, NV12toRGB24RowPair, true)
+YUV565_WINDOW_KERNEL(NV21toRGB565, uint16_t, NV21toRGB565RowPair, false)
+YUV565_WINDOW_KERNEL(NV21toRGB24, uint8_t, NV21toRGB24RowPair, true)
+YUV565_WINDOW_KERNEL(YUYVtoRGB565, uint16_t, YUYVtoRGB565RowPair, false)
+YUV565_WINDOW_KERNEL(YVYUtoRGB565, uint16_t, YVYUtoRGB565RowPair, false)
+YUV565_WINDOW_KERNEL(VYUYtoRGB565, uint16_t, VYUYtoRGB565RowPair, false)
+YUV565_WINDOW_KERNEL(UYVYtoRGB565, uint16_t, UYVYtoRGB565RowPair, false)
+YUV565_WINDOW_KERNEL(VY1UY0toRGB565, uint16_t, VY1UY0toRGB565RowPair, false)
+YUV565_WINDOW_KERNEL(YUYVtoRGB24, uint8_t, YUYVtoRGB24Row, false)
+YUV565_WINDOW_KERNEL(YVYUtoRGB24, uint8_t, YVYUtoRGB24Row, false)
+YUV565_WINDOW_KERNEL(VYUYtoRGB24, uint8_t, VYUYtoRGB24Row, false)
+YUV565_WINDOW_KERNEL(UYVYtoRGB24, uint8_t, UYVYtoRGB24Row, false)
+YUV565_WINDOW_KERNEL(VY1UY0toRGB24, uint8_t, VY1UY0toRGB24Row, false)
 #undef YUV565_WINDOW_KERNEL
 
 YUV565_COLOR void YUV422toRGB565(const SourceFrame& src, const Plane<uint16_t>& dst,

@@ -28,21 +28,14 @@ using EncodeLumaFn = void(const uint16_t* s, uint8_t* y, int32_t width);
   X(arg, EncodePairFn, RGB565toYUV420RowPair)    \
   X(arg, EncodeLumaFn, RGB565toYRow)
 
-struct EncodeRows {
-  YUV565_ENCODE_ROWS(YUV565_ROW_MEMBER, )
-};
-
-// The rows for `level`, filled in code and returned by value.
-EncodeRows EncodeRowsFor(Isa level);
-
-// The rows of each level and each architecture's fill (common/rows.h). The scalar rows work by
-// table lookup: two lookups (a word's high and low byte), an addition and a shift per sample;
-// U and V for one pixel in four; they are the ARMv4 path and the short-run path. The SIMD rows have the same
-// contracts and bytes, formed with exact multiplications (encode_simd.h); each steps through the
-// even part of its run with ForEachStep (common/tail.h), every step starting on an even column
-// (the chroma phase) and the last ending with it, rewriting equal bytes; a lone last column and
-// runs shorter than one step go to the scalar row.
-YUV565_DECLARE_ROWS(YUV565_ENCODE_ROWS, EncodeRows, FillEncodeRows)
+// The table, EncodeRowsFor, the rows of each level and each architecture's fill (common/rows.h).
+// The scalar rows work by table lookup: two lookups (a word's high and low byte), an addition and a
+// shift per sample; U and V for one pixel in four; they are the ARMv4 path and the short-run path.
+// The SIMD rows have the same contracts and bytes, formed with exact multiplications
+// (encode_simd.h); each steps through the even part of its run with ForEachStep (common/tail.h),
+// every step starting on an even column (the chroma phase) and the last ending with it, rewriting
+// equal bytes; a lone last column and runs shorter than one step go to the scalar row.
+YUV565_DECLARE_ROW_TABLE(YUV565_ENCODE_ROWS, EncodeRows, EncodeRowsFor, FillEncodeRows)
 
 // Defines a SIMD level's two rows from its steps of k columns: pair(s0, s1, y0, y1, u, v, x)
 // for columns x..x + k - 1 of a row pair (x even), luma(s, y, x) for those of one row.

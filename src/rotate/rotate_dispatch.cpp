@@ -6,13 +6,7 @@ namespace yuv565 {
 
 RotateRows RotateRowsFor(Isa level) {
   RotateRows rows = scalar::Rows();
-#if defined(YUV565_HAVE_SSE2)
-  x86::FillRotateRows(level, &rows);
-#elif defined(YUV565_HAVE_NEON)
-  arm::FillRotateRows(level, &rows);
-#else
-  static_cast<void>(level);
-#endif
+  YUV565_FILL_ARCH_ROWS(FillRotateRows, level, &rows);
   return rows;
 }
 

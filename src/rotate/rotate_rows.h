@@ -58,43 +58,16 @@ using CopyBandFn = void(const uint16_t* src, ptrdiff_t srcStride, uint16_t* dst,
   X(arg, CopyRowFn, RotateRGB16Row)                  \
   X(arg, CopyBandFn, RotateRGB16Band)
 
-struct RotateRows {
-  YUV565_ROTATE_ROWS(YUV565_ROW_MEMBER, )
-};
-
-// The rows for `level`, filled in code and returned by value.
-RotateRows RotateRowsFor(Isa level);
-
+// The table, RotateRowsFor, the rows of each level and each architecture's fill (common/rows.h).
+// The scalar rows are the reference, the ARMv4 path and the short-run path of the SIMD rows;
+// scalar::Rows() is their table. The SIMD rows have the scalar rows' contracts and bytes: each
+// takes its run in whole vectors, the last of them ending at the run's end (ForEachStep,
+// common/tail.h), and hands runs shorter than a vector, and steps it has no vector path for, to the
+// scalar row.
+YUV565_DECLARE_ROW_TABLE(YUV565_ROTATE_ROWS, RotateRows, RotateRowsFor, FillRotateRows)
 namespace scalar {
-
-// The scalar rows: the reference, the ARMv4 path and the short-run path of the SIMD rows.
-YUV565_ROTATE_ROWS(YUV565_ROW_DECLARE, )
-
-// The scalar table.
 RotateRows Rows();
-
 }  // namespace scalar
-
-// The SIMD rows of each level, with the scalar rows' contracts and bytes: each takes its run in
-// whole vectors, the last of them ending at the run's end (ForEachStep, common/tail.h), and
-// hands runs shorter than a vector, and steps it has no vector path for, to the scalar row.
-namespace sse2 {
-YUV565_ROTATE_ROWS(YUV565_ROW_DECLARE, )
-}  // namespace sse2
-namespace avx2 {
-YUV565_ROTATE_ROWS(YUV565_ROW_DECLARE, )
-}  // namespace avx2
-namespace neon {
-YUV565_ROTATE_ROWS(YUV565_ROW_DECLARE, )
-}  // namespace neon
-
-// Each architecture's fill: sets the rows of `level` that its levels improve, the rest stay.
-namespace x86 {
-void FillRotateRows(Isa level, RotateRows* rows);
-}  // namespace x86
-namespace arm {
-void FillRotateRows(Isa level, RotateRows* rows);
-}  // namespace arm
 
 }  // namespace yuv565
 

@@ -7,6 +7,7 @@
 
 #include <arm_neon.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/section.h"
@@ -15,6 +16,11 @@ namespace yuv565 {
 namespace neon {
 namespace {
 
+// The vector of 16-bit words and its whole loads and stores, named as at the x86 levels for
+// code written once over them.
+using Vec = uint16x8_t;
+YUV565_INLINE Vec LoadVec(const uint16_t* p) { return vld1q_u16(p); }
+YUV565_INLINE void StoreVec(uint16_t* p, Vec v) { vst1q_u16(p, v); }
 YUV565_INLINE int16x8_t Set16(int32_t v) { return vdupq_n_s16(static_cast<int16_t>(v)); }
 // The bytes of a 16-byte table at the indices 0..15 (0 for an index beyond).
 YUV565_INLINE uint8x8_t LookUp16(uint8x16_t table, uint8x8_t index) {
@@ -105,6 +111,13 @@ YUV565_INLINE void TransposeWords8x8(uint16x8_t v[8]) {
   v[5] = high(u1.val[0], u3.val[0]);
   v[6] = high(u0.val[1], u2.val[1]);
   v[7] = high(u1.val[1], u3.val[1]);
+}
+
+// Stores eight vectors of words turned: lane x of v[i] goes to d[x * step + i]. Leaves v
+// transposed.
+YUV565_INLINE void StoreTurned(uint16x8_t v[8], uint16_t* d, ptrdiff_t step) {
+  TransposeWords8x8(v);
+  for (int x = 0; x < 8; ++x) vst1q_u16(d + x * step, v[x]);
 }
 
 }  // namespace

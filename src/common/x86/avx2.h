@@ -7,6 +7,7 @@
 
 #include <immintrin.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/section.h"
@@ -43,8 +44,29 @@ YUV565_INLINE void StoreHalves(void* lo, void* hi, __m256i v) {
 YUV565_INLINE void Prefetch(const void* p) {
   _mm_prefetch(static_cast<const char*>(p), _MM_HINT_T0);
 }
+// The level's vector and its whole loads and stores, named alike at every x86 level for code
+// written once over them (32 bytes here).
+using Vec = __m256i;
+YUV565_INLINE Vec LoadVec(const void* p) { return Load256(p); }
+YUV565_INLINE void StoreVec(void* p, Vec v) { Store256(p, v); }
+// Bitwise and and or; lane-wise wrapping sums of 8-, 16- and 32-bit lanes.
+YUV565_INLINE __m256i And(__m256i a, __m256i b) { return _mm256_and_si256(a, b); }
+YUV565_INLINE __m256i Or(__m256i a, __m256i b) { return _mm256_or_si256(a, b); }
+YUV565_INLINE __m256i Add8(__m256i a, __m256i b) { return _mm256_add_epi8(a, b); }
+YUV565_INLINE __m256i Add16(__m256i a, __m256i b) { return _mm256_add_epi16(a, b); }
+YUV565_INLINE __m256i Add32(__m256i a, __m256i b) { return _mm256_add_epi32(a, b); }
+// Each 16- or 32-bit lane shifted by n: left, right with zeros, right with copies of the sign.
+template <int n>
+YUV565_INLINE __m256i ShiftLeft16(__m256i v) { return _mm256_slli_epi16(v, n); }
+template <int n>
+YUV565_INLINE __m256i ShiftRightLogical16(__m256i v) { return _mm256_srli_epi16(v, n); }
+template <int n>
+YUV565_INLINE __m256i ShiftLeft32(__m256i v) { return _mm256_slli_epi32(v, n); }
+template <int n>
+YUV565_INLINE __m256i ShiftRightArith32(__m256i v) { return _mm256_srai_epi32(v, n); }
 YUV565_INLINE __m256i Set16(int32_t v) { return _mm256_set1_epi16(static_cast<int16_t>(v)); }
 YUV565_INLINE __m256i Set8(int32_t v) { return _mm256_set1_epi8(static_cast<char>(v)); }
+YUV565_INLINE __m256i Set32(int32_t v) { return _mm256_set1_epi32(v); }
 // (lo, hi) in the two 16-bit halves of every 32-bit lane, the operand layout of MulAddPairsS16.
 YUV565_INLINE __m256i SetPairs16(int32_t lo, int32_t hi) {
   return _mm256_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(hi) << 16) |
@@ -125,6 +147,16 @@ YUV565_INLINE void TransposeHalves8x8(__m256i v[8]) {
   v[5] = _mm256_unpackhi_epi64(b2, b6);
   v[6] = _mm256_unpacklo_epi64(b3, b7);
   v[7] = _mm256_unpackhi_epi64(b3, b7);
+}
+
+// Stores eight vectors of words turned: lane x of v[i] goes to d[x * step + i]. Leaves v
+// with each half transposed.
+YUV565_INLINE void StoreTurned(__m256i v[8], uint16_t* d, ptrdiff_t step) {
+  TransposeHalves8x8(v);
+  for (int x = 0; x < 8; ++x) {
+    Store128(d + x * step, LowHalf(v[x]));
+    Store128(d + (8 + x) * step, HighHalf(v[x]));
+  }
 }
 
 }  // namespace

@@ -50,6 +50,26 @@ YUV565_INLINE void StreamCopy(void* d, const void* s, size_t n) {
   }
   std::memcpy(to + i, from + i, n - i);
 }
+// The level's vector and its whole loads and stores, named alike at every x86 level for code
+// written once over them (16 bytes here).
+using Vec = __m128i;
+YUV565_INLINE Vec LoadVec(const void* p) { return Load128(p); }
+YUV565_INLINE void StoreVec(void* p, Vec v) { Store128(p, v); }
+// Bitwise and and or; lane-wise wrapping sums of 8-, 16- and 32-bit lanes.
+YUV565_INLINE __m128i And(__m128i a, __m128i b) { return _mm_and_si128(a, b); }
+YUV565_INLINE __m128i Or(__m128i a, __m128i b) { return _mm_or_si128(a, b); }
+YUV565_INLINE __m128i Add8(__m128i a, __m128i b) { return _mm_add_epi8(a, b); }
+YUV565_INLINE __m128i Add16(__m128i a, __m128i b) { return _mm_add_epi16(a, b); }
+YUV565_INLINE __m128i Add32(__m128i a, __m128i b) { return _mm_add_epi32(a, b); }
+// Each 16- or 32-bit lane shifted by n: left, right with zeros, right with copies of the sign.
+template <int n>
+YUV565_INLINE __m128i ShiftLeft16(__m128i v) { return _mm_slli_epi16(v, n); }
+template <int n>
+YUV565_INLINE __m128i ShiftRightLogical16(__m128i v) { return _mm_srli_epi16(v, n); }
+template <int n>
+YUV565_INLINE __m128i ShiftLeft32(__m128i v) { return _mm_slli_epi32(v, n); }
+template <int n>
+YUV565_INLINE __m128i ShiftRightArith32(__m128i v) { return _mm_srai_epi32(v, n); }
 YUV565_INLINE __m128i Set16(int32_t v) { return _mm_set1_epi16(static_cast<int16_t>(v)); }
 YUV565_INLINE __m128i Set8(int32_t v) { return _mm_set1_epi8(static_cast<char>(v)); }
 YUV565_INLINE __m128i Set32(int32_t v) { return _mm_set1_epi32(v); }
@@ -68,6 +88,10 @@ YUV565_INLINE __m128i MulHiU16(__m128i a, __m128i b) { return _mm_mulhi_epu16(a,
 YUV565_INLINE __m128i MulAddPairsS16(__m128i a, __m128i b) { return _mm_madd_epi16(a, b); }
 // Signed 16-bit lanes to bytes, each clamped to 0..255; lo fills bytes 0-7, hi bytes 8-15.
 YUV565_INLINE __m128i PackU8Saturate(__m128i lo, __m128i hi) { return _mm_packus_epi16(lo, hi); }
+// The same: at this width the pack is already in order (the name AVX2 code needs).
+YUV565_INLINE __m128i PackU8SaturateInOrder(__m128i lo, __m128i hi) {
+  return PackU8Saturate(lo, hi);
+}
 // Signed 32-bit lanes to 16 bits; every value here fits, so nothing saturates.
 YUV565_INLINE __m128i PackS32ToS16(__m128i lo, __m128i hi) { return _mm_packs_epi32(lo, hi); }
 // Bytes 0-7 or 8-15 zero-extended to 16-bit lanes.
@@ -116,6 +140,13 @@ YUV565_INLINE void TransposeWords8x8(__m128i v[8]) {
   v[5] = _mm_unpackhi_epi64(b2, b6);
   v[6] = _mm_unpacklo_epi64(b3, b7);
   v[7] = _mm_unpackhi_epi64(b3, b7);
+}
+
+// Stores eight vectors of words turned: lane x of v[i] goes to d[x * step + i]. Leaves v
+// transposed.
+YUV565_INLINE void StoreTurned(__m128i v[8], uint16_t* d, ptrdiff_t step) {
+  TransposeWords8x8(v);
+  for (int x = 0; x < 8; ++x) Store128(d + x * step, v[x]);
 }
 
 }  // namespace

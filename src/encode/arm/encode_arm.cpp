@@ -3,11 +3,5 @@
 #include "encode/encode_rows.h"
 
 namespace yuv565 {
-namespace arm {
-
-void FillEncodeRows(Isa level, EncodeRows* rows) {
-  YUV565_FILL_ARM_NEON(YUV565_ENCODE_ROWS, level, rows)
-}
-
-}  // namespace arm
+YUV565_DEFINE_ARM_FILL(YUV565_ENCODE_ROWS, EncodeRows, FillEncodeRows, )
 }  // namespace yuv565

@@ -2,11 +2,5 @@
 #include "encode/encode_rows.h"
 
 namespace yuv565 {
-namespace x86 {
-
-void FillEncodeRows(Isa level, EncodeRows* rows) {
-  YUV565_FILL_X86_CASCADE(YUV565_ENCODE_ROWS, level, rows)
-}
-
-}  // namespace x86
+YUV565_DEFINE_X86_FILL(YUV565_ENCODE_ROWS, EncodeRows, FillEncodeRows, )
 }  // namespace yuv565

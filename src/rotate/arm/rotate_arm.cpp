@@ -3,12 +3,5 @@
 #include "rotate/rotate_rows.h"
 
 namespace yuv565 {
-namespace arm {
-
-void FillRotateRows(Isa level, RotateRows* rows) {
-  if (level != Isa::kNeon) return;
-  YUV565_ROTATE_ROWS(YUV565_ROW_SET, neon)
-}
-
-}  // namespace arm
+YUV565_DEFINE_ARM_FILL(YUV565_ROTATE_ROWS, RotateRows, FillRotateRows, )
 }  // namespace yuv565

@@ -19,11 +19,6 @@ namespace yuv565 {
 namespace neon {
 namespace {
 
-// Pixels converted per step of the converter's rows; words per step of the copy's rows.
-constexpr int32_t kStep = 16;
-constexpr int32_t kWords = 8;
-static_assert(kRotateBandRows == 8, "a band is one 8x8 transpose of words");
-
 // The words of one converted row of 16 pixels: val[0] the left pixels 0, 2, .. 14, val[1] the
 // right ones 1, 3, .. 15.
 using RowWords = uint16x8x2_t;
@@ -54,8 +49,8 @@ YUV565_INLINE void StoreRow(uint16_t* d, const RowWords& w) {
   }
 }
 
-// Stores 8 converted rows turned: word x of row i goes to dst[x * colStep + i]. After the
-// transposes vector c of the left pixels holds column 2c, of the right ones column 2c + 1.
+// Stores 8 converted rows turned: word x of row i goes to dst[x * colStep + i], the left
+// pixels' words to the even columns, the right ones' to the odd.
 YUV565_INLINE void StoreTile(const RowWords tile[kRotateBandRows], uint16_t* dst,
                              ptrdiff_t colStep) {
   uint16x8_t left[8], right[8];
@@ -63,26 +58,8 @@ YUV565_INLINE void StoreTile(const RowWords tile[kRotateBandRows], uint16_t* dst
     left[i] = tile[i].val[0];
     right[i] = tile[i].val[1];
   }
-  TransposeWords8x8(left);
-  TransposeWords8x8(right);
-  for (int c = 0; c < 8; ++c) {
-    vst1q_u16(dst + 2 * c * colStep, left[c]);
-    vst1q_u16(dst + (2 * c + 1) * colStep, right[c]);
-  }
-}
-
-// One step of a reversed row: word i from src to d[-i].
-YUV565_INLINE void ReverseStep(const uint16_t* src, uint16_t* d) {
-  vst1q_u16(d - (kWords - 1), ReverseWords(vld1q_u16(src)));
-}
-
-// One step of a band: 8 words of each of its 8 rows into 8 destination runs of 8 words.
-YUV565_INLINE void BandStep(const uint16_t* src, ptrdiff_t srcStride, uint16_t* dst,
-                            ptrdiff_t step) {
-  uint16x8_t t[8];
-  for (int j = 0; j < 8; ++j) t[j] = vld1q_u16(src + j * srcStride);
-  TransposeWords8x8(t);
-  for (int c = 0; c < kWords; ++c) vst1q_u16(dst + c * step, t[c]);
+  StoreTurned(left, dst, 2 * colStep);
+  StoreTurned(right, dst + colStep, 2 * colStep);
 }
 
 }  // namespace

@@ -21,11 +21,6 @@ namespace yuv565 {
 namespace avx2 {
 namespace {
 
-// Pixels converted per step of the converter's rows; words per step of the copy's rows.
-constexpr int32_t kStep = 32;
-constexpr int32_t kWords = 16;
-static_assert(kRotateBandRows == 8, "a band is 8x8 transposes of words");
-
 // The words of one converted row of 32 pixels, in quarters: [0-7 | 16-23] in lo,
 // [8-15 | 24-31] in hi.
 using RowWords = Words32;
@@ -68,24 +63,6 @@ YUV565_INLINE void StoreTile(const RowWords tile[kRotateBandRows], uint16_t* dst
     Store128(dst + (8 + c) * colStep, LowHalf(b[c]));
     Store128(dst + (16 + c) * colStep, HighHalf(a[c]));
     Store128(dst + (24 + c) * colStep, HighHalf(b[c]));
-  }
-}
-
-// One step of a reversed row: word i from src to d[-i].
-YUV565_INLINE void ReverseStep(const uint16_t* src, uint16_t* d) {
-  Store256(d - (kWords - 1), ReverseWords(Load256(src)));
-}
-
-// One step of a band: 16 words of each of its 8 rows into 16 destination runs of 8 words.
-// After the transpose vector c holds columns c and 8 + c.
-YUV565_INLINE void BandStep(const uint16_t* src, ptrdiff_t srcStride, uint16_t* dst,
-                            ptrdiff_t step) {
-  __m256i t[8];
-  for (int j = 0; j < 8; ++j) t[j] = Load256(src + j * srcStride);
-  TransposeHalves8x8(t);
-  for (int c = 0; c < 8; ++c) {
-    Store128(dst + c * step, LowHalf(t[c]));
-    Store128(dst + (8 + c) * step, HighHalf(t[c]));
   }
 }
 

@@ -2,7 +2,7 @@
 // pixels of each row a step, the copy 8 words; runs shorter than a step go to the scalar rows,
 // so every byte equals the scalar row's. The converter's arithmetic and its ranges are in
 // common/x86/yuv_sse2.h; turned stores go through 8x8 transposes of 16-bit words held in
-// registers.
+// registers (StoreTurned, common/x86/sse2.h).
 #include <emmintrin.h>
 
 #include <cstddef>
@@ -17,11 +17,6 @@
 namespace yuv565 {
 namespace sse2 {
 namespace {
-
-// Pixels converted per step of the converter's rows; words per step of the copy's rows.
-constexpr int32_t kStep = 16;
-constexpr int32_t kWords = 8;
-static_assert(kRotateBandRows == 8, "a band is one 8x8 transpose of words");
 
 // The words of one converted row of 16 pixels: pixels 0-7 in lo, 8-15 in hi.
 using RowWords = Words16;
@@ -54,26 +49,8 @@ YUV565_INLINE void StoreTile(const RowWords tile[kRotateBandRows], uint16_t* dst
     lo[i] = tile[i].lo;
     hi[i] = tile[i].hi;
   }
-  TransposeWords8x8(lo);
-  TransposeWords8x8(hi);
-  for (int c = 0; c < 8; ++c) {
-    Store128(dst + c * colStep, lo[c]);
-    Store128(dst + (8 + c) * colStep, hi[c]);
-  }
-}
-
-// One step of a reversed row: word i from src to d[-i].
-YUV565_INLINE void ReverseStep(const uint16_t* src, uint16_t* d) {
-  Store128(d - (kWords - 1), ReverseWords(Load128(src)));
-}
-
-// One step of a band: 8 words of each of its 8 rows into 8 destination runs of 8 words.
-YUV565_INLINE void BandStep(const uint16_t* src, ptrdiff_t srcStride, uint16_t* dst,
-                            ptrdiff_t step) {
-  __m128i t[8];
-  for (int j = 0; j < 8; ++j) t[j] = Load128(src + j * srcStride);
-  TransposeWords8x8(t);
-  for (int c = 0; c < kWords; ++c) Store128(dst + c * step, t[c]);
+  StoreTurned(lo, dst, colStep);
+  StoreTurned(hi, dst + 8 * colStep, colStep);
 }
 
 }  // namespace

@@ -2,14 +2,5 @@
 #include "rotate/rotate_rows.h"
 
 namespace yuv565 {
-namespace x86 {
-
-void FillRotateRows(Isa level, RotateRows* rows) {
-  if (level != Isa::kSse2 && level != Isa::kAvx2) return;
-  YUV565_ROTATE_ROWS(YUV565_ROW_SET, sse2)
-  if (level != Isa::kAvx2) return;
-  YUV565_ROTATE_ROWS(YUV565_ROW_SET, avx2)
-}
-
-}  // namespace x86
+YUV565_DEFINE_X86_FILL(YUV565_ROTATE_ROWS, RotateRows, FillRotateRows, )
 }  // namespace yuv565

@@ -3,12 +3,5 @@
 #include "scale/scale_rows.h"
 
 namespace yuv565 {
-namespace x86 {
-
-void FillScaleRows(Isa level, ScaleRows* rows) {
-  YUV565_FILL_X86_CASCADE(YUV565_SCALE_ROWS, level, rows)
-  rows->stepOutputs = 16;
-}
-
-}  // namespace x86
+YUV565_DEFINE_X86_FILL(YUV565_SCALE_ROWS, ScaleRows, FillScaleRows, rows->stepOutputs = 16;)
 }  // namespace yuv565
