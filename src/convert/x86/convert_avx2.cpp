@@ -83,7 +83,10 @@ YUV565_INLINE __m256i InterleaveBlock(__m256i redGreen, __m256i blue) {
 
 // Writes 32 RGB24 pixels in order, 96 bytes: each half interleaves its 16 pixels into three
 // blocks of 16 bytes (pixels 0-5, 5-10 and 10-15, from (R, G) pairs of pixels 0-7, 5-12 and
-// 8-15), and each block is stored from its half, so no shuffle crosses the halves.
+// 8-15). Each vector then holds a block of pixels 0-15 and one of 16-31; four 32-byte stores,
+// each overwriting the previous one's high half, and one 16-byte store place them, with one
+// lane permute where two high halves are neighbours (the pipes of shuffles and extracts are the
+// limit here), writing only the step's 96 bytes.
 struct To24 {
   using Pixel = uint8_t;
   static constexpr int kUnits = 3;
