@@ -31,6 +31,12 @@ YUV565_INLINE void Store128(void* p, __m128i v) { _mm_storeu_si128(static_cast<_
 YUV565_INLINE __m256i LoadHalves(const void* lo, const void* hi) {
   return _mm256_inserti128_si256(_mm256_castsi128_si256(Load128(lo)), Load128(hi), 1);
 }
+// The same by a load, a broadcast load and a dword blend: no lane-crossing insert, so on cores
+// where inserts share the two shuffle pipes (AMD Zen) it leaves those pipes to the shuffles.
+YUV565_INLINE __m256i LoadHalvesByBlend(const void* lo, const void* hi) {
+  const __m256i h = _mm256_broadcastsi128_si256(Load128(hi));
+  return _mm256_blend_epi32(_mm256_castsi128_si256(Load128(lo)), h, 0xF0);
+}
 // The low and the high 128-bit half.
 YUV565_INLINE __m128i LowHalf(__m256i v) { return _mm256_castsi256_si128(v); }
 YUV565_INLINE __m128i HighHalf(__m256i v) { return _mm256_extracti128_si256(v, 1); }

@@ -83,7 +83,10 @@ YUV565_INLINE __m256i InterleaveBlock(__m256i redGreen, __m256i blue) {
 
 // Writes 32 RGB24 pixels in order, 96 bytes: each half interleaves its 16 pixels into three
 // blocks of 16 bytes (pixels 0-5, 5-10 and 10-15, from (R, G) pairs of pixels 0-7, 5-12 and
-// 8-15), and each block is stored from its half, so no shuffle crosses the halves.
+// 8-15). Each vector then holds a block of pixels 0-15 and one of 16-31; four 32-byte stores,
+// each overwriting the previous one's high half, and one 16-byte store place them, with one
+// lane permute where two high halves are neighbours (the pipes of shuffles and extracts are the
+// limit here), writing only the step's 96 bytes.
 struct To24 {
   using Pixel = uint8_t;
   static constexpr int kUnits = 3;
@@ -93,9 +96,14 @@ struct To24 {
     const __m256i rgLo = _mm256_unpacklo_epi8(p.r, p.g);
     const __m256i rgHi = _mm256_unpackhi_epi8(p.r, p.g);
     const __m256i rgMid = _mm256_alignr_epi8(rgHi, rgLo, 10);
-    StoreHalves(d, d + 48, InterleaveBlock<0, 0>(rgLo, p.b));
-    StoreHalves(d + 16, d + 64, InterleaveBlock<1, 5>(rgMid, p.b));
-    StoreHalves(d + 32, d + 80, InterleaveBlock<2, 8>(rgHi, p.b));
+    const __m256i b0 = InterleaveBlock<0, 0>(rgLo, p.b);
+    const __m256i b1 = InterleaveBlock<1, 5>(rgMid, p.b);
+    const __m256i b2 = InterleaveBlock<2, 8>(rgHi, p.b);
+    Store256(d, b0);
+    Store256(d + 16, b1);
+    Store256(d + 32, b2);
+    Store256(d + 48, _mm256_permute2x128_si256(b0, b1, 0x31));
+    Store128(d + 80, HighHalf(b2));
   }
 };
 
@@ -193,7 +201,8 @@ YUV565_INLINE void PackedTerms(__m256i s, const PackedFactors& f, const Dither& 
   const __m256i chroma =
       kOrder.LumaHigh() ? _mm256_and_si256(s, Set16(0xFF)) : _mm256_srli_epi16(s, 8);
   const __m256i dc = _mm256_sub_epi16(chroma, Set16(128));
-  const __m256i dc4 = _mm256_slli_epi16(dc, 2);
+  const __m256i dc2 = _mm256_add_epi16(dc, dc);
+  const __m256i dc4 = _mm256_add_epi16(dc2, dc2);
   const bool vFirst = kOrder.VFirst();
   __m256i rb = MulHiS16(dc4, f.rb);
   if (Range::kLimited) rb = _mm256_add_epi16(rb, dc);
@@ -242,7 +251,7 @@ YUV565_INLINE void Packed24(const uint8_t* s, uint8_t* d, int32_t width, const C
   ForEachStep<kStep>(width, [&](int32_t x, bool) {
     const uint8_t* p = s + 2 * x;
     To24::Store<Lay::kInOrder>(
-        d + 3 * x, PackedPixels<kOrder, Range>(LoadHalves(p, p + 32), LoadHalves(p + 16, p + 48),
+        d + 3 * x, PackedPixels<kOrder, Range>(LoadHalvesByBlend(p, p + 32), LoadHalvesByBlend(p + 16, p + 48),
                                                f, none));
   });
 }
