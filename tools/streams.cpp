@@ -214,7 +214,23 @@ void YuvInput::KeepRows(uint32_t first, uint32_t count) {
 }
 
 bool YuvInput::Next(std::vector<uint8_t>& frame) {
+  PendingRead none;
+  return Next(frame, none, false);
+}
+
+bool YuvInput::Next(std::vector<uint8_t>& frame, PendingRead& pending) {
+  return Next(frame, pending, true);
+}
+
+void YuvInput::Complete(std::vector<uint8_t>& frame, const PendingRead& pending) const {
+  if (pending.bytes == 0) return;
+  Allocate(frame, pending.bytes, name());
+  file_.ReadDeferred(pending, frame.data());
+}
+
+bool YuvInput::Next(std::vector<uint8_t>& frame, PendingRead& pending, bool defer) {
   const std::string what = "frame " + std::to_string(read_);
+  pending.bytes = 0;
   if (y4m_) {
     std::string line;
     if (!file_.ReadLine(&line, kY4mMaxLine, what + " header")) return false;
@@ -223,7 +239,9 @@ bool YuvInput::Next(std::vector<uint8_t>& frame) {
   } else if (file_.AtEnd()) {
     return false;
   }
-  if (keepRows_ == height_) {
+  if (keepRows_ == height_ && defer && file_.regular()) {
+    file_.Defer(frameBytes_, what, &pending);
+  } else if (keepRows_ == height_) {
     if (!file_.ReadItems(frame, frameBytes_, what)) {
       throw ToolError(name(), what + " is truncated: 0 of " + std::to_string(frameBytes_) +
                                   " bytes");
@@ -274,16 +292,39 @@ Rgb565Input::Rgb565Input(const std::string& where, InputFile& file, FileKind kin
   CheckedCount(name(), uint64_t{width_} * height_, 2);
 }
 
-bool Rgb565Input::Next() {
+bool Rgb565Input::Next(std::vector<uint16_t>& words) {
+  PendingRead none;
+  return Next(words, none, false);
+}
+
+bool Rgb565Input::Next(std::vector<uint16_t>& words, PendingRead& pending) {
+  return Next(words, pending, true);
+}
+
+void Rgb565Input::Complete(std::vector<uint16_t>& words, const PendingRead& pending) const {
+  if (pending.bytes == 0) return;
+  Allocate(words, pending.bytes / 2, name());
+  file_.ReadDeferred(pending, words.data());
+  if (swap_) SwapBytes(words.data(), words.size());
+}
+
+bool Rgb565Input::Next(std::vector<uint16_t>& words, PendingRead& pending, bool defer) {
+  pending.bytes = 0;
   if (png_) {
     if (read_ != 0) return false;
     read_ = 1;
+    if (&words != &words_) words.swap(words_);
     return true;
   }
-  if (!file_.ReadItems(words_, size_t{width_} * height_, "picture " + std::to_string(read_))) {
-    return false;
+  const std::string what = "picture " + std::to_string(read_);
+  if (defer && file_.regular()) {
+    if (file_.AtEnd()) return false;
+    file_.Defer(size_t{width_} * height_ * 2, what, &pending);
+    ++read_;
+    return true;
   }
-  if (swap_) SwapBytes(words_.data(), words_.size());
+  if (!file_.ReadItems(words, size_t{width_} * height_, what)) return false;
+  if (swap_) SwapBytes(words.data(), words.size());
   ++read_;
   return true;
 }

@@ -130,9 +130,16 @@ class YuvInput {
 
   // Reads the next frame into `frame` (shape().Bytes() bytes); false after the last.
   bool Next(std::vector<uint8_t>& frame);
+  // Takes the next frame as Next does, but from a regular file leaves its bytes in `pending`
+  // for Complete; false after the last.
+  bool Next(std::vector<uint8_t>& frame, PendingRead& pending);
+  // Makes `frame` the frame Next left pending, if any; safe on any thread.
+  void Complete(std::vector<uint8_t>& frame, const PendingRead& pending) const;
   uint64_t read() const { return read_; }  // frames read so far
 
  private:
+  bool Next(std::vector<uint8_t>& frame, PendingRead& pending, bool defer);
+
   InputFile& file_;
   bool y4m_ = false;
   Y4mHeader header_;
@@ -157,11 +164,20 @@ class Rgb565Input {
   uint64_t frames() const { return frames_; }  // 0 for a stream, not known ahead
 
   // Makes words() the next picture; false after the last.
-  bool Next();
+  bool Next() { return Next(words_); }
+  // Reads the next picture into `words` instead; false after the last.
+  bool Next(std::vector<uint16_t>& words);
+  // Takes the next picture as Next does, but from a regular raw file leaves its bytes in
+  // `pending` for Complete; false after the last.
+  bool Next(std::vector<uint16_t>& words, PendingRead& pending);
+  // Makes `words` the picture Next left pending, if any; safe on any thread.
+  void Complete(std::vector<uint16_t>& words, const PendingRead& pending) const;
   std::vector<uint16_t>& words() { return words_; }
   uint64_t read() const { return read_; }  // pictures read so far
 
  private:
+  bool Next(std::vector<uint16_t>& words, PendingRead& pending, bool defer);
+
   InputFile& file_;
   bool png_ = false;
   bool swap_;
@@ -213,8 +229,18 @@ class Yuv420Output {
 class FramePick {
  public:
   FramePick(const std::string& where, const Args& args, bool single);
+  bool single() const { return single_; }
   bool Wanted(uint64_t index) const { return !single_ || index == pick_; }
   bool Finished(uint64_t index) const { return single_ && index >= pick_; }
+  // Reads frames with `next()` (one a call, false at the end) until one is wanted; `read`
+  // counts the frames read. False at the end, and once the one frame wanted has been read.
+  template <class Next>
+  bool NextWanted(uint64_t& read, Next next) const {
+    while (!(read > 0 && Finished(read - 1)) && next()) {
+      if (Wanted(read++)) return true;
+    }
+    return false;
+  }
   void CheckFound(const std::string& name, uint64_t written, uint64_t read) const;
 
  private:

@@ -11,6 +11,7 @@
 #include "files.h"
 #include "layouts.h"
 #include "options.h"
+#include "pipeline.h"
 #include "png_io.h"
 #include "streams.h"
 #include "y4m.h"
@@ -44,6 +45,9 @@ const OptionSpec kBackground{"background", "WORD",
                              "(default 0, black)"};
 const OptionSpec kTo{"to", "WxH", "output size (required), at least 2x2"};
 const OptionSpec kCrop{"crop", "X,Y,W,H", "scale only this part of the input"};
+const OptionSpec kThreads{"threads", "N",
+                          "convert N frames at once on N threads (default: this machine's "
+                          "cores; 1: one thread does everything)"};
 const OptionSpec kQuiet{"quiet", nullptr, "no progress line and no summary"};
 const OptionSpec kNoClobber{"no-clobber", nullptr, "refuse an OUTPUT that exists (as ffmpeg -n)",
                             'n'};
@@ -171,12 +175,30 @@ const char* RotationText(uint32_t rotation) {
   return kText[rotation & 3];
 }
 
+// The threads of a command that writes the frames `pick` wants: one for a single frame.
+unsigned PickThreads(const FramePick& pick, unsigned requested, uint64_t frames,
+                     uint64_t slotBytes) {
+  return pick.single() ? 1 : ConversionThreads(requested, frames, slotBytes);
+}
+
+// The read step of such a command: the next frame `pick` wants into the slot's `buffer`
+// (its bytes perhaps left pending), its number into the slot's index.
+template <class Input, class Buffer>
+auto ReadPicked(Input& in, const FramePick& pick, uint64_t& count, Buffer buffer) {
+  return [&in, &pick, &count, buffer](auto& s) {
+    if (!pick.NextWanted(count, [&] { return in.Next(s.*buffer, s.pending); })) return false;
+    s.index = count - 1;
+    return true;
+  };
+}
+
 // ---------------------------------------------------------------------------------------------
 // Commands
 
 void RunConvert(const Command& c, const Args& args, Context& ctx) {
   const std::string where = Where(c);
   const ConvCoeffs coeffs = ParseCoeffs(where, args.Get("coeffs"));
+  const unsigned threads = ThreadsOption(where, args);
   const std::string& outPath = args.positional[1];
   FileKind kind = OutputKind(where, args, outPath,
                              {FileKind::kPng, FileKind::kRawRgb565, FileKind::kRawRgb24},
@@ -208,34 +230,48 @@ void RunConvert(const Command& c, const Args& args, Context& ctx) {
     throw ToolError(in.name(), SizeText(w, h) + " " + in.layout().name +
                                    " has no whole pixel pair (or row pair) to convert");
   }
-  const FrameShape libShape = ConvertShape(in.layout(), w, h);
-  std::vector<uint8_t> frame, bytes;
-  std::vector<uint16_t> words;
+  const FrameShape fileShape = in.shape(), libShape = ConvertShape(in.layout(), w, h);
+  const YUVLayout layout = in.layout().code;
+  const uint64_t pixels = uint64_t{w} * h;
+  struct Slot {
+    uint64_t index = 0;
+    PendingRead pending;
+    std::vector<uint8_t> frame, bytes;
+    std::vector<uint16_t> words;
+  };
   RgbOutput output(files.out, kind, args.Has("swap-bytes"));
   Progress progress(ctx.interactive && !args.Has("quiet"), c.name, in.frames());
   uint64_t index = 0;
-  for (; in.Next(frame); ++index) {
-    if (!pick.Wanted(index)) continue;
-    Repack(frame.data(), in.shape(), frame.data(), libShape);
-    const FrameDesc desc = DescOf(frame, libShape, w, h);
+  const auto allocate = [&](Slot& s) {
     if (format == RGB565_OUT) {
-      Allocate(words, uint64_t{w} * h, files.out.name());
+      Allocate(s.words, pixels, files.out.name());
     } else {
-      Allocate(bytes, uint64_t{w} * h * 3, files.out.name());
+      Allocate(s.bytes, pixels * 3, files.out.name());
     }
-    void* dst = format == RGB565_OUT ? static_cast<void*>(words.data()) : bytes.data();
-    const int32_t rc = gColorConv_YUVtoRGB(&desc, dst, in.layout().code, format, &coeffs);
-    if (rc != 0) {
-      throw ToolError(in.name(), "the library refused the frame (" + std::to_string(rc) + ")");
-    }
-    if (format == RGB565_OUT) {
-      output.Write565(words.data(), w, h);
-    } else {
-      output.Write24(bytes.data(), w, h);
-    }
-    progress.Frame(index + 1);
-    if (pick.Finished(index)) break;
-  }
+  };
+  RunFrameSlots<Slot>(
+      PickThreads(pick, threads, in.frames(),
+                  fileShape.Bytes() + pixels * (format == RGB565_OUT ? 2 : 3)),
+      ReadPicked(in, pick, index, &Slot::frame),
+      [&](Slot& s) {
+        in.Complete(s.frame, s.pending);
+        allocate(s);
+        Repack(s.frame.data(), fileShape, s.frame.data(), libShape);
+        const FrameDesc desc = DescOf(s.frame, libShape, w, h);
+        void* dst = format == RGB565_OUT ? static_cast<void*>(s.words.data()) : s.bytes.data();
+        const int32_t rc = gColorConv_YUVtoRGB(&desc, dst, layout, format, &coeffs);
+        if (rc != 0) {
+          throw ToolError(in.name(), "the library refused the frame (" + std::to_string(rc) + ")");
+        }
+      },
+      [&](Slot& s) {
+        if (format == RGB565_OUT) {
+          output.Write565(s.words.data(), w, h);
+        } else {
+          output.Write24(s.bytes.data(), w, h);
+        }
+        progress.Frame(s.index + 1);
+      });
   Finish(ctx, args, files, in.name(), in.read(), output.written(), &pick, progress,
           SizeText(w, h) + " " + in.layout().name + " to " +
               (format == RGB565_OUT ? "RGB565 (dithered)" : "RGB24"));
@@ -244,6 +280,7 @@ void RunConvert(const Command& c, const Args& args, Context& ctx) {
 void RunRotateConvert(const Command& c, const Args& args, Context& ctx) {
   const std::string where = Where(c);
   const uint32_t rotation = ParseRotation(where, args);
+  const unsigned threads = ThreadsOption(where, args);
   const FileKind kind =
       OutputKind(where, args, args.positional[1], kRgb565Outputs, FileKind::kRawRgb565);
   CheckSwap(where, args, FileKind::kRawYuv, kind);
@@ -268,31 +305,40 @@ void RunRotateConvert(const Command& c, const Args& args, Context& ctx) {
   const uint32_t band =
       static_cast<uint32_t>(win.y + std::min<int64_t>(win.h, int64_t{h} - win.y)) - top;
   in.KeepRows(top, band);
-  const FrameShape libShape = LibraryShape420(w, band);
-  std::vector<uint8_t> frame;
-  std::vector<uint16_t> canvas;
+  const FrameShape fileShape = in.shape(), libShape = LibraryShape420(w, band);
+  const uint64_t canvasPixels = uint64_t{place.canvasW} * place.canvasH;
+  struct Slot {
+    uint64_t index = 0;
+    PendingRead pending;
+    std::vector<uint8_t> frame;
+    std::vector<uint16_t> canvas;
+  };
   RgbOutput output(files.out, kind, args.Has("swap-bytes"));
   Progress progress(ctx.interactive && !args.Has("quiet"), c.name, in.frames());
   uint64_t index = 0;
-  for (; in.Next(frame); ++index) {
-    if (!pick.Wanted(index)) continue;
-    Repack(frame.data(), in.shape(), frame.data(), libShape);
-    const FrameDesc desc = DescOf(frame, libShape, w, band);
-    canvas.clear();
-    Allocate(canvas, uint64_t{place.canvasW} * place.canvasH, files.out.name(), place.background);
-    const int32_t rc = gYUV420toRGB16Rotate(
-        &desc, canvas.data(), static_cast<int32_t>(place.canvasW),
-        static_cast<int32_t>(place.canvasH), static_cast<int32_t>(place.atX),
-        static_cast<int32_t>(place.atY), static_cast<int32_t>(win.x),
-        static_cast<int32_t>(win.y - top), static_cast<int32_t>(win.w),
-        static_cast<int32_t>(win.h), rotation);
-    if (rc != 1) {
-      throw ToolError(in.name(), "the library refused the frame (" + std::to_string(rc) + ")");
-    }
-    output.Write565(canvas.data(), place.canvasW, place.canvasH);
-    progress.Frame(index + 1);
-    if (pick.Finished(index)) break;
-  }
+  RunFrameSlots<Slot>(
+      PickThreads(pick, threads, in.frames(), fileShape.Bytes() + canvasPixels * 2),
+      ReadPicked(in, pick, index, &Slot::frame),
+      [&](Slot& s) {
+        in.Complete(s.frame, s.pending);
+        s.canvas.clear();
+        Allocate(s.canvas, canvasPixels, files.out.name(), place.background);
+        Repack(s.frame.data(), fileShape, s.frame.data(), libShape);
+        const FrameDesc desc = DescOf(s.frame, libShape, w, band);
+        const int32_t rc = gYUV420toRGB16Rotate(
+            &desc, s.canvas.data(), static_cast<int32_t>(place.canvasW),
+            static_cast<int32_t>(place.canvasH), static_cast<int32_t>(place.atX),
+            static_cast<int32_t>(place.atY), static_cast<int32_t>(win.x),
+            static_cast<int32_t>(win.y - top), static_cast<int32_t>(win.w),
+            static_cast<int32_t>(win.h), rotation);
+        if (rc != 1) {
+          throw ToolError(in.name(), "the library refused the frame (" + std::to_string(rc) + ")");
+        }
+      },
+      [&](Slot& s) {
+        output.Write565(s.canvas.data(), place.canvasW, place.canvasH);
+        progress.Frame(s.index + 1);
+      });
   Finish(ctx, args, files, in.name(), in.read(), output.written(), &pick, progress,
           SizeText(place.canvasW, place.canvasH) + " RGB565, window " + RotationText(rotation));
 }
@@ -300,6 +346,7 @@ void RunRotateConvert(const Command& c, const Args& args, Context& ctx) {
 void RunRotate(const Command& c, const Args& args, Context& ctx) {
   const std::string where = Where(c);
   const uint32_t rotation = ParseRotation(where, args);
+  const unsigned threads = ThreadsOption(where, args);
   const FileKind kind =
       OutputKind(where, args, args.positional[1], kRgb565Outputs, FileKind::kRawRgb565);
   CheckInputName(where, args.positional[0], kRgb565Inputs);
@@ -318,27 +365,37 @@ void RunRotate(const Command& c, const Args& args, Context& ctx) {
                                    SizeText(w, h) + " picture");
   }
   const Placement place = PlacementOptions(where, args, rotation, clippedW, clippedH, 1);
-  std::vector<uint16_t> canvas;
+  const uint64_t canvasPixels = uint64_t{place.canvasW} * place.canvasH;
+  struct Slot {
+    uint64_t index = 0;
+    PendingRead pending;
+    std::vector<uint16_t> picture, canvas;
+  };
   RgbOutput output(files.out, kind, args.Has("swap-bytes"));
   Progress progress(ctx.interactive && !args.Has("quiet"), c.name, in.frames());
   uint64_t index = 0;
-  for (; in.Next(); ++index) {
-    if (!pick.Wanted(index)) continue;
-    canvas.clear();
-    Allocate(canvas, uint64_t{place.canvasW} * place.canvasH, files.out.name(), place.background);
-    const int32_t rc = gRotateRGB16(
-        in.words().data(), canvas.data(), static_cast<int32_t>(w), static_cast<int32_t>(h),
-        static_cast<int32_t>(win.x), static_cast<int32_t>(win.y), static_cast<int32_t>(win.w),
-        static_cast<int32_t>(win.h), static_cast<int32_t>(place.atX),
-        static_cast<int32_t>(place.atY), static_cast<int32_t>(place.canvasW),
-        static_cast<int32_t>(place.canvasH), rotation);
-    if (rc != 0) {
-      throw ToolError(in.name(), "the library refused the picture (" + std::to_string(rc) + ")");
-    }
-    output.Write565(canvas.data(), place.canvasW, place.canvasH);
-    progress.Frame(index + 1);
-    if (pick.Finished(index)) break;
-  }
+  RunFrameSlots<Slot>(
+      PickThreads(pick, threads, in.frames(), (uint64_t{w} * h + canvasPixels) * 2),
+      ReadPicked(in, pick, index, &Slot::picture),
+      [&](Slot& s) {
+        in.Complete(s.picture, s.pending);
+        s.canvas.clear();
+        Allocate(s.canvas, canvasPixels, files.out.name(), place.background);
+        const int32_t rc = gRotateRGB16(
+            s.picture.data(), s.canvas.data(), static_cast<int32_t>(w), static_cast<int32_t>(h),
+            static_cast<int32_t>(win.x), static_cast<int32_t>(win.y), static_cast<int32_t>(win.w),
+            static_cast<int32_t>(win.h), static_cast<int32_t>(place.atX),
+            static_cast<int32_t>(place.atY), static_cast<int32_t>(place.canvasW),
+            static_cast<int32_t>(place.canvasH), rotation);
+        if (rc != 0) {
+          throw ToolError(in.name(),
+                          "the library refused the picture (" + std::to_string(rc) + ")");
+        }
+      },
+      [&](Slot& s) {
+        output.Write565(s.canvas.data(), place.canvasW, place.canvasH);
+        progress.Frame(s.index + 1);
+      });
   Finish(ctx, args, files, in.name(), in.read(), output.written(), &pick, progress,
           SizeText(place.canvasW, place.canvasH) + " RGB565, window " + RotationText(rotation));
 }
@@ -351,6 +408,7 @@ void TargetSize(const std::string& where, const Args& args, uint32_t* w, uint32_
 
 void RunScale(const Command& c, const Args& args, Context& ctx) {
   const std::string where = Where(c);
+  const unsigned threads = ThreadsOption(where, args);
   uint32_t dw = 0, dh = 0;
   TargetSize(where, args, &dw, &dh);
   const FileKind kind = OutputKind(where, args, args.positional[1], kYuvOutputs, FileKind::kRawYuv);
@@ -375,32 +433,44 @@ void RunScale(const Command& c, const Args& args, Context& ctx) {
   if (in.isY4m()) header = in.header();
   header.width = dw;
   header.height = dh;
+  const FrameShape fileShape = in.shape();
   const FrameShape srcShape = LibraryShape420(w, h), dstShape = LibraryShape420(dw, dh);
-  std::vector<uint8_t> frame, dstFrame;
+  const bool cropped = args.Has("crop");
+  struct Slot {
+    PendingRead pending;
+    std::vector<uint8_t> frame, scaled;
+  };
   Yuv420Output output(files.out, kind == FileKind::kY4m, header);
   Progress progress(ctx.interactive && !args.Has("quiet"), c.name, in.frames());
-  uint64_t index = 0;
-  while (in.Next(frame)) {
-    Repack(frame.data(), in.shape(), frame.data(), srcShape);
-    // Chroma planes too small to scale stay neutral grey.
-    Allocate(dstFrame, dstShape.Bytes(), files.out.name(), uint8_t{128});
-    const FrameDesc src = DescOf(frame, srcShape, w, h);
-    const FrameDesc dst = DescOf(dstFrame, dstShape, dw, dh);
-    if (args.Has("crop")) {
-      gScaleCroppedFrame(&src, &dst, static_cast<uint32_t>(crop.x), static_cast<uint32_t>(crop.y),
-                         static_cast<uint32_t>(crop.w), static_cast<uint32_t>(crop.h));
-    } else {
-      gScaleFrame(&src, &dst);
-    }
-    output.Write(dstFrame);
-    progress.Frame(++index);
-  }
+  RunFrameSlots<Slot>(
+      ConversionThreads(threads, in.frames(), fileShape.Bytes() + dstShape.Bytes()),
+      [&](Slot& s) { return in.Next(s.frame, s.pending); },
+      [&](Slot& s) {
+        in.Complete(s.frame, s.pending);
+        // Chroma planes too small to scale stay neutral grey.
+        Allocate(s.scaled, dstShape.Bytes(), files.out.name(), uint8_t{128});
+        Repack(s.frame.data(), fileShape, s.frame.data(), srcShape);
+        const FrameDesc src = DescOf(s.frame, srcShape, w, h);
+        const FrameDesc dst = DescOf(s.scaled, dstShape, dw, dh);
+        if (cropped) {
+          gScaleCroppedFrame(&src, &dst, static_cast<uint32_t>(crop.x),
+                             static_cast<uint32_t>(crop.y), static_cast<uint32_t>(crop.w),
+                             static_cast<uint32_t>(crop.h));
+        } else {
+          gScaleFrame(&src, &dst);
+        }
+      },
+      [&](Slot& s) {
+        output.Write(s.scaled);
+        progress.Frame(output.written());
+      });
   Finish(ctx, args, files, in.name(), in.read(), output.written(), nullptr, progress,
           SizeText(w, h) + " to " + SizeText(dw, dh) + " yuv420p");
 }
 
 void RunScaleRgb565(const Command& c, const Args& args, Context& ctx) {
   const std::string where = Where(c);
+  const unsigned threads = ThreadsOption(where, args);
   uint32_t dw = 0, dh = 0;
   TargetSize(where, args, &dw, &dh);
   const FileKind kind =
@@ -428,33 +498,44 @@ void RunScaleRgb565(const Command& c, const Args& args, Context& ctx) {
                                    " holds less than 2x2 pixels of the " + SizeText(w, h) +
                                    " picture");
   }
-  std::vector<uint16_t> dst;
+  const bool cropped = args.Has("crop");
+  struct Slot {
+    uint64_t index = 0;
+    PendingRead pending;
+    std::vector<uint16_t> picture, scaled;
+  };
   RgbOutput output(files.out, kind, args.Has("swap-bytes"));
   Progress progress(ctx.interactive && !args.Has("quiet"), c.name, in.frames());
   uint64_t index = 0;
-  for (; in.Next(); ++index) {
-    if (!pick.Wanted(index)) continue;
-    Allocate(dst, uint64_t{dw} * dh, files.out.name());
-    const uint16_t* src = in.words().data();
-    if (args.Has("crop")) {
-      gScaleRGB565CroppedFrame(
-          src, dst.data(), static_cast<int32_t>(w), static_cast<int32_t>(h),
-          static_cast<int32_t>(dw), static_cast<int32_t>(dh), static_cast<int32_t>(crop.x),
-          static_cast<int32_t>(crop.y), static_cast<int32_t>(crop.w), static_cast<int32_t>(crop.h));
-    } else {
-      gScaleRGB565Frame(src, dst.data(), static_cast<int32_t>(w), static_cast<int32_t>(h),
-                        static_cast<int32_t>(dw), static_cast<int32_t>(dh));
-    }
-    output.Write565(dst.data(), dw, dh);
-    progress.Frame(index + 1);
-    if (pick.Finished(index)) break;
-  }
+  RunFrameSlots<Slot>(
+      PickThreads(pick, threads, in.frames(), (uint64_t{w} * h + uint64_t{dw} * dh) * 2),
+      ReadPicked(in, pick, index, &Slot::picture),
+      [&](Slot& s) {
+        in.Complete(s.picture, s.pending);
+        Allocate(s.scaled, uint64_t{dw} * dh, files.out.name());
+        if (cropped) {
+          gScaleRGB565CroppedFrame(s.picture.data(), s.scaled.data(), static_cast<int32_t>(w),
+                                   static_cast<int32_t>(h), static_cast<int32_t>(dw),
+                                   static_cast<int32_t>(dh), static_cast<int32_t>(crop.x),
+                                   static_cast<int32_t>(crop.y), static_cast<int32_t>(crop.w),
+                                   static_cast<int32_t>(crop.h));
+        } else {
+          gScaleRGB565Frame(s.picture.data(), s.scaled.data(), static_cast<int32_t>(w),
+                            static_cast<int32_t>(h), static_cast<int32_t>(dw),
+                            static_cast<int32_t>(dh));
+        }
+      },
+      [&](Slot& s) {
+        output.Write565(s.scaled.data(), dw, dh);
+        progress.Frame(s.index + 1);
+      });
   Finish(ctx, args, files, in.name(), in.read(), output.written(), &pick, progress,
           SizeText(w, h) + " to " + SizeText(dw, dh) + " RGB565");
 }
 
 void RunEncode(const Command& c, const Args& args, Context& ctx) {
   const std::string where = Where(c);
+  const unsigned threads = ThreadsOption(where, args);
   const FileKind kind = OutputKind(where, args, args.positional[1], kYuvOutputs, FileKind::kRawYuv);
   CheckInputName(where, args.positional[0], kRgb565Inputs);
   if (KindOfName(args.positional[0]) == FileKind::kPng) CheckSwap(where, args, FileKind::kPng, kind);
@@ -469,17 +550,26 @@ void RunEncode(const Command& c, const Args& args, Context& ctx) {
   header.chromaTag = "420mpeg2";  // chroma taken at each block's left column
   header.range = "LIMITED";
   const FrameShape shape = LibraryShape420(w, h);
-  std::vector<uint8_t> dst;
+  struct Slot {
+    PendingRead pending;
+    std::vector<uint16_t> picture;
+    std::vector<uint8_t> yuv;
+  };
   Yuv420Output output(files.out, kind == FileKind::kY4m, header);
   Progress progress(ctx.interactive && !args.Has("quiet"), c.name, in.frames());
-  uint64_t index = 0;
-  while (in.Next()) {
-    Allocate(dst, shape.Bytes(), files.out.name());
-    gRGB565toYUV420(in.words().data(), dst.data(), static_cast<int32_t>(w),
-                    static_cast<int32_t>(h));
-    output.Write(dst);
-    progress.Frame(++index);
-  }
+  RunFrameSlots<Slot>(
+      ConversionThreads(threads, in.frames(), uint64_t{w} * h * 2 + shape.Bytes()),
+      [&](Slot& s) { return in.Next(s.picture, s.pending); },
+      [&](Slot& s) {
+        in.Complete(s.picture, s.pending);
+        Allocate(s.yuv, shape.Bytes(), files.out.name());
+        gRGB565toYUV420(s.picture.data(), s.yuv.data(), static_cast<int32_t>(w),
+                        static_cast<int32_t>(h));
+      },
+      [&](Slot& s) {
+        output.Write(s.yuv);
+        progress.Frame(output.written());
+      });
   Finish(ctx, args, files, in.name(), in.read(), output.written(), nullptr, progress,
           SizeText(w, h) + " RGB565 to yuv420p (studio range, BT.709)");
 }
@@ -598,7 +688,8 @@ const std::vector<Command>& Commands() {
        "--frame), raw RGB565 words (.rgb565 or any other name) or raw RGB24 bytes (.rgb,\n"
        ".rgb24); raw outputs get every frame back to back. RGB565 output is ordered-dithered; a\n"
        "PNG made from it widens each field by repeating its top bits.\n",
-       {kSize, kLayout, kFormat, kCoeffs, kSwap, kFrame, kRgbContainer, kNoClobber, kQuiet},
+       {kSize, kLayout, kFormat, kCoeffs, kSwap, kFrame, kRgbContainer, kNoClobber, kThreads,
+        kQuiet},
        2,
        2,
        RunConvert},
@@ -610,7 +701,7 @@ const std::vector<Command>& Commands() {
        "factors, turned, and placed with its top-left corner at --at on a canvas filled with\n"
        "--background. OUTPUT is .png (one frame) or raw RGB565.\n",
        {kSize, kLayout, kRotate, kWindow, kCanvas, kAt, kBackground, kSwap, kFrame, kRgbContainer,
-        kNoClobber, kQuiet},
+        kNoClobber, kThreads, kQuiet},
        2,
        2,
        RunRotateConvert},
@@ -620,8 +711,8 @@ const std::vector<Command>& Commands() {
        "INPUT is a PNG (cut to RGB565) or raw RGB565 words with --size. The window is clipped\n"
        "to the picture and to the canvas, turned and placed at --at. OUTPUT is .png or raw\n"
        "RGB565.\n",
-       {kSize, kRotate, kWindow, kCanvas, kAt, kBackground, kSwap, kFrame, kRgbContainer, kNoClobber,
-        kQuiet},
+       {kSize, kRotate, kWindow, kCanvas, kAt, kBackground, kSwap, kFrame, kRgbContainer,
+        kNoClobber, kThreads, kQuiet},
        2,
        2,
        RunRotate},
@@ -631,7 +722,7 @@ const std::vector<Command>& Commands() {
        "INPUT is 4:2:0: a C420 Y4M stream or raw yuv420p with --size. Each plane is scaled\n"
        "bilinearly on its own; --crop (in luma samples) picks the part of the source. OUTPUT\n"
        "is a Y4M stream (.y4m, keeping the input's rate and tags) or raw yuv420p.\n",
-       {kSize, kLayout, kTo, kCrop, kYuvContainer, kNoClobber, kQuiet},
+       {kSize, kLayout, kTo, kCrop, kYuvContainer, kNoClobber, kThreads, kQuiet},
        2,
        2,
        RunScale},
@@ -640,7 +731,7 @@ const std::vector<Command>& Commands() {
        "RGB565 pictures scaled, whole or cropped (gScaleRGB565Frame, gScaleRGB565CroppedFrame)",
        "INPUT is a PNG (cut to RGB565) or raw RGB565 with --size. --crop may start left of or\n"
        "above the picture; it is clipped to it. OUTPUT is .png or raw RGB565.\n",
-       {kSize, kTo, kCrop, kSwap, kFrame, kRgbContainer, kNoClobber, kQuiet},
+       {kSize, kTo, kCrop, kSwap, kFrame, kRgbContainer, kNoClobber, kThreads, kQuiet},
        2,
        2,
        RunScaleRgb565},
@@ -651,7 +742,7 @@ const std::vector<Command>& Commands() {
        "BT.709 luma and takes each 2x2 block's chroma from its top-left pixel. OUTPUT is a Y4M\n"
        "stream (.y4m, tagged C420mpeg2 XCOLORRANGE=LIMITED) or raw yuv420p; chroma of an odd\n"
        "last column or row repeats its neighbour.\n",
-       {kSize, kSwap, kYuvContainer, kNoClobber, kQuiet},
+       {kSize, kSwap, kYuvContainer, kNoClobber, kThreads, kQuiet},
        2,
        2,
        RunEncode},

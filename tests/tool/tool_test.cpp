@@ -463,6 +463,109 @@ TEST_F(ToolRun, MissingInputAndUnwritableOutputFailWithOneLine) {
   EXPECT_EQ(err_, "yuv565: " + Path("text.png") + ": not a PNG file (no PNG signature)\n");
 }
 
+// ---------------------------------------------------------------------------------------------
+// Frames on several threads
+
+struct ThreadedCommand {
+  const char* name;
+  std::vector<std::string> args;  // after the input and the output
+  bool rgb565In;                  // raw RGB565 pictures in, else a Y4M stream
+  const char* output;
+};
+
+class ToolThreads : public ToolRun, public testing::WithParamInterface<ThreadedCommand> {
+ protected:
+  static constexpr int kFrames = 23;  // more than the slots of 4 threads, not a multiple
+  std::string Input() {
+    if (!GetParam().rgb565In) {
+      MakeY4m("in.y4m", 11, 7, kFrames);
+      return Path("in.y4m");
+    }
+    std::mt19937 rng(5);
+    std::string words(size_t{11} * 7 * 2 * kFrames, '\0');
+    for (char& c : words) c = static_cast<char>(rng());
+    WriteAll(Path("in.rgb565"), words);
+    return Path("in.rgb565");
+  }
+  int RunWith(const std::string& in, const std::string& out, const char* threads) {
+    std::vector<std::string> args = {GetParam().args[0], in, out, "--threads", threads, "--quiet"};
+    args.insert(args.end(), GetParam().args.begin() + 1, GetParam().args.end());
+    if (GetParam().rgb565In) args.insert(args.end(), {"--size", "11x7"});
+    return Run(args);
+  }
+};
+
+// The bytes do not depend on the number of threads.
+TEST_P(ToolThreads, WriteTheBytesOfOneThread) {
+  const std::string in = Input();
+  const std::string out = GetParam().output;
+  ASSERT_EQ(RunWith(in, Path("one" + out), "1"), 0) << err_;
+  ASSERT_EQ(RunWith(in, Path("four" + out), "4"), 0) << err_;
+  const std::string one = ReadAll(Path("one" + out));
+  EXPECT_GT(one.size(), size_t{kFrames} * 11 * 7);
+  EXPECT_EQ(ReadAll(Path("four" + out)), one);
+}
+
+// A clip that ends in the middle of a frame (frame 12), after more frames than 4 threads
+// hold, from a pipe (and from a file, for Y4M: a raw file is refused before its first frame):
+// the message is one thread's, and no output file is left behind.
+TEST_P(ToolThreads, TruncatedClipFailsAsOnOneThread) {
+  std::string clip = ReadAll(Input());
+  clip.resize(clip.size() - 10 * (clip.size() / kFrames) - 20);
+  WriteAll(Path("cut"), clip);
+  const std::vector<std::string> before = Files();
+  for (bool piped : {true, false}) {
+    if (!piped && GetParam().rgb565In) continue;
+    std::string message;
+    for (const char* threads : {"1", "4"}) {
+      int fds[2];
+      ASSERT_EQ(pipe(fds), 0);
+      ASSERT_EQ(write(fds[1], clip.data(), clip.size()), static_cast<ssize_t>(clip.size()));
+      close(fds[1]);
+      const std::string in = piped ? "/dev/fd/" + std::to_string(fds[0]) : Path("cut");
+      EXPECT_EQ(RunWith(in, Path("out"), threads), 1);
+      close(fds[0]);
+      EXPECT_EQ(std::count(err_.begin(), err_.end(), '\n'), 1) << err_;
+      EXPECT_NE(
+          err_.find(in + ": " + (GetParam().rgb565In ? "picture" : "frame") + " 12 is truncated"),
+          std::string::npos)
+          << err_;
+      if (message.empty()) message = err_;
+      EXPECT_EQ(err_, message) << threads;
+      EXPECT_EQ(Files(), before) << threads;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, ToolThreads,
+    testing::Values(
+        ThreadedCommand{"ConvertRgb565", {"convert"}, false, ".rgb565"},
+        ThreadedCommand{"ConvertRgb24Bt709", {"convert", "--coeffs", "bt709"}, false, ".rgb"},
+        ThreadedCommand{"ConvertSwapped", {"convert", "--swap-bytes"}, false, ".rgb565"},
+        ThreadedCommand{"RotateConvertWindow",
+                        {"rotate-convert", "--rotate", "90", "--window", "1,1,8,5", "--canvas",
+                         "9x9", "--at", "1,0", "--background", "0x8410"},
+                        false,
+                        ".rgb565"},
+        ThreadedCommand{"Scale", {"scale", "--to", "5x9", "--container", "y4m"}, false, ".y4m"},
+        ThreadedCommand{
+            "ScaleCropped", {"scale", "--to", "16x6", "--crop", "1,1,8,5"}, false, ".yuv"},
+        ThreadedCommand{"Rotate", {"rotate", "--rotate", "270"}, true, ".rgb565"},
+        ThreadedCommand{"ScaleRgb565", {"scale-rgb565", "--to", "6x13"}, true, ".rgb565"},
+        ThreadedCommand{"Encode", {"encode"}, true, ".y4m"}),
+    [](const testing::TestParamInfo<ThreadedCommand>& param) { return param.param.name; });
+
+TEST_F(ToolRun, ThreadsMustBeACount) {
+  MakeY4m("in.y4m", 4, 2, 1);
+  for (const char* bad : {"0", "-1", "two", "1025", ""}) {
+    EXPECT_EQ(Run({"convert", Path("in.y4m"), Path("o.rgb565"), "--threads", bad}), 2) << bad;
+    EXPECT_NE(err_.find("--threads"), std::string::npos) << err_;
+  }
+  EXPECT_EQ(Run({"info", Path("in.y4m"), "--threads", "2"}), 2);
+  EXPECT_EQ(Files(), std::vector<std::string>{"in.y4m"});
+}
+
 TEST_F(ToolRun, HelpAndVersion) {
   EXPECT_EQ(Run({"--version"}), 0);
   EXPECT_EQ(out_, std::string("yuv565 ") + YUV565_VERSION_STRING + "\n");
