@@ -35,20 +35,16 @@ sigset_t EndingSignals() {
   return set;
 }
 
-// Blocks the ending signals for its lifetime, so a name and its record change together.
-class SignalsBlocked {
- public:
-  SignalsBlocked() {
-    const sigset_t set = EndingSignals();
-    sigprocmask(SIG_BLOCK, &set, &old_);
-  }
-  ~SignalsBlocked() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
-  SignalsBlocked(const SignalsBlocked&) = delete;
-  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+}  // namespace
 
- private:
-  sigset_t old_;
-};
+SignalsBlocked::SignalsBlocked() {
+  const sigset_t set = EndingSignals();
+  sigprocmask(SIG_BLOCK, &set, &old_);
+}
+
+SignalsBlocked::~SignalsBlocked() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+
+namespace {
 
 void Watch(const std::string& path) {
   if (path.size() >= sizeof gTempPath) return;

@@ -22,6 +22,7 @@
 #ifndef YUV565_TOOLS_FILES_H_
 #define YUV565_TOOLS_FILES_H_
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <algorithm>
@@ -166,6 +167,19 @@ class OutputFile {
   bool noClobber_ = false;
   bool committed_ = false;
   std::vector<char> buffer_;
+};
+
+// Blocks the signals that end the tool for its lifetime (a signal that comes meanwhile acts
+// at the end), so that what is done in it is done whole.
+class SignalsBlocked {
+ public:
+  SignalsBlocked();
+  ~SignalsBlocked();
+  SignalsBlocked(const SignalsBlocked&) = delete;
+  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+
+ private:
+  sigset_t old_;
 };
 
 // For the program's main(): makes every signal that ends a process remove a named temporary

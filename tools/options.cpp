@@ -130,6 +130,17 @@ ConvCoeffs ParseCoeffs(const std::string& where, const std::string& text) {
                     static_cast<int32_t>(v[2]), static_cast<int32_t>(v[3])};
 }
 
+uint16_t ParseWordOption(const std::string& where, const Args& args, const std::string& option,
+                         uint16_t fallback) {
+  if (!args.Has(option)) return fallback;
+  int64_t v = 0;
+  if (!ParseInt(args.Get(option), 0, 65535, &v)) {
+    throw UsageError(
+        where, "--" + option + " " + args.Get(option) + " is not an RGB565 word (0 to 0xffff)");
+  }
+  return static_cast<uint16_t>(v);
+}
+
 uint32_t ParseRotation(const std::string& where, const Args& args) {
   const std::string r = args.Get("rotate", "0");
   if (r == "0") return ROTATE_0;

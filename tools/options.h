@@ -75,6 +75,11 @@ void ParseSizeOption(const std::string& where, const Args& args, const std::stri
 // bt601 (also the empty string), bt709, or four integers vToR,uToG,vToG,uToB.
 ConvCoeffs ParseCoeffs(const std::string& where, const std::string& text);
 
+// The value of --`option` as a 16-bit word (e.g. 0xffff), or `fallback` when absent; throws
+// UsageError when it is not one.
+uint16_t ParseWordOption(const std::string& where, const Args& args, const std::string& option,
+                         uint16_t fallback);
+
 // --rotate 0, 90, 180 or 270 as a RotationCode (ROTATE_0 when absent).
 uint32_t ParseRotation(const std::string& where, const Args& args);
 

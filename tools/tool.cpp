@@ -13,6 +13,7 @@
 #include "options.h"
 #include "pipeline.h"
 #include "png_io.h"
+#include "show.h"
 #include "streams.h"
 #include "y4m.h"
 #include "yuv565.h"
@@ -48,6 +49,23 @@ const OptionSpec kCrop{"crop", "X,Y,W,H", "scale only this part of the input"};
 const OptionSpec kThreads{"threads", "N",
                           "convert N frames at once on N threads (default: this machine's "
                           "cores; 1: one thread does everything)"};
+const OptionSpec kShowAt{"at", "X,Y",
+                         "where the turned frame's top-left corner goes on the panel "
+                         "(default: centred)"};
+const OptionSpec kFit{"fit", nullptr,
+                      "scale each frame (gScaleFrame) to the largest size of its shape the "
+                      "panel holds, turned"};
+const OptionSpec kFps{"fps", "RATE",
+                      "frames a second, e.g. 25, 29.97 or 30000/1001; 0 draws them as fast as "
+                      "it can (default: the Y4M F tag, else 25)"};
+const OptionSpec kLoop{"loop", nullptr, "play the file again and again, until interrupted"};
+const OptionSpec kGeometry{"geometry", "WxH",
+                           "for a regular FRAMEBUFFER file (a panel dump): its size in pixels"};
+const OptionSpec kPitch{"pitch", "BYTES",
+                        "with --geometry: bytes from one row to the next (default 2 * width)"};
+const OptionSpec kPanelBackground{"background", "WORD",
+                                  "RGB565 word the panel is cleared to before the first frame "
+                                  "(default 0, black)"};
 const OptionSpec kQuiet{"quiet", nullptr, "no progress line and no summary"};
 const OptionSpec kNoClobber{"no-clobber", nullptr, "refuse an OUTPUT that exists (as ffmpeg -n)",
                             'n'};
@@ -154,14 +172,7 @@ Placement PlacementOptions(const std::string& where, const Args& args, uint32_t 
                                 " leaves the window no room on the " +
                                 SizeText(p.canvasW, p.canvasH) + " canvas");
   }
-  if (args.Has("background")) {
-    int64_t v = 0;
-    if (!ParseInt(args.Get("background"), 0, 65535, &v)) {
-      throw UsageError(
-          where, "--background " + args.Get("background") + " is not an RGB565 word (0 to 0xffff)");
-    }
-    p.background = static_cast<uint16_t>(v);
-  }
+  p.background = ParseWordOption(where, args, "background", 0);
   return p;
 }
 
@@ -746,6 +757,25 @@ const std::vector<Command>& Commands() {
        2,
        2,
        RunEncode},
+      {"show",
+       "INPUT FRAMEBUFFER",
+       "a 4:2:0 clip played on a framebuffer panel (gYUV420toRGB16Rotate)",
+       "INPUT is 4:2:0: a C420 Y4M stream or raw yuv420p with --size. FRAMEBUFFER is a Linux\n"
+       "framebuffer device (/dev/fb0): its geometry comes from the driver (FBIOGET_VSCREENINFO,\n"
+       "FBIOGET_FSCREENINFO), which must state 16 bits per pixel RGB565; its memory is mapped\n"
+       "and each frame drawn into the visible area with the rotating converter (BT.709 full\n"
+       "range, as rotate-convert), at the stream's frame rate. The panel is cleared to\n"
+       "--background first; the frame is centred (a frame larger than the panel shows its\n"
+       "middle) or placed at --at, or scaled to fit first with --fit. A regular file stands\n"
+       "for a panel with --geometry (and --pitch): it is made or lengthened to pitch * height\n"
+       "bytes and written in place, never replaced, so it holds the last frame shown. A frame\n"
+       "whose turned size is the panel's fills it exactly as rotate-convert makes that frame.\n"
+       "Rows must be 2 * width bytes apart. --loop plays until interrupted (Ctrl-C).\n",
+       {kSize, kLayout, kRotate, kShowAt, kFit, kFps, kLoop, kGeometry, kPitch, kPanelBackground,
+        kQuiet},
+       2,
+       2,
+       RunShow},
       {"info",
        "INPUT",
        "what a file holds, as the tool reads it",
@@ -815,7 +845,7 @@ std::string CommandHelp(const Command& c) {
          "unless --swap-bytes. --coeffs bt601 is the library's default (full-range BT.601, as\n"
          "JPEG and most webcams); bt709 is full-range BT.709 (HD video).\n";
   }
-  if (c.maxPositional == 2) s << "\n" << kPathsNote;
+  if (c.maxPositional == 2 && std::string(c.name) != "show") s << "\n" << kPathsNote;
   return s.str();
 }
 

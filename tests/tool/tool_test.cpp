@@ -570,12 +570,12 @@ TEST_F(ToolRun, HelpAndVersion) {
   EXPECT_EQ(Run({"--version"}), 0);
   EXPECT_EQ(out_, std::string("yuv565 ") + YUV565_VERSION_STRING + "\n");
   EXPECT_EQ(Run({"--help"}), 0);
-  for (const char* command :
-       {"convert", "rotate-convert", "rotate", "scale", "scale-rgb565", "encode", "info", "demo"}) {
+  for (const char* command : {"convert", "rotate-convert", "rotate", "scale", "scale-rgb565",
+                              "encode", "show", "info", "demo"}) {
     EXPECT_NE(out_.find(std::string("  ") + command + " "), std::string::npos) << command;
   }
-  for (const char* command :
-       {"convert", "rotate-convert", "rotate", "scale", "scale-rgb565", "encode", "info", "demo"}) {
+  for (const char* command : {"convert", "rotate-convert", "rotate", "scale", "scale-rgb565",
+                              "encode", "show", "info", "demo"}) {
     std::ostringstream out, err;
     EXPECT_EQ(Run({command, "--help"}), 0) << command;
     EXPECT_EQ(out_.find(std::string("Usage: yuv565 ") + command + " "), 0u) << out_;
