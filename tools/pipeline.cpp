@@ -18,6 +18,9 @@ namespace yuv565::tool {
 namespace {
 
 constexpr uint64_t kInFlightBudget = uint64_t{1} << 30;
+// A worker's buffers are first touched once, which costs about as much as converting a few
+// frames of their size: by default a file gets a worker for each this many of its frames.
+constexpr uint64_t kFramesPerThread = 8;
 
 // Worker threads that run the jobs submitted to them (a slot's conversion),
 // each slot's last result (done, or its failure) kept until the slot is
@@ -140,6 +143,7 @@ unsigned ConversionThreads(unsigned requested, uint64_t frames, uint64_t slotByt
   if (threads == 0) {
     const uint64_t fit = kInFlightBudget / std::max<uint64_t>(slotBytes, 1);
     threads = std::clamp<uint64_t>(fit > kExtraSlots ? fit - kExtraSlots : 1, 1, MachineThreads());
+    if (frames != 0) threads = std::min(threads, std::max<uint64_t>(frames / kFramesPerThread, 1));
   }
   if (frames != 0) threads = std::min(threads, frames);
   return static_cast<unsigned>(std::max<uint64_t>(threads, 1));

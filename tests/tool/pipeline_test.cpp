@@ -98,18 +98,19 @@ INSTANTIATE_TEST_SUITE_P(
                     Fault{"WriteBeforeConvert", -1, 6, 5}, Fault{"ConvertBeforeWrite", -1, 5, 6}),
     [](const testing::TestParamInfo<Fault> &param) { return param.param.name; });
 
-TEST(PipelineThreads, DefaultKeepsTheFramesInFlightWithinTheBudgetAndClipsToTheFrames) {
-  EXPECT_EQ(ConversionThreads(4, 0, 1),
-            4u);                              // as asked, the frame count unknown
-  EXPECT_EQ(ConversionThreads(4, 3, 1), 3u);  // never more than the frames
-  EXPECT_EQ(ConversionThreads(4, 1, 1), 1u);  // one frame: the one-thread path
+TEST(PipelineThreads, DefaultKeepsWithinTheBudgetAndTheClip) {
+  const unsigned machine = yuv565::tool::MachineThreads();
+  // As asked, never more than the frames; one frame takes the one-thread path.
+  EXPECT_EQ(ConversionThreads(4, 0, 1), 4u);
+  EXPECT_EQ(ConversionThreads(4, 3, 1), 3u);
+  EXPECT_EQ(ConversionThreads(4, 1, 1), 1u);
+  // By default: the machine's threads, a worker for every 8 frames of a clip of known
+  // length, and slots (one a worker and two) within 1 GiB.
   EXPECT_EQ(ConversionThreads(0, 1, 1), 1u);
-  EXPECT_EQ(ConversionThreads(0, 0, uint64_t{1} << 29),
-            1u);  // two of 512 MiB fill 1 GiB
-  EXPECT_EQ(ConversionThreads(0, 0, uint64_t{1} << 27),
-            std::min(6u, yuv565::tool::MachineThreads()));
-  EXPECT_GE(ConversionThreads(0, 0, 1), 1u);
-  EXPECT_LE(ConversionThreads(0, 0, 1), yuv565::tool::MachineThreads());
+  EXPECT_EQ(ConversionThreads(0, 47, 1), std::min(5u, machine));
+  EXPECT_EQ(ConversionThreads(0, 0, 1), machine);
+  EXPECT_EQ(ConversionThreads(0, 0, uint64_t{1} << 29), 1u);
+  EXPECT_EQ(ConversionThreads(0, 0, uint64_t{1} << 27), std::min(6u, machine));
   EXPECT_EQ(SlotsFor(1), 1u);
   EXPECT_EQ(SlotsFor(4), 6u);
 }
