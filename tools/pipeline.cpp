@@ -18,13 +18,12 @@ namespace yuv565::tool {
 namespace {
 
 constexpr uint64_t kInFlightBudget = uint64_t{1} << 30;
-// A worker's buffers are first touched once, which costs about as much as converting a few
-// frames of their size: by default a file gets a worker for each this many of its frames.
+// A worker's buffers are first touched once, which costs about as much as converting a few frames
+// of their size: by default a file gets a worker for each this many of its frames.
 constexpr uint64_t kFramesPerThread = 8;
 
-// Worker threads that run the jobs submitted to them (a slot's conversion),
-// each slot's last result (done, or its failure) kept until the slot is
-// submitted again.
+// Worker threads that run the jobs submitted to them (a slot's conversion), each slot's last result
+// (done, or its failure) kept until the slot is submitted again.
 class Workers {
  public:
   Workers(unsigned threads, size_t slots) : done_(slots, 0), errors_(slots) {
@@ -35,7 +34,7 @@ class Workers {
     for (unsigned i = 0; i < threads; ++i) {
       try {
         threads_.emplace_back([this] { Loop(); });
-      } catch (const std::system_error &) {
+      } catch (const std::system_error&) {
         break;  // no more threads to be had: the ones started do the work
       }
     }
@@ -47,15 +46,15 @@ class Workers {
       stop_ = true;
     }
     work_.notify_all();
-    for (std::thread &t : threads_) t.join();
+    for (std::thread& t : threads_) t.join();
   }
-  Workers(const Workers &) = delete;
-  Workers &operator=(const Workers &) = delete;
+  Workers(const Workers&) = delete;
+  Workers& operator=(const Workers&) = delete;
 
   size_t started() const { return threads_.size(); }
 
   // Runs `job(slot)` on a worker; `job` must outlive the workers.
-  void Submit(size_t slot, const std::function<void(size_t)> &job) {
+  void Submit(size_t slot, const std::function<void(size_t)>& job) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       done_[slot] = 0;
@@ -78,7 +77,7 @@ class Workers {
  private:
   struct Job {
     size_t slot;
-    const std::function<void(size_t)> *run;
+    const std::function<void(size_t)>* run;
   };
 
   void Loop() {
@@ -111,7 +110,7 @@ class Workers {
   std::vector<std::thread> threads_;
 };
 
-void RunInTurn(const FrameSteps &steps) {
+void RunInTurn(const FrameSteps& steps) {
   while (steps.read(0)) {
     steps.convert(0);
     steps.write(0);
@@ -129,7 +128,7 @@ unsigned MachineThreads() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-unsigned ThreadsOption(const std::string &where, const Args &args) {
+unsigned ThreadsOption(const std::string& where, const Args& args) {
   if (!args.Has("threads")) return 0;
   int64_t n = 0;
   if (!ParseInt(args.Get("threads"), 1, 1024, &n)) {
@@ -149,7 +148,7 @@ unsigned ConversionThreads(unsigned requested, uint64_t frames, uint64_t slotByt
   return static_cast<unsigned>(std::max<uint64_t>(threads, 1));
 }
 
-void RunFrames(unsigned threads, const FrameSteps &steps) {
+void RunFrames(unsigned threads, const FrameSteps& steps) {
   if (threads <= 1) return RunInTurn(steps);
   const size_t slots = SlotsFor(threads);
   Workers workers(threads, slots);

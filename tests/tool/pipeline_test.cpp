@@ -1,6 +1,5 @@
-// Tests of the tool's frame pipeline: on any number of threads, frames are
-// written in order, each from its own read, and a failure is reported as one
-// thread would report it.
+// Tests of the tool's frame pipeline: on any number of threads, frames are written in order, each
+// from its own read, and a failure is reported as one thread would report it.
 #include "pipeline.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +18,7 @@ using yuv565::tool::RunFrames;
 using yuv565::tool::SlotsFor;
 
 struct Fault {
-  const char *name;
+  const char* name;
   int readFails = -1;     // the frame whose read throws
   int convertFails = -1;  // the frame whose conversion throws
   int writeFails = -1;    // the frame whose write throws
@@ -33,7 +32,7 @@ struct Outcome {
 
 constexpr int kFrames = 40;
 
-Outcome RunClip(unsigned threads, const Fault &fault) {
+Outcome RunClip(unsigned threads, const Fault& fault) {
   struct Slot {
     int frame = -1;
     int result = -1;
@@ -51,8 +50,7 @@ Outcome RunClip(unsigned threads, const Fault &fault) {
     return true;
   };
   steps.convert = [&](size_t i) {
-    // Later frames finish first now and then, so results come back out of
-    // order.
+    // Later frames finish first now and then, so results come back out of order.
     std::this_thread::sleep_for(std::chrono::microseconds((slots[i].frame * 7919) % 300));
     if (slots[i].frame == fault.convertFails) {
       throw std::runtime_error("convert " + std::to_string(slots[i].frame));
@@ -69,7 +67,7 @@ Outcome RunClip(unsigned threads, const Fault &fault) {
   };
   try {
     RunFrames(threads, steps);
-  } catch (const std::runtime_error &e) {
+  } catch (const std::runtime_error& e) {
     o.error = e.what();
   }
   return o;
@@ -77,8 +75,7 @@ Outcome RunClip(unsigned threads, const Fault &fault) {
 
 class Pipeline : public testing::TestWithParam<Fault> {};
 
-// Every thread count writes what one thread writes and reports the same
-// failure.
+// Every thread count writes what one thread writes and reports the same failure.
 TEST_P(Pipeline, WritesAndFailsAsOneThreadDoes) {
   const Outcome one = RunClip(1, GetParam());
   for (unsigned threads : {2u, 3u, 8u}) {
@@ -96,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // The earliest frame's failure wins, whatever failed later.
                     Fault{"ConvertBeforeRead", 14, 11}, Fault{"ReadBeforeConvert", 11, 14},
                     Fault{"WriteBeforeConvert", -1, 6, 5}, Fault{"ConvertBeforeWrite", -1, 5, 6}),
-    [](const testing::TestParamInfo<Fault> &param) { return param.param.name; });
+    [](const testing::TestParamInfo<Fault>& param) { return param.param.name; });
 
 TEST(PipelineThreads, DefaultKeepsWithinTheBudgetAndTheClip) {
   const unsigned machine = yuv565::tool::MachineThreads();
@@ -104,8 +101,8 @@ TEST(PipelineThreads, DefaultKeepsWithinTheBudgetAndTheClip) {
   EXPECT_EQ(ConversionThreads(4, 0, 1), 4u);
   EXPECT_EQ(ConversionThreads(4, 3, 1), 3u);
   EXPECT_EQ(ConversionThreads(4, 1, 1), 1u);
-  // By default: the machine's threads, a worker for every 8 frames of a clip of known
-  // length, and slots (one a worker and two) within 1 GiB.
+  // By default: the machine's threads, a worker for every 8 frames of a clip of known length, and
+  // slots (one a worker and two) within 1 GiB.
   EXPECT_EQ(ConversionThreads(0, 1, 1), 1u);
   EXPECT_EQ(ConversionThreads(0, 47, 1), std::min(5u, machine));
   EXPECT_EQ(ConversionThreads(0, 0, 1), machine);
