@@ -1,4 +1,5 @@
-// Buffers, frames and registration helpers shared by the benchmark sources.
+// The benchmark matrix and what every benchmark source shares: buffers, source frames, the cells
+// (one export's job at one size, ratio or turn) and the contenders that do each cell's job.
 #ifndef YUV565_BENCH_BENCH_UTIL_H_
 #define YUV565_BENCH_BENCH_UTIL_H_
 
@@ -10,6 +11,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "yuv565.h"
 
 namespace yuv565::bench {
 
@@ -43,49 +46,98 @@ class Buffer {
   size_t bytes_ = 0;
 };
 
-// One benchmarked call: set up by a case for a source size, then run once per iteration.
-using Run = std::function<void()>;
+struct Size {
+  int w, h;
+};
 
-// The source and destination images every case of one size draws from. Sources hold noise;
-// chroma planes sit in their own buffers as a caller's decoder would lay them out.
+// Frame sizes of the matrix, and the one the instruction counts also use.
+constexpr Size kSizes[] = {{176, 144}, {640, 480}, {1920, 1080}, {3840, 2160}};
+
+// "WxH,WxH,...", or empty when malformed.
+std::vector<Size> ParseSizes(const char* text);
+
+// A scale ratio, across and down.
+struct Ratio {
+  const char* name;
+  int numX, denX, numY, denY;
+};
+constexpr Ratio kRatios[] = {
+    {"1/8", 1, 8, 1, 8}, {"1/4", 1, 4, 1, 4}, {"1/3", 1, 3, 1, 3}, {"1/2", 1, 2, 1, 2},
+    {"2/3", 2, 3, 2, 3}, {"3/2", 3, 2, 3, 2}, {"2", 2, 1, 2, 1},   {"3", 3, 1, 3, 1},
+    {"8", 8, 1, 8, 1},
+    // 16:9 onto 4:3, as 1920x1080 onto 640x480: a third across, four ninths down.
+    {"1/3 x 4/9", 1, 3, 4, 9}};
+
+// The source planes of one frame size. Chroma planes sit in their own buffers, as a decoder
+// lays them out, with room for 4:2:2.
 struct Scene {
-  Scene(int width, int height);
-  ~Scene();
-  Scene(const Scene&) = delete;
-  Scene& operator=(const Scene&) = delete;
+  explicit Scene(Size size);
+  Size size;
+  Buffer y, u, v;  // w x h luma; chroma w / 2 wide and h rows
+  Buffer packed;   // 4:2:2 packed, 2 * w bytes a row
+  Buffer rgb565;   // w x h words
+};
 
-  int w, h;                 // source size
-  int sw = 1280, sh = 720;  // scaled size
-  Buffer y, u, v;           // planar source: w x h luma, chroma w/2 wide and h rows (4:2:2 room)
-  Buffer packed;            // YUYV source, 2 * w bytes a row
-  Buffer rgb565;            // RGB565 source, w x h words
-  Buffer dst, dst2, dst3;   // destinations and scratch, room for 4 bytes a pixel of either size
+enum class Kind { kConvert, kConvertRotate, kRotate, kScale, kScaleCropped, kScale565,
+                  kScale565Cropped, kEncode };
+
+// The part of a frame a cropped scaler reads.
+struct Crop {
+  int x, y, w, h;
+};
+
+// One export's job at one source size: what the contenders must all produce.
+struct Cell {
+  Kind kind;
+  std::string table;    // the report table it belongs to
+  std::string name;     // "I420toRGB565", "gScaleFrame", ...
+  std::string symbol;   // our export
+  std::string variant;  // the ratio or the turn, or empty
+  uint32_t layout = 0, output = 0, rotation = 0;
+  Size src{0, 0};  // source frame
+  Size dst{0, 0};  // output picture (turned for quarter turns; the scaled size for scalers)
+  Crop crop{0, 0, 0, 0};  // the region the scalers read
+  size_t outBytes = 0;    // bytes our call writes
+  std::string Id() const;  // "name/variant/WxH"
+};
+
+// Every cell of the matrix at one source size. Scales whose output would pass maxScaledPixels
+// are left out.
+std::vector<Cell> Cells(Size src, int64_t maxScaledPixels);
+
+// A contender's buffers for one cell: the output and two intermediates for peers that take
+// more than one pass, each room for 4 bytes a pixel of the larger of source and output.
+struct Target {
+  Target(Scene& scene, const Cell& cell);
+  ~Target();
+  Target(const Target&) = delete;
+  Target& operator=(const Target&) = delete;
+  Scene& s;
+  const Cell& c;
+  Buffer dst, tmp, tmp2;
   std::vector<std::function<void()>> cleanups;  // peer contexts to free
 };
 
-// One way of doing a case's work: ours, a peer equivalent or memcpy.
+// One benchmarked call, set up outside the timing.
+using Run = std::function<void()>;
+
+// One way of doing a cell's job: ours, the plain implementation, a peer, memcpy.
 struct Impl {
-  std::string name;                 // "yuv565", "libyuv_I420ToRGB565", ...
-  std::function<Run(Scene&)> make;  // builds the call on a scene
+  std::string name;
+  std::function<Run(Target&)> make;
 };
 
-// A task every implementation of which does the same work.
-struct Case {
-  std::string name;    // "I420toRGB565"
-  std::string symbol;  // our export, for instruction counts
-  bool scaled;         // destination is the scaled size rather than the source size
-  std::function<size_t(int w, int h)> bytesRead;     // of our call
-  std::function<size_t(int w, int h)> bytesWritten;  // of our call
-  std::vector<Impl> impls;                           // ours first
-};
+Impl OursImpl(const Cell& c);
+Impl PlainImpl(const Cell& c);
+// A memcpy of as many bytes as our call writes.
+Impl MemcpyImpl(const Cell& c);
+// The equivalents in libyuv and libswscale, the closest job first; none when the
+// library has no way to do the job.
+std::vector<Impl> LibyuvImpls(const Cell& c);
+std::vector<Impl> SwscaleImpls(const Cell& c);
 
-std::vector<Case> ExportCases();
-
-// Row functions per CPU level, registered directly.
+// Row functions per CPU level, registered with Google Benchmark.
 void RegisterRowBenchmarks();
-
-// memcpy moving as many bytes in total as our call reads and writes: (read + written) / 2.
-Impl MemcpyImpl(const Case& c);
 
 }  // namespace yuv565::bench
 

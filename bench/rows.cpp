@@ -3,16 +3,15 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "bench_util.h"
 #include "common/cpu.h"
 #include "convert/convert_rows.h"
 #include "encode/encode_rows.h"
-#include "scale/scale_rows.h"
-#if defined(YUV565_BENCH_HAVE_ROTATE)
 #include "rotate/rotate_rows.h"
-#endif
+#include "scale/scale_rows.h"
 
 namespace yuv565::bench {
 namespace {
@@ -20,27 +19,19 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kScaledWidth = 1280;
 
-struct Level {
-  Isa isa;
-  const char* name;
-};
-constexpr Level kLevels[] = {
-    {Isa::kScalar, "scalar"}, {Isa::kSse2, "sse2"}, {Isa::kAvx2, "avx2"}, {Isa::kNeon, "neon"}};
-
 // Registers `body(state, level, rows...)` as row/<module>/<row>/<level>/<width>, with
 // `pixels` output pixels per iteration.
 template <typename Body>
-void Add(const std::string& module, const std::string& row, const Level& level, int64_t pixels,
-         Body body) {
+void Add(const std::string& module, const std::string& row, Isa level, int64_t pixels, Body body) {
   const std::string name =
-      "row/" + module + "/" + row + "/" + level.name + "/" + std::to_string(kWidth);
+      "row/" + module + "/" + row + "/" + IsaName(level) + "/" + std::to_string(kWidth);
   benchmark::RegisterBenchmark(name.c_str(), [body, pixels, level](benchmark::State& state) {
-    body(state, level.isa);
+    body(state, level);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * pixels);
   });
 }
 
-void ConvertRowBenchmarks(const Level& level) {
+void ConvertRowBenchmarks(Isa level) {
   const ConvCoeffs c = YUV565_COEFFS_BT601_FULL;
   Add("convert", "YUV420toRGB565RowPair", level, 2 * kWidth, [c](benchmark::State& st, Isa isa) {
     const ConvertRows rows = ConvertRowsFor(isa, c);
@@ -118,31 +109,40 @@ constexpr int64_t kStep = (int64_t{kWidth} << 18) / kScaledWidth;
 constexpr int64_t kLast = kWidth - 1;
 constexpr int kStrips = (kScaledWidth + kScaleStrip - 1) / kScaleStrip;
 
-// The taps of the across passes: the 1280 outputs in runs of at most kScaleStrip, made once.
-struct AcrossStrips {
-  explicit AcrossStrips(const ScaleRows& rows) {
+// The taps of the 1280 outputs in runs of at most kScaleStrip, planned once for the level's
+// rows, as the kernels plan each strip.
+struct Strips {
+  explicit Strips(const ScaleRows& rows) {
     for (int k = 0; k < kStrips; ++k) {
       const int32_t width = std::min<int32_t>(kScaleStrip, kScaledWidth - k * kScaleStrip);
-      rows.ScaleAcrossTaps(&taps[k], width, k * kScaleStrip * kStep, kStep, kLast);
+      PlanScaleTaps(&taps[k], width, k * kScaleStrip * kStep, kStep, kLast, rows.stepOutputs);
     }
   }
   ScaleTaps taps[kStrips];
 };
 
-void ScaleRowBenchmarks(const Level& level) {
+void ScaleRowBenchmarks(Isa level) {
   Add("scale", "ScalePlane8Row", level, kScaledWidth, [](benchmark::State& st, Isa isa) {
     const ScaleRows rows = ScaleRowsFor(isa);
     Buffer top(kWidth, 1), bottom(kWidth, 2), d(kScaledWidth, 3);
+    const auto strips = std::make_unique<Strips>(rows);
     for (auto _ : st) {
-      rows.ScalePlane8Row(top.data(), bottom.data(), d.data(), kScaledWidth, 0, kStep, kLast, 3);
+      for (int k = 0; k < kStrips; ++k) {
+        rows.ScalePlane8Row(top.data(), bottom.data(), d.data() + k * kScaleStrip,
+                            strips->taps[k], 3);
+      }
       benchmark::ClobberMemory();
     }
   });
   Add("scale", "ScaleRGB565Row", level, kScaledWidth, [](benchmark::State& st, Isa isa) {
     const ScaleRows rows = ScaleRowsFor(isa);
     Buffer top(2 * kWidth, 1), bottom(2 * kWidth, 2), d(2 * kScaledWidth, 3);
+    const auto strips = std::make_unique<Strips>(rows);
     for (auto _ : st) {
-      rows.ScaleRGB565Row(top.words(), bottom.words(), d.words(), kScaledWidth, 0, kStep, kLast, 3);
+      for (int k = 0; k < kStrips; ++k) {
+        rows.ScaleRGB565Row(top.words(), bottom.words(), d.words() + k * kScaleStrip,
+                            strips->taps[k], 3);
+      }
       benchmark::ClobberMemory();
     }
   });
@@ -151,10 +151,10 @@ void ScaleRowBenchmarks(const Level& level) {
   Add("scale", "ScalePlane8Across", level, kScaledWidth, [](benchmark::State& st, Isa isa) {
     const ScaleRows rows = ScaleRowsFor(isa);
     Buffer src(kWidth, 1), sums(2 * kScaledWidth, 2);
-    const AcrossStrips strips(rows);
+    const auto strips = std::make_unique<Strips>(rows);
     for (auto _ : st) {
       for (int k = 0; k < kStrips; ++k) {
-        rows.ScalePlane8Across(src.data(), sums.words() + k * kScaleStrip, strips.taps[k]);
+        rows.ScalePlane8Across(src.data(), sums.words() + k * kScaleStrip, strips->taps[k]);
       }
       benchmark::ClobberMemory();
     }
@@ -177,12 +177,12 @@ void ScaleRowBenchmarks(const Level& level) {
   Add("scale", "ScaleRGB565Across", level, kScaledWidth, [](benchmark::State& st, Isa isa) {
     const ScaleRows rows = ScaleRowsFor(isa);
     Buffer src(2 * kWidth, 1), sums(6 * kScaledWidth, 2);
-    const AcrossStrips strips(rows);
+    const auto strips = std::make_unique<Strips>(rows);
     for (auto _ : st) {
       for (int k = 0; k < kStrips; ++k) {
         uint16_t* at = sums.words() + k * kScaleStrip;
         rows.ScaleRGB565Across(src.words(), {at, at + kScaledWidth, at + 2 * kScaledWidth},
-                               strips.taps[k]);
+                               strips->taps[k]);
       }
       benchmark::ClobberMemory();
     }
@@ -205,7 +205,7 @@ void ScaleRowBenchmarks(const Level& level) {
   });
 }
 
-void EncodeRowBenchmarks(const Level& level) {
+void EncodeRowBenchmarks(Isa level) {
   Add("encode", "RGB565toYUV420RowPair", level, 2 * kWidth, [](benchmark::State& st, Isa isa) {
     const EncodeRows rows = EncodeRowsFor(isa);
     Buffer s(4 * kWidth, 1), y(2 * kWidth, 2), u(kWidth / 2, 3), v(kWidth / 2, 4);
@@ -217,10 +217,9 @@ void EncodeRowBenchmarks(const Level& level) {
   });
 }
 
-#if defined(YUV565_BENCH_HAVE_ROTATE)
 // A 1920-pixel source row turned by a quarter into a 1080-pixel-wide picture: each pixel lands
 // a destination row further on, as in a full-HD frame turned by 90 degrees.
-void RotateRowBenchmarks(const Level& level) {
+void RotateRowBenchmarks(Isa level) {
   constexpr int kTurnedWidth = 1080;
   constexpr size_t kTurnedWords = size_t{kWidth} * kTurnedWidth;
   Add("rotate", "YUV420toRGB16RotateRowPair", level, 2 * kWidth, [](benchmark::State& st, Isa isa) {
@@ -250,8 +249,9 @@ void RotateRowBenchmarks(const Level& level) {
             v(kRotateBandRows / 2 * kWidth / 2, 3), d(2 * kTurnedWords, 4);
         for (auto _ : st) {
           // Luma row j lands in column 7 - j, as under a clockwise quarter turn.
-          rows.YUV420toRGB16RotateStrip(y.data(), kWidth, u.data(), v.data(), kWidth / 2,
-                                        d.words() + kRotateBandRows - 1, kTurnedWidth, -1, kWidth);
+          rows.YUV420toRGB16RotateStrip(y.data(), kWidth, u.data(), kWidth / 2, v.data(),
+                                        kWidth / 2, d.words() + kRotateBandRows - 1, kTurnedWidth,
+                                        -1, kWidth);
           benchmark::ClobberMemory();
         }
       });
@@ -265,19 +265,16 @@ void RotateRowBenchmarks(const Level& level) {
         }
       });
 }
-#endif
 
 }  // namespace
 
 void RegisterRowBenchmarks() {
-  for (const Level& level : kLevels) {
-    if (!CpuRuns(level.isa)) continue;
+  for (Isa level : kBuiltLevels) {
+    if (!CpuRuns(level)) continue;
     ConvertRowBenchmarks(level);
     ScaleRowBenchmarks(level);
     EncodeRowBenchmarks(level);
-#if defined(YUV565_BENCH_HAVE_ROTATE)
     RotateRowBenchmarks(level);
-#endif
   }
 }
 

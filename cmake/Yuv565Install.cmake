@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # Install rules (YUV565_INSTALL): the header, libyuv565 (shared with its SONAME, or static; on
 # Windows yuv565.dll in bin/ and its import library in lib/), an exported CMake package
 # (find_package(yuv565 CONFIG) -> yuv565::yuv565, with a version file), yuv565.pc, the README
@@ -6,7 +7,7 @@ include(CMakePackageConfigHelpers)
 
 set(YUV565_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/yuv565)
 
-install(TARGETS yuv565 EXPORT yuv565Targets
+install(TARGETS yuv565 yuv565x EXPORT yuv565Targets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
@@ -27,6 +28,8 @@ file(RELATIVE_PATH YUV565_PC_UP /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefi
 string(REGEX REPLACE "/$" "" YUV565_PC_UP "${YUV565_PC_UP}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/yuv565.pc.in ${PROJECT_BINARY_DIR}/yuv565.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/yuv565.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/yuv565x.pc.in ${PROJECT_BINARY_DIR}/yuv565x.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/yuv565x.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})

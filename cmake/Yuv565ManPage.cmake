@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # cmake -DTOOL=<yuv565> -DOUTPUT=<yuv565.1> -DHELP2MAN=<help2man> -P Yuv565ManPage.cmake
 # Writes the tool's man page from its own help: the summary from `yuv565 --help`, then one
 # section per command from `yuv565 COMMAND --help`, so the page never drifts from the tool.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # Which SIMD rows this build compiles, from the target processor.
 set(YUV565_ISA_SSE2 OFF)
 set(YUV565_ISA_AVX2 OFF)
@@ -29,13 +30,13 @@ endif()
 set(YUV565_LIBRARY_OPTIONS -fvisibility=hidden -fvisibility-inlines-hidden -fno-exceptions -fno-rtti
     -Wconversion)
 
-# yuv565_add_module(<name> SOURCES ... [X86 ...] [SSE2 ...] [AVX2 ...] [ARM ...] [NEON ...])
+# yuv565_add_module(<name> [COMPANION] SOURCES ... [X86 ...] [SSE2 ...] [AVX2 ...] [ARM ...] [NEON ...])
 # Makes the object library yuv565_<name>. ISA sources are compiled only when this build has
 # that ISA, each with its own flags; X86 and ARM sources (the architecture's table fills) when
 # it has any SIMD level of that architecture, with the baseline flags, since they run before the
 # level is known to be there. The library's objects are collected for libyuv565.
 function(yuv565_add_module name)
-  cmake_parse_arguments(M "" "" "SOURCES;X86;SSE2;AVX2;ARM;NEON" ${ARGN})
+  cmake_parse_arguments(M "COMPANION" "" "SOURCES;X86;SSE2;AVX2;ARM;NEON" ${ARGN})
   set(sources ${M_SOURCES})
   if(YUV565_ISA_SSE2)
     list(APPEND sources ${M_X86})
@@ -61,5 +62,12 @@ function(yuv565_add_module name)
   target_include_directories(yuv565_${name} PUBLIC ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)
   target_compile_definitions(yuv565_${name} PUBLIC ${YUV565_ISA_DEFINITIONS} PRIVATE YUV565_BUILDING=1)
   target_compile_options(yuv565_${name} PRIVATE ${YUV565_LIBRARY_OPTIONS})
-  set_property(GLOBAL APPEND PROPERTY YUV565_MODULES yuv565_${name})
+  if(M_COMPANION)
+    # The companion library's part of a module: its sources compiled again with
+    # YUV565_COMPANION_PART, collected for libyuv565x only.
+    target_compile_definitions(yuv565_${name} PRIVATE YUV565_COMPANION_PART=1)
+    set_property(GLOBAL APPEND PROPERTY YUV565_X_MODULES yuv565_${name})
+  else()
+    set_property(GLOBAL APPEND PROPERTY YUV565_MODULES yuv565_${name})
+  endif()
 endfunction()

@@ -1,9 +1,9 @@
 // gColorConv_YUVtoRGB on frames of every size, layout and output code and on any factors, each
 // plane and the destination exactly as large as the stride rules make them, against PROT_NONE
 // pages; the descriptor, the factors and the planes read-only. Checks the result code, that a
-// refused or empty call writes nothing, and that the entry's picture equals the kernels' with
-// the scalar rows and with every SIMD level this machine has. A second mode gives the window
-// kernels arbitrary windows, which the entry never builds.
+// refused or empty call writes nothing, that the entry's picture equals the model's and the
+// kernels' with the scalar rows and with every SIMD level this machine has. A second mode gives
+// the window kernels arbitrary windows, which the entry never builds.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -11,6 +11,7 @@
 #include "convert/convert.h"
 #include "convert/convert_rows.h"
 #include "fuzz_support.h"
+#include "support/models.h"
 #include "yuv565.h"
 
 namespace {
@@ -19,7 +20,10 @@ using yuv565::ConvertRows;
 using yuv565::ConvWindow;
 using yuv565::Isa;
 using yuv565_fuzz::Fail;
-using yuv565_fuzz::Guarded;
+using yuv565_fuzz::Fill;
+using yuv565_fuzz::FillSources;
+using yuv565_fuzz::GuardedBuffer;
+using yuv565_fuzz::SideOf;
 
 uint32_t DrawCode(FuzzedDataProvider& fdp, const uint32_t* valid, size_t count) {
   switch (fdp.ConsumeIntegralInRange<int>(0, 4)) {
@@ -57,51 +61,49 @@ struct PlaneSizes {
 };
 
 PlaneSizes SizesFor(uint32_t code, int64_t w, int64_t h) {
-  const int64_t we = w & ~int64_t{1}, wh = w / 2, he = h & ~int64_t{1};
   switch (code) {
     case YUV420_PLANAR:
-      return {static_cast<size_t>(we * he), static_cast<size_t>(wh * (h / 2))};
     case YUV422_PLANAR:
     case YVU422_PLANAR:
-      return {static_cast<size_t>(we * h), static_cast<size_t>(wh * h)};
     case YUYV_PACKED:
     case UYVY_PACKED:
-    case VY1UY0_PACKED:
-      return {static_cast<size_t>(2 * we * he), 0};
+    case VY1UY0_PACKED: {
+      const yuv565_model::PlaneBytes b =
+          yuv565_model::ExportPlaneBytes(code, static_cast<size_t>(w), static_cast<size_t>(h));
+      return {b.plane[0], b.plane[1]};
+    }
     default:
       return {0, 0};
   }
 }
 
-// Runs the kernel the entry picks for (code, output) on the whole frame, or on the windows.
+// Runs the kernel the entry picks for (code, output) on the whole frame, or on the windows,
+// with the strides the entry's layout fixes; destination rows dstWin.width pixels long.
 void RunKernel(uint32_t code, bool to565, const FrameDesc* f, void* dst, const ConvWindow& src,
                const ConvWindow& dstWin, const ConvCoeffs& c, const ConvertRows& rows) {
-  auto* w = static_cast<uint16_t*>(dst);
-  auto* b = static_cast<uint8_t*>(dst);
+  const yuv565::SourceFrame s = yuv565::LayoutSource(*f, code);
+  const yuv565::Plane<uint16_t> w{static_cast<uint16_t*>(dst), 2 * ptrdiff_t{dstWin.width}};
+  const yuv565::Plane<uint8_t> b{static_cast<uint8_t*>(dst), 3 * ptrdiff_t{dstWin.width}};
   switch (code) {
     case YUV420_PLANAR:
-      to565 ? yuv565::YUV420toRGB565(f, w, &src, &dstWin, &c, rows)
-            : yuv565::YUV420toRGB24(f, b, &src, &dstWin, &c, rows);
+      to565 ? yuv565::YUV420toRGB565(s, w, &src, &dstWin, &c, rows)
+            : yuv565::YUV420toRGB24(s, b, &src, &dstWin, &c, rows);
       break;
     case YUV422_PLANAR:
-    case YVU422_PLANAR: {
-      const uint8_t* u = code == YVU422_PLANAR ? f->plane2 : f->plane1;
-      const uint8_t* v = code == YVU422_PLANAR ? f->plane1 : f->plane2;
-      to565 ? yuv565::YUV422toRGB565(f->plane0, u, v, w, f->width, f->height, &c, rows)
-            : yuv565::YUV422toRGB24(f->plane0, u, v, b, f->width, f->height, &c, rows);
+    case YVU422_PLANAR:
+      to565 ? yuv565::YUV422toRGB565(s, w, &c, rows) : yuv565::YUV422toRGB24(s, b, &c, rows);
       break;
-    }
     case YUYV_PACKED:
-      to565 ? yuv565::YUYVtoRGB565(f, w, &src, &dstWin, &c, rows)
-            : yuv565::YUYVtoRGB24(f, b, &src, &dstWin, &c, rows);
+      to565 ? yuv565::YUYVtoRGB565(s, w, &src, &dstWin, &c, rows)
+            : yuv565::YUYVtoRGB24(s, b, &src, &dstWin, &c, rows);
       break;
     case UYVY_PACKED:
-      to565 ? yuv565::UYVYtoRGB565(f, w, &src, &dstWin, &c, rows)
-            : yuv565::UYVYtoRGB24(f, b, &src, &dstWin, &c, rows);
+      to565 ? yuv565::UYVYtoRGB565(s, w, &src, &dstWin, &c, rows)
+            : yuv565::UYVYtoRGB24(s, b, &src, &dstWin, &c, rows);
       break;
     case VY1UY0_PACKED:
-      to565 ? yuv565::VY1UY0toRGB565(f, w, &src, &dstWin, &c, rows)
-            : yuv565::VY1UY0toRGB24(f, b, &src, &dstWin, &c, rows);
+      to565 ? yuv565::VY1UY0toRGB565(s, w, &src, &dstWin, &c, rows)
+            : yuv565::VY1UY0toRGB24(s, b, &src, &dstWin, &c, rows);
       break;
     default:
       Fail("no kernel for this layout");
@@ -110,7 +112,7 @@ void RunKernel(uint32_t code, bool to565, const FrameDesc* f, void* dst, const C
 
 // The window kernels on an arbitrary source window and destination placement: the
 // destination is dstWin.width x dstWin.height pixels, nothing else.
-void FuzzWindowKernel(FuzzedDataProvider& fdp, bool atEnd) {
+void FuzzWindowKernel(FuzzedDataProvider& fdp, GuardedBuffer::Side side) {
   static constexpr uint32_t kWindowLayouts[] = {YUV420_PLANAR, YUYV_PACKED, UYVY_PACKED,
                                                 VY1UY0_PACKED};
   const uint32_t code = kWindowLayouts[fdp.ConsumeIntegralInRange<size_t>(0, 3)];
@@ -137,17 +139,12 @@ void FuzzWindowKernel(FuzzedDataProvider& fdp, bool atEnd) {
   // A packed window that starts on an odd row reads pairs from there on, so down to the
   // frame's odd last row: the window kernels get every row of a packed frame.
   if (code != YUV420_PLANAR) sizes.y = size_t{2} * (fw & ~1u) * fh;
-  Guarded y(sizes.y, atEnd), u(sizes.chroma, atEnd), v(sizes.chroma, atEnd);
-  y.Fill(fdp);
-  u.Fill(fdp);
-  v.Fill(fdp);
-  y.MakeReadOnly();
-  u.MakeReadOnly();
-  v.MakeReadOnly();
+  GuardedBuffer y(sizes.y, side), u(sizes.chroma, side), v(sizes.chroma, side);
+  FillSources(fdp, {&y, &u, &v});
   const FrameDesc frame{y.data(), u.data(), v.data(), fw, fh};
   const size_t dstBytes = yuv565_fuzz::Pixels(dstWin.width, dstWin.height) * (to565 ? 2 : 3);
-  Guarded ref(dstBytes, atEnd), out(dstBytes, atEnd);
-  ref.Fill(fdp);
+  GuardedBuffer ref(dstBytes, side), out(dstBytes, side);
+  Fill(ref, fdp);
   out.CopyFrom(ref);
   yuv565_fuzz::Trace("window kernel", {code, to565, fw, fh, src.x, src.y, src.width, src.height,
                                        dstWin.x, dstWin.y, dstWin.width, dstWin.height});
@@ -163,7 +160,7 @@ void FuzzWindowKernel(FuzzedDataProvider& fdp, bool atEnd) {
   }
 }
 
-void FuzzEntry(FuzzedDataProvider& fdp, bool atEnd) {
+void FuzzEntry(FuzzedDataProvider& fdp, GuardedBuffer::Side side) {
   static constexpr uint32_t kLayouts[] = {YUV420_PLANAR, YUV422_PLANAR, YVU422_PLANAR,
                                           YUYV_PACKED,   UYVY_PACKED,   VY1UY0_PACKED};
   static constexpr uint32_t kOutputs[] = {RGB565_OUT, RGB24_OUT};
@@ -195,14 +192,9 @@ void FuzzEntry(FuzzedDataProvider& fdp, bool atEnd) {
   const PlaneSizes sizes = expected == 0 ? SizesFor(code, width, height) : PlaneSizes{0, 0};
   const size_t dstBytes = expected == 0 ? size_t{width} * height * (out == RGB565_OUT ? 2 : 3) : 0;
 
-  Guarded y(sizes.y, atEnd), u(sizes.chroma, atEnd), v(sizes.chroma, atEnd);
-  y.Fill(fdp);
-  u.Fill(fdp);
-  v.Fill(fdp);
-  y.MakeReadOnly();
-  u.MakeReadOnly();
-  v.MakeReadOnly();
-  Guarded frameMem(sizeof(FrameDesc), atEnd), coeffMem(sizeof(ConvCoeffs), atEnd);
+  GuardedBuffer y(sizes.y, side), u(sizes.chroma, side), v(sizes.chroma, side);
+  FillSources(fdp, {&y, &u, &v});
+  GuardedBuffer frameMem(sizeof(FrameDesc), side), coeffMem(sizeof(ConvCoeffs), side);
   const FrameDesc desc{nullY ? nullptr : y.data(), nullU ? nullptr : u.data(),
                        nullV ? nullptr : v.data(), width, height};
   std::memcpy(frameMem.data(), &desc, sizeof desc);
@@ -212,8 +204,8 @@ void FuzzEntry(FuzzedDataProvider& fdp, bool atEnd) {
   const auto* frame = reinterpret_cast<const FrameDesc*>(frameMem.data());
   const auto* coeffs = reinterpret_cast<const ConvCoeffs*>(coeffMem.data());
 
-  Guarded dst(dstBytes, atEnd), ref(dstBytes, atEnd);
-  dst.Fill(fdp);
+  GuardedBuffer dst(dstBytes, side), ref(dstBytes, side);
+  Fill(dst, fdp);
   ref.CopyFrom(dst);
   yuv565_fuzz::Trace("gColorConv_YUVtoRGB", {nulls, width, height, layout, output, useCoeffs,
                                              picked.vToR, picked.uToG, picked.vToG, picked.uToB});
@@ -222,6 +214,13 @@ void FuzzEntry(FuzzedDataProvider& fdp, bool atEnd) {
                           output, useCoeffs ? coeffs : nullptr);
   if (result != expected) Fail("unexpected result code");
   if (!dst.SlackIntact()) Fail("wrote beside the destination");
+  GuardedBuffer model(dstBytes, side);
+  model.CopyFrom(ref);
+  if (yuv565_model::ModelColorConv(nullFrame ? nullptr : frame, nullDst ? nullptr : model.data(),
+                                   layout, output, useCoeffs ? coeffs : nullptr) != expected) {
+    Fail("result code differs from the model");
+  }
+  if (!dst.SameAs(model)) Fail("destination differs from the model");
   if (expected != 0) return;
 
   const bool readsNoRow = height == 1 && (code == YUV420_PLANAR || packed);
@@ -250,11 +249,11 @@ void FuzzEntry(FuzzedDataProvider& fdp, bool atEnd) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider fdp(data, size);
   const uint8_t mode = fdp.ConsumeIntegral<uint8_t>();
-  const bool atEnd = (mode & 1) == 0;
+  const GuardedBuffer::Side side = SideOf((mode & 1) == 0);
   if ((mode & 6) == 6) {
-    FuzzWindowKernel(fdp, atEnd);
+    FuzzWindowKernel(fdp, side);
   } else {
-    FuzzEntry(fdp, atEnd);
+    FuzzEntry(fdp, side);
   }
   return 0;
 }

@@ -5,6 +5,7 @@
 // even output rectangle changes, and that a turned picture is the unturned one turned: the
 // dither belongs to the source pixel.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -12,61 +13,27 @@
 #include "fuzz_support.h"
 #include "rotate/rotate.h"
 #include "rotate/rotate_rows.h"
+#include "support/models.h"
 #include "yuv565.h"
 
 namespace {
 
 using yuv565_fuzz::Fail;
-using yuv565_fuzz::Guarded;
+using yuv565_fuzz::Fill;
+using yuv565_fuzz::FillSources;
+using yuv565_fuzz::GuardedBuffer;
+using yuv565_fuzz::SideOf;
 
 struct Call {
   int32_t dstWidth, dstHeight, dstX, dstY, srcX, srcY, winWidth, winHeight;
   uint32_t rotation;
 };
 
-using Kernel = int32_t (*)(const FrameDesc*, uint16_t*, int32_t, int32_t, int32_t, int32_t, int32_t,
-                           int32_t, int32_t, int32_t, const yuv565::RotateRows&);
-
-Kernel KernelFor(uint32_t rotation) {
-  switch (rotation) {
-    case ROTATE_90:
-      return yuv565::YUV420toRGB16Rotate90;
-    case ROTATE_180:
-      return yuv565::YUV420toRGB16Rotate180;
-    case ROTATE_270:
-      return yuv565::YUV420toRGB16Rotate270;
-    default:
-      return yuv565::YUV420toRGB16Rotate0;
-  }
-}
-
-// Where window pixel (x, y) of a w x h window lands, relative to the output's corner.
-void Turn(uint32_t rotation, int64_t w, int64_t h, int64_t x, int64_t y, int64_t* ox, int64_t* oy) {
-  switch (rotation) {
-    case ROTATE_90:
-      *ox = h - 1 - y;
-      *oy = x;
-      break;
-    case ROTATE_180:
-      *ox = w - 1 - x;
-      *oy = h - 1 - y;
-      break;
-    case ROTATE_270:
-      *ox = y;
-      *oy = w - 1 - x;
-      break;
-    default:
-      *ox = x;
-      *oy = y;
-      break;
-  }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider fdp(data, size);
-  const bool atEnd = fdp.ConsumeBool();
+  const GuardedBuffer::Side side = SideOf(fdp.ConsumeBool());
   Call c{};
   c.rotation = fdp.ConsumeIntegralInRange<int>(0, 7) == 0
                    ? fdp.ConsumeIntegral<uint32_t>()
@@ -89,23 +56,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool nullFrame = nulls & 1, nullY = nulls & 2, nullU = nulls & 4, nullV = nulls & 8,
              nullDst = nulls & 16;
 
-  Guarded y(size_t{fw} * fh, atEnd), u(size_t{fw / 2u} * (fh / 2u), atEnd),
-      v(size_t{fw / 2u} * (fh / 2u), atEnd);
-  y.Fill(fdp);
-  u.Fill(fdp);
-  v.Fill(fdp);
-  y.MakeReadOnly();
-  u.MakeReadOnly();
-  v.MakeReadOnly();
-  Guarded frameMem(sizeof(FrameDesc), atEnd);
+  GuardedBuffer y(size_t{fw} * fh, side), u(size_t{fw / 2u} * (fh / 2u), side),
+      v(size_t{fw / 2u} * (fh / 2u), side);
+  FillSources(fdp, {&y, &u, &v});
+  GuardedBuffer frameMem(sizeof(FrameDesc), side);
   const FrameDesc desc{nullY ? nullptr : y.data(), nullU ? nullptr : u.data(),
                        nullV ? nullptr : v.data(), fw, fh};
   std::memcpy(frameMem.data(), &desc, sizeof desc);
   frameMem.MakeReadOnly();
   const auto* frame = reinterpret_cast<const FrameDesc*>(frameMem.data());
   const size_t dstPixels = yuv565_fuzz::Pixels(c.dstWidth, c.dstHeight);
-  Guarded dst(dstPixels * 2, atEnd);
-  dst.Fill(fdp);
+  GuardedBuffer dst(dstPixels * 2, side);
+  Fill(dst, fdp);
   const std::vector<uint16_t> before(dst.words(), dst.words() + dstPixels);
 
   const bool refused = nullFrame || nullY || nullU || nullV || nullDst || c.rotation > 3 ||
@@ -119,28 +81,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (got != (refused ? -1 : 1)) Fail("unexpected result code");
   if (!dst.SlackIntact()) Fail("wrote beside the destination");
 
+  // The model on a copy of the destination gives the code and every pixel.
+  GuardedBuffer model(dstPixels * 2, side);
+  if (dstPixels != 0) std::memcpy(model.data(), before.data(), dstPixels * 2);
+  const int32_t want = yuv565_model::ModelConvertRotate(
+      nullFrame ? nullptr : frame, nullDst ? nullptr : model.words(), c.dstWidth, c.dstHeight,
+      c.dstX, c.dstY, c.srcX, c.srcY, c.winWidth, c.winHeight, c.rotation);
+  if (want != got) Fail("result code differs from the model");
+  if (!model.SameAs(dst)) Fail("destination differs from the model");
+
   // The output rectangle: the window clipped to the frame, then to the destination (extents
   // swapped for a quarter turn), rounded down to even.
   int64_t w = 0, h = 0;
   if (!refused) {
-    const bool quarter = (c.rotation & 1) != 0;
-    const int64_t roomAcross =
-        quarter ? int64_t{c.dstHeight} - c.dstY : int64_t{c.dstWidth} - c.dstX;
-    const int64_t roomDown = quarter ? int64_t{c.dstWidth} - c.dstX : int64_t{c.dstHeight} - c.dstY;
-    w = std::min({int64_t{c.winWidth}, int64_t{fw} - c.srcX, roomAcross});
-    h = std::min({int64_t{c.winHeight}, int64_t{fh} - c.srcY, roomDown});
-    if (w < 2 || h < 2) {
-      w = h = 0;
-    } else {
-      w &= ~int64_t{1};
-      h &= ~int64_t{1};
-    }
+    const yuv565_model::Placement p =
+        yuv565_model::ConvertRotatePlacement(fw, fh, c.dstWidth, c.dstHeight, c.dstX, c.dstY,
+                                             c.srcX, c.srcY, c.winWidth, c.winHeight, c.rotation);
+    w = p.w;
+    h = p.h;
   }
   // Outside the rectangle nothing changes; inside it is the unturned picture turned.
   std::vector<bool> inside(dstPixels, false);
   std::vector<uint16_t> upright(static_cast<size_t>(w * h));
   if (w != 0) {
-    Guarded scratch(upright.size() * 2, atEnd);
+    GuardedBuffer scratch(upright.size() * 2, side);
     if (gYUV420toRGB16Rotate(frame, scratch.words(), static_cast<int32_t>(w),
                              static_cast<int32_t>(h), 0, 0, c.srcX, c.srcY, static_cast<int32_t>(w),
                              static_cast<int32_t>(h), ROTATE_0) != 1) {
@@ -151,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int64_t yy = 0; yy < h; ++yy) {
     for (int64_t xx = 0; xx < w; ++xx) {
       int64_t ox = 0, oy = 0;
-      Turn(c.rotation, w, h, xx, yy, &ox, &oy);
+      yuv565_model::TurnedPlace(c.rotation, xx, yy, w, h, &ox, &oy);
       const auto at = static_cast<size_t>((c.dstY + oy) * c.dstWidth + c.dstX + ox);
       inside[at] = true;
       if (dst.words()[at] != upright[static_cast<size_t>(yy * w + xx)]) {
@@ -166,13 +130,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (refused) return 0;
   // The kernel with the scalar rows and with every SIMD level gives the export's picture.
-  Guarded ref(dstPixels * 2, atEnd);
-  std::vector<yuv565::Isa> levels = yuv565_fuzz::SimdLevels();
-  levels.insert(levels.begin(), yuv565::Isa::kScalar);
-  for (yuv565::Isa level : levels) {
+  GuardedBuffer ref(dstPixels * 2, side);
+  for (yuv565::Isa level : yuv565_fuzz::RunnableLevels()) {
     if (dstPixels != 0) std::memcpy(ref.data(), before.data(), dstPixels * 2);
-    KernelFor(c.rotation)(frame, ref.words(), c.dstWidth, c.dstHeight, c.dstX, c.dstY, c.srcX,
-                          c.srcY, c.winWidth, c.winHeight, yuv565::RotateRowsFor(level));
+    yuv565::RotateConvertKernel* kernel = yuv565::KernelForTurn(
+        c.rotation, yuv565::YUV420toRGB16Rotate0, yuv565::YUV420toRGB16Rotate90,
+        yuv565::YUV420toRGB16Rotate180, yuv565::YUV420toRGB16Rotate270);
+    kernel(yuv565::RotateFrameSource(*frame), {ref.words(), 2 * static_cast<ptrdiff_t>(c.dstWidth)},
+           c.dstWidth, c.dstHeight, c.dstX, c.dstY, c.srcX, c.srcY, c.winWidth, c.winHeight,
+           yuv565::RotateRowsFor(level));
     if (!ref.SameAs(dst)) Fail("kernel rows of some level differ from the export");
   }
   return 0;

@@ -5,6 +5,7 @@
 // output rectangle changes. One mode puts both images in one buffer, overlapping: ROTATE_0
 // must copy as memmove does, the turned codes must keep to their rectangle.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -12,75 +13,20 @@
 #include "fuzz_support.h"
 #include "rotate/rotate.h"
 #include "rotate/rotate_rows.h"
+#include "support/models.h"
 #include "yuv565.h"
 
 namespace {
 
 using yuv565_fuzz::Fail;
-using yuv565_fuzz::Guarded;
+using yuv565_fuzz::Fill;
+using yuv565_fuzz::GuardedBuffer;
+using yuv565_fuzz::SideOf;
 
 struct Call {
   int32_t srcWidth, srcHeight, srcX, srcY, winWidth, winHeight, dstX, dstY, dstWidth, dstHeight;
   uint32_t rotation;
 };
-
-// The model: applies the call to dst (dstWidth x dstHeight words) from a copy of the source
-// and marks the pixels it writes. Returns the expected result.
-int32_t Model(const Call& c, const std::vector<uint16_t>& src, uint16_t* dst,
-              std::vector<bool>* written) {
-  if (c.rotation > 3 || c.srcX < 0 || c.srcY < 0 || c.dstX < 0 || c.dstY < 0) return -1;
-  const int64_t sx = std::min<int64_t>(c.srcX, std::max(c.srcWidth, 0));
-  const int64_t sy = std::min<int64_t>(c.srcY, std::max(c.srcHeight, 0));
-  const int64_t dx = std::min<int64_t>(c.dstX, std::max(c.dstWidth, 0));
-  const int64_t dy = std::min<int64_t>(c.dstY, std::max(c.dstHeight, 0));
-  const bool quarter = (c.rotation & 1) != 0;
-  const int64_t roomAcross = quarter ? int64_t{c.dstHeight} - dy : int64_t{c.dstWidth} - dx;
-  const int64_t roomDown = quarter ? int64_t{c.dstWidth} - dx : int64_t{c.dstHeight} - dy;
-  const int64_t w = std::min({int64_t{c.winWidth}, int64_t{c.srcWidth} - sx, roomAcross});
-  const int64_t h = std::min({int64_t{c.winHeight}, int64_t{c.srcHeight} - sy, roomDown});
-  if (w <= 0 || h <= 0) return 0;
-  for (int64_t y = 0; y < h; ++y) {
-    for (int64_t x = 0; x < w; ++x) {
-      int64_t ox = x, oy = y;
-      switch (c.rotation) {
-        case ROTATE_90:
-          ox = h - 1 - y;
-          oy = x;
-          break;
-        case ROTATE_180:
-          ox = w - 1 - x;
-          oy = h - 1 - y;
-          break;
-        case ROTATE_270:
-          ox = y;
-          oy = w - 1 - x;
-          break;
-        default:
-          break;
-      }
-      const auto at = static_cast<size_t>((dy + oy) * c.dstWidth + dx + ox);
-      dst[at] = src[static_cast<size_t>((sy + y) * c.srcWidth + sx + x)];
-      (*written)[at] = true;
-    }
-  }
-  return 0;
-}
-
-using Kernel = int32_t (*)(const uint16_t*, uint16_t*, int32_t, int32_t, int32_t, int32_t, int32_t,
-                           int32_t, int32_t, int32_t, int32_t, int32_t, const yuv565::RotateRows&);
-
-Kernel KernelFor(uint32_t rotation) {
-  switch (rotation) {
-    case ROTATE_90:
-      return yuv565::RotateRGB16By90;
-    case ROTATE_180:
-      return yuv565::RotateRGB16By180;
-    case ROTATE_270:
-      return yuv565::RotateRGB16By270;
-    default:
-      return yuv565::RotateRGB16By0;
-  }
-}
 
 uint32_t DrawRotation(FuzzedDataProvider& fdp) {
   if (fdp.ConsumeIntegralInRange<int>(0, 7) == 0) return fdp.ConsumeIntegral<uint32_t>();
@@ -91,7 +37,7 @@ uint32_t DrawRotation(FuzzedDataProvider& fdp) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider fdp(data, size);
-  const bool atEnd = fdp.ConsumeBool();
+  const GuardedBuffer::Side side = SideOf(fdp.ConsumeBool());
   const bool overlap = fdp.ConsumeIntegralInRange<int>(0, 3) == 0;
   Call c{};
   c.rotation = DrawRotation(fdp);
@@ -123,11 +69,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dstAt = fdp.ConsumeIntegralInRange<size_t>(0, srcPixels);
     words = std::max(srcAt + srcPixels, dstAt + dstPixels);
   }
-  Guarded shared(words * 2, atEnd);
-  Guarded srcMem(overlap ? 0 : srcPixels * 2, atEnd), dstMem(overlap ? 0 : dstPixels * 2, atEnd);
-  shared.Fill(fdp);
-  srcMem.Fill(fdp);
-  dstMem.Fill(fdp);
+  GuardedBuffer shared(words * 2, side);
+  GuardedBuffer srcMem(overlap ? 0 : srcPixels * 2, side),
+      dstMem(overlap ? 0 : dstPixels * 2, side);
+  Fill(shared, fdp);
+  Fill(srcMem, fdp);
+  Fill(dstMem, fdp);
   if (!overlap) srcMem.MakeReadOnly();
   const uint16_t* src = overlap ? shared.words() + srcAt : srcMem.words();
   uint16_t* dst = overlap ? shared.words() + dstAt : dstMem.words();
@@ -136,8 +83,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint16_t> expected(dst, dst + dstPixels);
   const std::vector<uint16_t> before = expected;
   const bool nullSrc = nulls & 1, nullDst = nulls & 2;
-  std::vector<bool> written(dstPixels, false);
-  const int32_t want = nullSrc || nullDst ? -1 : Model(c, srcCopy, expected.data(), &written);
+  // The model, on copies: the source as it was, the destination's expected picture. An empty
+  // image keeps the call's own (valid, unread) pointer.
+  const int32_t want =
+      yuv565_model::ModelRotate16(nullSrc          ? nullptr
+                                  : srcPixels != 0 ? srcCopy.data()
+                                                   : src,
+                                  nullDst          ? nullptr
+                                  : dstPixels != 0 ? expected.data()
+                                                   : dst,
+                                  c.srcWidth, c.srcHeight, c.srcX, c.srcY, c.winWidth, c.winHeight,
+                                  c.dstX, c.dstY, c.dstWidth, c.dstHeight, c.rotation);
   yuv565_fuzz::Trace("gRotateRGB16",
                      {nullSrc, nullDst, c.srcWidth, c.srcHeight, c.srcX, c.srcY, c.winWidth,
                       c.winHeight, c.dstX, c.dstY, c.dstWidth, c.dstHeight, c.rotation, overlap});
@@ -148,8 +104,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!shared.SlackIntact() || !dstMem.SlackIntact()) Fail("wrote beside the destination");
   if (overlap && want == 0 && c.rotation != ROTATE_0) {
     // A turned copy onto its own source: its rectangle is unspecified, the rest unchanged.
+    const yuv565_model::Placement p = yuv565_model::Rotate16Placement(
+        c.srcWidth, c.srcHeight, c.srcX, c.srcY, c.winWidth, c.winHeight, c.dstX, c.dstY,
+        c.dstWidth, c.dstHeight, c.rotation);
     for (size_t i = 0; i < dstPixels; ++i) {
-      if (!written[i] && dst[i] != before[i]) Fail("an overlapping turned copy wrote outside");
+      const int64_t col = static_cast<int64_t>(i) % c.dstWidth - p.dstX;
+      const int64_t row = static_cast<int64_t>(i) / c.dstWidth - p.dstY;
+      const bool inside = col >= 0 && col < p.OutWidth() && row >= 0 && row < p.OutHeight();
+      if (!inside && dst[i] != before[i]) Fail("an overlapping turned copy wrote outside");
     }
     return 0;
   }
@@ -158,12 +120,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (overlap || want != 0) return 0;
   // The kernel with the rows of every SIMD level gives the same picture.
-  Guarded ref(dstPixels * 2, atEnd);
+  GuardedBuffer ref(dstPixels * 2, side);
   for (yuv565::Isa level : yuv565_fuzz::SimdLevels()) {
     if (dstPixels != 0) std::memcpy(ref.data(), before.data(), dstPixels * 2);
-    KernelFor(c.rotation)(src, ref.words(), c.srcWidth, c.srcHeight, c.srcX, c.srcY, c.winWidth,
-                          c.winHeight, c.dstX, c.dstY, c.dstWidth, c.dstHeight,
-                          yuv565::RotateRowsFor(level));
+    yuv565::RotateCopyKernel* kernel =
+        yuv565::KernelForTurn(c.rotation, yuv565::RotateRGB16By0, yuv565::RotateRGB16By90,
+                              yuv565::RotateRGB16By180, yuv565::RotateRGB16By270);
+    const yuv565::SourceImage16 source{c.srcWidth, c.srcHeight,
+                                       {src, 2 * static_cast<ptrdiff_t>(c.srcWidth)}};
+    kernel(source, {ref.words(), 2 * static_cast<ptrdiff_t>(c.dstWidth)}, c.srcX, c.srcY,
+           c.winWidth, c.winHeight, c.dstX, c.dstY, c.dstWidth, c.dstHeight,
+           yuv565::RotateRowsFor(level));
     if (dstPixels != 0 && std::memcmp(ref.data(), expected.data(), dstPixels * 2) != 0) {
       Fail("SIMD rows differ from the model");
     }

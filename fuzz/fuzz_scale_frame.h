@@ -1,8 +1,8 @@
 // The body shared by the gScaleFrame and gScaleCroppedFrame targets: two 4:2:0 frames of any
 // sizes with each plane exactly width x height (chroma halved, rounded down) against PROT_NONE
-// pages, any plane null now and then, source planes and descriptors read-only. Checks that a
-// plane the call must leave alone is unchanged and that every other plane equals the kernel's
-// with the scalar rows and with each SIMD level.
+// pages, any plane null now and then, source planes and descriptors read-only. Checks every
+// plane against the model (a plane the call must leave alone is unchanged) and against the
+// kernel's with the scalar rows and with each SIMD level.
 #ifndef YUV565_FUZZ_FUZZ_SCALE_FRAME_H_
 #define YUV565_FUZZ_FUZZ_SCALE_FRAME_H_
 
@@ -12,6 +12,7 @@
 
 #include "fuzz_support.h"
 #include "scale/scale.h"
+#include "support/models.h"
 #include "yuv565.h"
 
 namespace yuv565_fuzz {
@@ -29,18 +30,8 @@ inline uint32_t DrawCrop(FuzzedDataProvider& fdp, int32_t ref) {
   }
 }
 
-// Whether one plane is scaled: the crop clipped to the source's right and bottom edges and
-// both sides at least 2 samples.
-inline bool PlaneScaled(int64_t sw, int64_t sh, int64_t dw, int64_t dh, int64_t cx, int64_t cy,
-                        int64_t cw, int64_t ch) {
-  if (dw < 2 || dh < 2 || cx >= sw || cy >= sh) return false;
-  const int64_t w = cw < sw - cx ? cw : sw - cx;
-  const int64_t h = ch < sh - cy ? ch : sh - cy;
-  return w >= 2 && h >= 2;
-}
-
 inline void FuzzScaleFrame(FuzzedDataProvider& fdp, bool cropped) {
-  const bool atEnd = fdp.ConsumeBool();
+  const GuardedBuffer::Side side = SideOf(fdp.ConsumeBool());
   const uint16_t sw = DrawFrameSize(fdp);
   const auto sh = static_cast<uint16_t>(CapOther(sw, DrawFrameSize(fdp)));
   const uint16_t dw = DrawFrameSize(fdp);
@@ -57,11 +48,11 @@ inline void FuzzScaleFrame(FuzzedDataProvider& fdp, bool cropped) {
 
   const size_t luma[2] = {size_t{sw} * sh, size_t{dw} * dh};
   const size_t chroma[2] = {size_t{sw / 2u} * (sh / 2u), size_t{dw / 2u} * (dh / 2u)};
-  std::unique_ptr<Guarded> planes[2][3];
+  std::unique_ptr<GuardedBuffer> planes[2][3];
   for (int f = 0; f < 2; ++f) {
     for (int p = 0; p < 3; ++p) {
-      planes[f][p].reset(new Guarded(p == 0 ? luma[f] : chroma[f], atEnd));
-      planes[f][p]->Fill(fdp);
+      planes[f][p].reset(new GuardedBuffer(p == 0 ? luma[f] : chroma[f], side));
+      Fill(*planes[f][p], fdp);
     }
   }
   for (int p = 0; p < 3; ++p) planes[0][p]->MakeReadOnly();
@@ -70,7 +61,7 @@ inline void FuzzScaleFrame(FuzzedDataProvider& fdp, bool cropped) {
   };
   const FrameDesc srcDesc{plane(0, 0), plane(0, 1), plane(0, 2), sw, sh};
   const FrameDesc dstDesc{plane(1, 0), plane(1, 1), plane(1, 2), dw, dh};
-  Guarded srcMem(sizeof(FrameDesc), atEnd), dstMem(sizeof(FrameDesc), atEnd);
+  GuardedBuffer srcMem(sizeof(FrameDesc), side), dstMem(sizeof(FrameDesc), side);
   std::memcpy(srcMem.data(), &srcDesc, sizeof srcDesc);
   std::memcpy(dstMem.data(), &dstDesc, sizeof dstDesc);
   srcMem.MakeReadOnly();
@@ -80,9 +71,9 @@ inline void FuzzScaleFrame(FuzzedDataProvider& fdp, bool cropped) {
   const auto* srcFrame = nullSrcFrame ? nullptr : reinterpret_cast<const FrameDesc*>(srcMem.data());
   const auto* dstFrame = nullDstFrame ? nullptr : reinterpret_cast<const FrameDesc*>(dstMem.data());
 
-  std::unique_ptr<Guarded> before[3];
+  std::unique_ptr<GuardedBuffer> before[3];
   for (int p = 0; p < 3; ++p) {
-    before[p].reset(new Guarded(planes[1][p]->size(), atEnd));
+    before[p].reset(new GuardedBuffer(planes[1][p]->size(), side));
     before[p]->CopyFrom(*planes[1][p]);
   }
   if (cropped) {
@@ -91,29 +82,36 @@ inline void FuzzScaleFrame(FuzzedDataProvider& fdp, bool cropped) {
     gScaleFrame(srcFrame, dstFrame);
   }
 
+  // The model on copies of the destination planes.
+  std::unique_ptr<GuardedBuffer> model[3];
   for (int p = 0; p < 3; ++p) {
-    Guarded& out = *planes[1][p];
+    model[p].reset(new GuardedBuffer(planes[1][p]->size(), side));
+    model[p]->CopyFrom(*before[p]);
+  }
+  auto modelPlane = [&](int p) { return plane(1, p) == nullptr ? nullptr : model[p]->data(); };
+  const FrameDesc modelDesc{modelPlane(0), modelPlane(1), modelPlane(2), dw, dh};
+  const FrameDesc* modelFrame = nullDstFrame ? nullptr : &modelDesc;
+  if (cropped) {
+    yuv565_model::ModelScaleCroppedFrame(srcFrame, modelFrame, crop[0], crop[1], crop[2], crop[3]);
+  } else {
+    yuv565_model::ModelScaleFrame(srcFrame, modelFrame);
+  }
+
+  for (int p = 0; p < 3; ++p) {
+    GuardedBuffer& out = *planes[1][p];
     if (!out.SlackIntact()) Fail("wrote beside a destination plane");
+    if (!out.SameAs(*model[p])) Fail("a plane differs from the model");
+    if (srcFrame == nullptr || dstFrame == nullptr) continue;
+    // The kernel, which clips on its own, with the rows of every level.
     const int shift = p == 0 ? 0 : 1;
     const int32_t psw = sw >> shift, psh = sh >> shift, pdw = dw >> shift, pdh = dh >> shift;
     const auto c = [&](int i) { return static_cast<int32_t>((crop[i] & 0xFFFFu) >> shift); };
-    const bool scaled = srcFrame != nullptr && dstFrame != nullptr && plane(0, p) != nullptr &&
-                        plane(1, p) != nullptr &&
-                        PlaneScaled(psw, psh, pdw, pdh, c(0), c(1), c(2), c(3));
-    if (!scaled) {
-      if (!out.SameAs(*before[p])) Fail("a plane that is left alone changed");
-      continue;
-    }
-    Guarded ref(out.size(), atEnd);
-    ref.CopyFrom(*before[p]);
-    yuv565::ScalePlane8(planes[0][p]->data(), ref.data(), psw, psh, pdw, pdh, c(0), c(1), c(2),
-                        c(3), yuv565::ScaleRowsFor(yuv565::Isa::kScalar));
-    if (!out.SameAs(ref)) Fail("export differs from the scalar kernel");
-    for (yuv565::Isa level : SimdLevels()) {
+    GuardedBuffer ref(out.size(), side);
+    for (yuv565::Isa level : RunnableLevels()) {
       ref.CopyFrom(*before[p]);
-      yuv565::ScalePlane8(planes[0][p]->data(), ref.data(), psw, psh, pdw, pdh, c(0), c(1), c(2),
-                          c(3), yuv565::ScaleRowsFor(level));
-      if (!out.SameAs(ref)) Fail("SIMD rows differ from scalar rows");
+      yuv565::ScalePlane8(plane(0, p), psw, plane(1, p) == nullptr ? nullptr : ref.data(), pdw,
+                          psw, psh, pdw, pdh, c(0), c(1), c(2), c(3), yuv565::ScaleRowsFor(level));
+      if (!out.SameAs(ref)) Fail("the kernel with some level's rows differs from the export");
     }
   }
 }

@@ -1,8 +1,8 @@
 // The body shared by the gScaleRGB565Frame and gScaleRGB565CroppedFrame targets: sizes and
 // crops anywhere in 32 bits, each image exactly width x height pixels (none when a size is not
-// positive) against PROT_NONE pages, the source read-only. Checks that a call that must do
-// nothing leaves the destination unchanged and that every other call equals the kernel's with
-// the scalar rows and with each SIMD level.
+// positive) against PROT_NONE pages, the source read-only. Checks the destination against the
+// model (a call that must do nothing leaves it unchanged) and against the kernel's with the
+// scalar rows and with each SIMD level.
 #ifndef YUV565_FUZZ_FUZZ_SCALE_RGB565_H_
 #define YUV565_FUZZ_FUZZ_SCALE_RGB565_H_
 
@@ -10,24 +10,13 @@
 
 #include "fuzz_support.h"
 #include "scale/scale.h"
+#include "support/models.h"
 #include "yuv565.h"
 
 namespace yuv565_fuzz {
 
-// Whether one axis is scaled: the crop clipped to the source on both sides, at least 2
-// samples left, and a destination of at least 2.
-inline bool AxisScaled(int64_t srcSize, int64_t dstSize, int64_t origin, int64_t size) {
-  if (dstSize < 2) return false;
-  if (origin < 0) {
-    size += origin;
-    origin = 0;
-  }
-  if (origin + size > srcSize) size = srcSize - origin;
-  return size >= 2;
-}
-
 inline void FuzzScaleRGB565(FuzzedDataProvider& fdp, bool cropped) {
-  const bool atEnd = fdp.ConsumeBool();
+  const GuardedBuffer::Side side = SideOf(fdp.ConsumeBool());
   const int32_t sw = DrawInt32(fdp);
   int32_t sh = DrawInt32(fdp);
   if (sw > 0 && sh > 0) sh = static_cast<int32_t>(CapOther(sw, sh));
@@ -44,11 +33,10 @@ inline void FuzzScaleRGB565(FuzzedDataProvider& fdp, bool cropped) {
   const uint8_t nulls =
       fdp.ConsumeIntegralInRange<uint8_t>(0, 15) < 14 ? 0 : fdp.ConsumeIntegral<uint8_t>();
 
-  Guarded src(Pixels(sw, sh) * 2, atEnd), dst(Pixels(dw, dh) * 2, atEnd);
-  src.Fill(fdp);
-  src.MakeReadOnly();
-  dst.Fill(fdp);
-  Guarded before(dst.size(), atEnd);
+  GuardedBuffer src(Pixels(sw, sh) * 2, side), dst(Pixels(dw, dh) * 2, side);
+  FillSources(fdp, {&src});
+  Fill(dst, fdp);
+  GuardedBuffer before(dst.size(), side);
   before.CopyFrom(dst);
   const uint16_t* s = (nulls & 1) ? nullptr : src.words();
   uint16_t* d = (nulls & 2) ? nullptr : dst.words();
@@ -60,21 +48,20 @@ inline void FuzzScaleRGB565(FuzzedDataProvider& fdp, bool cropped) {
     gScaleRGB565Frame(s, d, sw, sh, dw, dh);
   }
   if (!dst.SlackIntact()) Fail("wrote beside the destination");
-  if (s == nullptr || d == nullptr || !AxisScaled(sw, dw, crop[0], crop[2]) ||
-      !AxisScaled(sh, dh, crop[1], crop[3])) {
-    if (!dst.SameAs(before)) Fail("a call that does nothing wrote pixels");
-    return;
-  }
-  Guarded ref(dst.size(), atEnd);
-  ref.CopyFrom(before);
-  yuv565::ScaleRGB565(s, ref.words(), sw, sh, dw, dh, crop[0], crop[1], crop[2], crop[3],
-                      yuv565::ScaleRowsFor(yuv565::Isa::kScalar));
-  if (!dst.SameAs(ref)) Fail("export differs from the scalar kernel");
-  for (yuv565::Isa level : SimdLevels()) {
+  GuardedBuffer model(dst.size(), side);
+  model.CopyFrom(before);
+  yuv565_model::ModelScale565Cropped(s, d == nullptr ? nullptr : model.words(), sw, sh, dw, dh,
+                                     crop[0], crop[1], crop[2], crop[3]);
+  if (!dst.SameAs(model)) Fail("export differs from the model");
+  if (d == nullptr) return;
+  // The kernel, which clips on its own, with the rows of every level.
+  GuardedBuffer ref(dst.size(), side);
+  for (yuv565::Isa level : RunnableLevels()) {
     ref.CopyFrom(before);
-    yuv565::ScaleRGB565(s, ref.words(), sw, sh, dw, dh, crop[0], crop[1], crop[2], crop[3],
+    yuv565::ScaleRGB565(s, static_cast<ptrdiff_t>(2 * int64_t{sw}), ref.words(),
+                        static_cast<ptrdiff_t>(2 * int64_t{dw}), sw, sh, dw, dh, crop[0], crop[1], crop[2], crop[3],
                         yuv565::ScaleRowsFor(level));
-    if (!dst.SameAs(ref)) Fail("SIMD rows differ from scalar rows");
+    if (!dst.SameAs(ref)) Fail("the kernel with some level's rows differs from the export");
   }
 }
 

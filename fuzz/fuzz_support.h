@@ -1,12 +1,10 @@
-// What every fuzz target shares: buffers of an exact size against PROT_NONE pages, value draws
-// biased toward the sizes and positions where clipping code goes wrong, and the CPU levels a
-// result is compared across.
+// What every fuzz target shares: the tests' guarded buffers (exact sizes against PROT_NONE
+// pages) filled from the input, value draws biased toward the sizes and positions where clipping
+// code goes wrong, and the CPU levels a result is compared across (the tests' level list).
 #ifndef YUV565_FUZZ_FUZZ_SUPPORT_H_
 #define YUV565_FUZZ_FUZZ_SUPPORT_H_
 
 #include <fuzzer/FuzzedDataProvider.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +16,8 @@
 #include <vector>
 
 #include "common/cpu.h"
+#include "support/guarded.h"
+#include "support/levels.h"
 
 namespace yuv565_fuzz {
 
@@ -43,67 +43,32 @@ inline void Trace(const char* name, std::initializer_list<long long> args) {
   std::fprintf(stderr, ")\n");
 }
 
-// `size` bytes with a PROT_NONE page right before and right after the pages that hold them.
-// The buffer touches one of the two guards: its last byte is followed by the guard (atEnd),
-// or its first byte follows the guard. The bytes between the buffer and the other guard hold
-// kSlack and are checked by SlackIntact(). A zero-size buffer still has a valid, non-null
-// address, right at the guard. Read-only buffers fault on any write.
-class Guarded {
- public:
-  static constexpr uint8_t kSlack = 0xA7;
+using yuv565_test::GuardedBuffer;
+using yuv565_test::RunnableLevels;
+using yuv565_test::SimdLevels;
 
-  Guarded(size_t size, bool atEnd) : size_(size) {
-    page_ = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    body_ = (size + page_ - 1) / page_ * page_;
-    if (body_ == 0) body_ = page_;
-    mapped_ = body_ + 2 * page_;
-    void* m = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (m == MAP_FAILED) Fail("mmap");
-    base_ = static_cast<uint8_t*>(m);
-    mprotect(base_, page_, PROT_NONE);
-    mprotect(base_ + page_ + body_, page_, PROT_NONE);
-    std::memset(base_ + page_, kSlack, body_);
-    data_ = atEnd ? base_ + page_ + body_ - size : base_ + page_;
-  }
-  ~Guarded() { munmap(base_, mapped_); }
-  Guarded(const Guarded&) = delete;
-  Guarded& operator=(const Guarded&) = delete;
+// The guard a buffer touches: its last byte is followed by a PROT_NONE page (atEnd), or its
+// first byte follows one.
+inline GuardedBuffer::Side SideOf(bool atEnd) {
+  return atEnd ? GuardedBuffer::kAfter : GuardedBuffer::kBefore;
+}
 
-  uint8_t* data() { return data_; }
-  uint16_t* words() { return reinterpret_cast<uint16_t*>(data_); }
-  size_t size() const { return size_; }
+// Fills the buffer with bytes from the input (repeated when the input runs out).
+inline void Fill(GuardedBuffer& buf, FuzzedDataProvider& fdp) {
+  const std::vector<uint8_t> bytes = fdp.ConsumeBytes<uint8_t>(buf.size());
+  uint8_t* data = buf.data();
+  if (bytes.empty()) {
+    for (size_t i = 0; i < buf.size(); ++i) data[i] = static_cast<uint8_t>(i * 37u + 11u);
+    return;
+  }
+  for (size_t i = 0; i < buf.size(); ++i) data[i] = bytes[i % bytes.size()];
+}
 
-  // Fills the buffer with bytes from the input (repeated when the input runs out).
-  void Fill(FuzzedDataProvider& fdp) {
-    const std::vector<uint8_t> bytes = fdp.ConsumeBytes<uint8_t>(size_);
-    if (bytes.empty()) {
-      for (size_t i = 0; i < size_; ++i) data_[i] = static_cast<uint8_t>(i * 37u + 11u);
-      return;
-    }
-    for (size_t i = 0; i < size_; ++i) data_[i] = bytes[i % bytes.size()];
-  }
-  void CopyFrom(const Guarded& other) {
-    if (size_ != 0) std::memcpy(data_, other.data_, size_);
-  }
-  bool SameAs(const Guarded& other) const {
-    return size_ == other.size_ && (size_ == 0 || std::memcmp(data_, other.data_, size_) == 0);
-  }
-  bool SlackIntact() const {
-    for (const uint8_t* p = base_ + page_; p < base_ + page_ + body_; ++p) {
-      if ((p < data_ || p >= data_ + size_) && *p != kSlack) return false;
-    }
-    return true;
-  }
-  void MakeReadOnly() { mprotect(base_ + page_, body_, PROT_READ); }
-
- private:
-  size_t size_;
-  size_t page_;
-  size_t body_;
-  size_t mapped_;
-  uint8_t* base_;
-  uint8_t* data_;
-};
+// Fills each source buffer from the input, then makes it read-only.
+inline void FillSources(FuzzedDataProvider& fdp, std::initializer_list<GuardedBuffer*> sources) {
+  for (GuardedBuffer* b : sources) Fill(*b, fdp);
+  for (GuardedBuffer* b : sources) b->MakeReadOnly();
+}
 
 // A signed 32-bit size or position: mostly small, often an edge value, sometimes anything.
 inline int32_t DrawInt32(FuzzedDataProvider& fdp) {
@@ -158,15 +123,6 @@ inline int64_t CapOther(int64_t w, int64_t h) {
 // The pixels of an image of w x h, 0 when either is negative.
 inline size_t Pixels(int64_t w, int64_t h) {
   return w <= 0 || h <= 0 ? 0 : static_cast<size_t>(w * h);
-}
-
-// The levels other than the scalar one whose rows this machine runs.
-inline std::vector<yuv565::Isa> SimdLevels() {
-  std::vector<yuv565::Isa> levels;
-  for (yuv565::Isa level : {yuv565::Isa::kSse2, yuv565::Isa::kAvx2, yuv565::Isa::kNeon}) {
-    if (yuv565::CpuRuns(level)) levels.push_back(level);
-  }
-  return levels;
 }
 
 }  // namespace yuv565_fuzz

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Builds the library and the yuv565 tool, then runs the demo on its built-in pictures.
 # Usage: scripts/demo.sh [output folder]   (default yuv565-demo/)
 set -euo pipefail

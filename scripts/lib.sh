@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # Helpers shared by the build and test scripts (sourced).
 YUV565_JOBS=${YUV565_JOBS:-$(nproc)}
 

@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
-# Installs what the build needs on Debian 12. Usage: scripts/setup.sh [demo|test|bench]...
+# SPDX-License-Identifier: BSD-3-Clause
+# Installs what the build needs on Debian 12.
+# Usage: scripts/setup.sh [demo|test|bench|bench-build|arm]...
+#   bench: what scripts/bench.sh needs (the peers, Google Benchmark, the chart's matplotlib);
+#   bench-build: only what building the benchmarks needs (CI); arm: cross compilers and
+#   qemu-user (scripts/bench-arm.sh).
 # Installs only the missing packages; as root it runs apt-get, otherwise it prints the command.
 set -euo pipefail
 
 base=(cmake ninja-build g++ pkg-config libpng-dev)
-test=(libgtest-dev googletest clang libclang-rt-14-dev binutils
-      g++-arm-linux-gnueabi g++-arm-linux-gnueabihf g++-aarch64-linux-gnu qemu-user)
-bench=(libbenchmark-dev libyuv-dev libswscale-dev valgrind)
+arm=(g++-arm-linux-gnueabi g++-arm-linux-gnueabihf g++-aarch64-linux-gnu qemu-user python3)
+test=(libgtest-dev googletest clang libclang-rt-14-dev lld binutils help2man abigail-tools
+      "${arm[@]}" g++-mips-linux-gnu g++-riscv64-linux-gnu g++-mingw-w64-x86-64-posix
+      g++-mingw-w64-i686-posix wine64)
+bench_build=(libbenchmark-dev libyuv-dev libswscale-dev)
+bench=("${bench_build[@]}" python3-matplotlib)
 
 want=("${base[@]}")
 for set in "$@"; do
@@ -14,7 +22,10 @@ for set in "$@"; do
     demo) ;;
     test) want+=("${test[@]}") ;;
     bench) want+=("${bench[@]}") ;;
-    *) echo "setup.sh: unknown package set '$set' (demo, test, bench)" >&2; exit 2 ;;
+    bench-build) want+=("${bench_build[@]}") ;;
+    arm) want+=("${arm[@]}") ;;
+    *) echo "setup.sh: unknown package set '$set' (demo, test, bench, bench-build, arm)" >&2
+       exit 2 ;;
   esac
 done
 

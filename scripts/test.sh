@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Builds everything with warnings as errors and runs every suite: the host build, the
 # AddressSanitizer + UndefinedBehaviorSanitizer build, then each stage in scripts/ci/.
 set -euo pipefail

@@ -114,7 +114,7 @@ bool ReadRows(png_structp png, const Header& h, uint8_t* row, uint8_t* rgb,
       png_read_row(png, row, nullptr);
       for (png_uint_32 i = 0; i < cols; ++i) {
         const unsigned a = row[4 * i + 3];
-        for (png_uint_32 k = 0; k < 3; ++k) {
+        for (unsigned k = 0; k < 3; ++k) {
           rgb[3 * i + k] = static_cast<uint8_t>((row[4 * i + k] * a + 127) / 255);
         }
       }

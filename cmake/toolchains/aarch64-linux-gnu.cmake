@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # AArch64 (ARMv8-A, NEON always present) with Debian's aarch64-linux-gnu cross compiler.
 # ctest runs the tests under qemu-aarch64.
 set(CMAKE_SYSTEM_NAME Linux)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # ARMv4T (ARM9T-class, no FPU), ARM mode, soft-float EABI, with Debian's arm-linux-gnueabi
 # cross compiler. Scalar rows only. ctest runs the tests under qemu-arm: Debian's armel C and
 # C++ libraries need ARMv5TE, so the emulated CPU is an ARM926; that the library's own code is

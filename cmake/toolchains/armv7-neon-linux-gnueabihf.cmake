@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # ARMv7-A, hard-float EABI, with Debian's arm-linux-gnueabihf cross compiler. The library is
 # built for the VFPv3-D16 baseline that every ARMv7-A hard-float system has; only the NEON
 # rows are compiled with -mfpu=neon (YUV565_ARM_NEON), and the entries pick them at run time

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # Included by the toolchain files here, which set CMAKE_SYSTEM_NAME, CMAKE_SYSTEM_PROCESSOR,
 # YUV565_TARGET_TRIPLE (Debian's cross compiler prefix), optionally YUV565_COMPILER_SUFFIX
 # (e.g. -posix) and YUV565_EMULATOR (how ctest runs a test program). Not a toolchain itself.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # 32-bit big-endian MIPS (o32, MIPS32R2) with Debian's mips-linux-gnu cross compiler. Scalar
 # rows only. RGB565 words are in the machine's byte order, so their bytes are swapped against
 # x86; the suite shows every export gives the same words. ctest runs the tests under qemu-mips.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # RISC-V 64 (RV64GC, LP64D) with Debian's riscv64-linux-gnu cross compiler. Scalar rows only.
 # ctest runs the tests under qemu-riscv64.
 set(CMAKE_SYSTEM_NAME Linux)

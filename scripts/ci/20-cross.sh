@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Cross-builds yuv565 and its tests with the Linux toolchain files in cmake/toolchains/ and runs
 # the whole suite under qemu-user: ARMv4T soft-float (the ARM9T home, with its instruction-set
 # and division checks), ARMv7 with NEON, AArch64, 32-bit big-endian MIPS and RISC-V 64 (both

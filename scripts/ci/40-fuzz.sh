@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Builds the libFuzzer targets with clang (AddressSanitizer + UndefinedBehaviorSanitizer) and
 # runs each for a few seconds from its committed seed corpus. The corpus is copied to a temp
 # dir first, so new inputs never land in the tree. A crash fails the stage; the input is left

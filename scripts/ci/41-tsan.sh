@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Builds the library and the threads test with ThreadSanitizer in a build dir of its own and
 # runs only that test, once per CPU level the build has.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "common/cpu.h"
 
 #if defined(YUV565_HAVE_AVX2) && defined(_WIN32)

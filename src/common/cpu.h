@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The instruction-set levels a row table exists for, and the best one this CPU runs.
 #ifndef YUV565_SRC_COMMON_CPU_H_
 #define YUV565_SRC_COMMON_CPU_H_
@@ -5,7 +6,7 @@
 namespace yuv565 {
 
 enum class Isa : int {
-  kScalar = 0,  // plain C++: the reference, the ARMv4 path and the tail path
+  kScalar = 0,  // plain C++: the reference, the ARMv4 path and the short-run path
   kSse2 = 1,    // x86-64 baseline
   kAvx2 = 2,    // x86-64 with AVX2 usable by the OS
   kNeon = 3,    // ARMv7 with NEON, AArch64

@@ -52,15 +52,6 @@ inline ChromaTerms ComputeChromaTermsWide(int32_t u, int32_t v, const ConvCoeffs
       hi(f.uToB) * du + ((lo(f.uToB) * du) >> 14)};
 }
 
-inline int32_t ClampSample(int32_t value) {
-  return value < 0 ? 0 : (value > 255 ? 255 : value);
-}
-
-// Truncates each channel (0..255) to 5, 6 and 5 bits; the low bits are dropped, never rounded.
-inline uint16_t PackRGB565(int32_t red, int32_t green, int32_t blue) {
-  return static_cast<uint16_t>((blue >> 3) | ((green >> 2) << 5) | ((red >> 3) << 11));
-}
-
 // Offsets added to red, green and blue before the clamp.
 struct DitherOffset {
   int32_t r;
@@ -76,18 +67,30 @@ inline constexpr DitherOffset Dither2x2[2][2] = {{{2, 3, 0}, {6, 0, 4}}, {{4, 1,
 // [column] of a pixel pair, the same in every row (planar 4:2:2).
 inline constexpr DitherOffset Dither1x2[2] = {{4, 3, 2}, {2, 1, 6}};
 
-// One RGB565 pixel: luma plus the pair's terms plus the place's dither, clamped, packed.
-inline uint16_t ToRGB565(int32_t y, const ChromaTerms& t, const DitherOffset& d) {
-  return PackRGB565(ClampSample(y + t.rTerm + d.r), ClampSample(y - t.gTerm + d.g),
-                    ClampSample(y + t.bTerm + d.b));
-}
+// Limited-range luma: 255/219 in Q14, rounded. Y' = ((Y - 16) * kLimitedLuma + 8192) >> 14
+// maps 16 to 0 and 235 to 255; over 0..255 it gives -19..278, which the channels' clamp
+// bounds after the terms are added.
+constexpr int32_t kLimitedLuma = 19077;
 
-// One RGB24 pixel: three bytes red, green, blue.
-inline void ToRGB24(int32_t y, const ChromaTerms& t, uint8_t* out) {
-  out[0] = static_cast<uint8_t>(ClampSample(y + t.rTerm));
-  out[1] = static_cast<uint8_t>(ClampSample(y - t.gTerm));
-  out[2] = static_cast<uint8_t>(ClampSample(y + t.bTerm));
-}
+// The luma the arithmetic adds terms to: full range takes the sample as it is, limited range
+// expands it once, before any term.
+struct FullRange {
+  static constexpr bool kLimited = false;
+  static constexpr int32_t Luma(int32_t y) { return y; }
+};
+struct LimitedRange {
+  static constexpr bool kLimited = true;
+  static constexpr int32_t Luma(int32_t y) { return ((y - 16) * kLimitedLuma + 8192) >> 14; }
+};
+
+// Stores of RGB565 words: in the machine's byte order, or with the two bytes swapped. Word(w)
+// takes a word (0..0xFFFF) in 32 bits and gives what to store, of which the low 16 bits count.
+struct MachineWords {
+  static constexpr uint32_t Word(uint32_t w) { return w; }
+};
+struct SwappedWords {
+  static constexpr uint32_t Word(uint32_t w) { return (w >> 8) | (w << 8); }
+};
 
 }  // namespace yuv565
 

@@ -14,4 +14,49 @@
 // In a fill: sets member `name` of `*rows` to the row of namespace `isa`.
 #define YUV565_ROW_SET(isa, Type, name) rows->name = isa::name;
 
+// The declarations of a module's rows, from its list: the scalar rows and each SIMD level's in
+// their namespaces, and each architecture's fill, void fill(Isa level, Rows* rows), which sets
+// the rows of `level` that its levels improve (the rest stay).
+#define YUV565_DECLARE_ROWS(LIST, Rows, fill)   \
+  namespace scalar {                            \
+  LIST(YUV565_ROW_DECLARE, )                    \
+  }                                             \
+  namespace sse2 {                              \
+  LIST(YUV565_ROW_DECLARE, )                    \
+  }                                             \
+  namespace avx2 {                              \
+  LIST(YUV565_ROW_DECLARE, )                    \
+  }                                             \
+  namespace neon {                              \
+  LIST(YUV565_ROW_DECLARE, )                    \
+  }                                             \
+  namespace x86 {                               \
+  void fill(Isa level, Rows* rows);             \
+  }                                             \
+  namespace arm {                               \
+  void fill(Isa level, Rows* rows);             \
+  }
+
+// In a module's RowsFor: the fill of this build's architecture, if it has SIMD levels.
+#if defined(YUV565_HAVE_SSE2)
+#define YUV565_FILL_ARCH_ROWS(fill, level, rows) x86::fill(level, rows)
+#elif defined(YUV565_HAVE_NEON)
+#define YUV565_FILL_ARCH_ROWS(fill, level, rows) arm::fill(level, rows)
+#else
+#define YUV565_FILL_ARCH_ROWS(fill, level, rows) static_cast<void>(level)
+#endif
+
+// The x86 tier cascade of a fill, for modules whose AVX2 level improves every row: SSE2's rows
+// for both levels, then AVX2's over them.
+#define YUV565_FILL_X86_CASCADE(LIST, level, rows)          \
+  if ((level) != Isa::kSse2 && (level) != Isa::kAvx2) return; \
+  LIST(YUV565_ROW_SET, sse2)                                 \
+  if ((level) != Isa::kAvx2) return;                         \
+  LIST(YUV565_ROW_SET, avx2)
+
+// The ARM fill of a module whose NEON level improves every row.
+#define YUV565_FILL_ARM_NEON(LIST, level, rows) \
+  if ((level) != Isa::kNeon) return;            \
+  LIST(YUV565_ROW_SET, neon)
+
 #endif  // YUV565_SRC_COMMON_ROWS_H_

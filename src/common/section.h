@@ -12,6 +12,9 @@
 // GCC drops section("COLOR") from function templates and inline functions (each instance gets
 // a section of its own), so the templates and helpers behind the kernels and rows are forced
 // inline into the non-template functions that carry YUV565_COLOR, and their code lands there.
+// The ISA helper headers (common/x86/, common/arm/) also give everything internal linkage, so
+// each object built with an ISA's flags keeps its own copy: an inline function shared with an
+// object built for another level could be kept by the linker for both.
 #if defined(__GNUC__)
 #define YUV565_INLINE __attribute__((always_inline)) inline
 #else

@@ -21,6 +21,16 @@ YUV565_INLINE void ForEachStep(int32_t width, Step&& step) {
   step(width - k, true);
 }
 
+// The same walk for a row whose steps do not care which is last: step(x) over a run of at
+// least k outputs; false, with nothing done, for a shorter run (the caller's scalar row takes
+// it): if (!StepThrough<16>(width, step)) scalar::Row(...);
+template <int32_t k, typename Step>
+YUV565_INLINE bool StepThrough(int32_t width, Step&& step) {
+  if (width < k) return false;
+  ForEachStep<k>(width, [&](int32_t x, bool) { step(x); });
+  return true;
+}
+
 }  // namespace yuv565
 
 #endif  // YUV565_SRC_COMMON_TAIL_H_

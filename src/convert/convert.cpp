@@ -1,6 +1,7 @@
-// gColorConv_YUVtoRGB and its kernels. The entry tests pointers and codes, settles the factors
-// and picks one row table; the kernels hold all geometry (clipping, start offsets, edge copies)
-// once for every instruction-set level.
+// gColorConv_YUVtoRGB and its kernels. The entry tests pointers and codes, settles the factors,
+// describes the frame with the strides its layout fixes and picks one row table; the kernels
+// hold all geometry (clipping, start offsets, edge copies) once for every instruction-set level
+// and every stride.
 #include "convert/convert.h"
 
 #include <cstddef>
@@ -15,221 +16,299 @@ namespace {
 
 constexpr ConvCoeffs DefaultConvCoeffs = YUV565_COEFFS_BT601_FULL;
 
+// A pixel is kUnits elements of T: one RGB565 word, or three RGB24 bytes.
 template <typename T>
-using PlanarPairRow = void (*)(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
-                               const uint8_t* v, T* d0, T* d1, int32_t width, const ConvCoeffs& c);
-template <typename T>
-using PlanarRow = void (*)(const uint8_t* y, const uint8_t* u, const uint8_t* v, T* d,
-                           int32_t width, const ConvCoeffs& c);
-template <typename T>
-using PackedPairRow = void (*)(const uint8_t* s0, const uint8_t* s1, T* d0, T* d1, int32_t width,
-                               const ConvCoeffs& c);
-template <typename T>
-using PackedRow = void (*)(const uint8_t* s, T* d, int32_t width, const ConvCoeffs& c);
+constexpr int kUnits = sizeof(T) == 1 ? 3 : 1;
 
 // What a window kernel converts once clipped: a w x h rectangle (both >= 2), starting at frame
-// column srcX and row srcY and at destination pixel dstFirst, destination rows dstStride
-// pixels apart. Everything that may exceed 32 bits is pointer-width.
+// column srcX and row srcY and at destination element dstFirst. Everything that may exceed 32
+// bits is pointer-width.
 struct Placement {
   int32_t w, h;
   ptrdiff_t srcX, srcY;
-  ptrdiff_t dstFirst, dstStride;
+  ptrdiff_t dstFirst;
 };
 
 // Clips the window to the frame and the destination. An odd sx (and with evenRow an odd sy)
 // is taken as the even value below it, so the walk starts on a whole pair and chroma row.
 // False when fewer than 2 columns or rows remain: the edge copies would then have no
 // neighbour inside the window.
-YUV565_INLINE bool Place(const FrameDesc& frame, const ConvWindow& srcWin, const ConvWindow& dstWin,
-                         bool evenRow, Placement* p) {
+template <typename T>
+YUV565_INLINE bool Place(const SourceFrame& src, const ConvWindow& srcWin, const ConvWindow& dstWin,
+                         bool evenRow, const Plane<T>& dst, Placement* p) {
   const int64_t sx = srcWin.x & ~1;
   const int64_t sy = evenRow ? (srcWin.y & ~1) : srcWin.y;
-  const int64_t frameW = frame.width;
-  const int64_t frameH = frame.height;
   int64_t w = srcWin.width;
-  if (frameW - sx < w) w = frameW - sx;
+  if (int64_t{src.width} - sx < w) w = int64_t{src.width} - sx;
   if (int64_t{dstWin.width} - dstWin.x < w) w = int64_t{dstWin.width} - dstWin.x;
   int64_t h = srcWin.height;
-  if (frameH - sy < h) h = frameH - sy;
+  if (int64_t{src.height} - sy < h) h = int64_t{src.height} - sy;
   if (int64_t{dstWin.height} - dstWin.y < h) h = int64_t{dstWin.height} - dstWin.y;
   if (w < 2 || h < 2) return false;
   p->w = static_cast<int32_t>(w);
   p->h = static_cast<int32_t>(h);
   p->srcX = static_cast<ptrdiff_t>(sx);
   p->srcY = static_cast<ptrdiff_t>(sy);
-  p->dstStride = dstWin.width;
-  p->dstFirst = static_cast<ptrdiff_t>(dstWin.y) * p->dstStride + dstWin.x;
+  p->dstFirst = static_cast<ptrdiff_t>(dstWin.y) * dst.Step() +
+                static_cast<ptrdiff_t>(dstWin.x) * kUnits<T>;
   return true;
 }
 
-// A pixel is kUnits elements of T: one uint16_t word, or three RGB24 bytes.
-template <typename T, int kUnits>
+// Pixel ew of a row becomes a copy of pixel ew - 1.
+template <typename T>
 YUV565_INLINE void RepeatLastColumn(T* row, int32_t ew) {
-  std::memcpy(row + static_cast<ptrdiff_t>(ew) * kUnits,
-              row + static_cast<ptrdiff_t>(ew - 1) * kUnits, sizeof(T) * kUnits);
+  std::memcpy(row + static_cast<ptrdiff_t>(ew) * kUnits<T>,
+              row + static_cast<ptrdiff_t>(ew - 1) * kUnits<T>, sizeof(T) * kUnits<T>);
 }
 
-// Row eh of the rectangle becomes a copy of row eh - 1, odd column included.
-template <typename T, int kUnits>
-YUV565_INLINE void RepeatLastRow(T* dst, const Placement& p, int32_t eh) {
-  T* row = dst + (p.dstFirst + eh * p.dstStride) * kUnits;
-  std::memcpy(row, row - p.dstStride * kUnits, sizeof(T) * kUnits * static_cast<size_t>(p.w));
+// Outputs larger than this go out through the table's streaming stores, where the kernel asks
+// for them and the level has them: a frame that size leaves the caches anyway, and its lines are
+// then written without being read first. Measured on an AVX2 EPYC (32 MB L3), calls
+// interleaved: 3840x2160 4:2:0 into RGB24 (25 MB) 10-22 % faster streamed; the RGB565 pairs the
+// same either way; the 4:2:2 and packed rows into RGB24, which write one row at a time, 8-25 %
+// slower, so their kernels keep ordinary stores.
+constexpr int64_t kStreamOutputBytes = int64_t{12} << 20;
+
+// A streamed walk converts runs of each row into a buffer on the stack (in L1) and streams them
+// out: kChunk pixels a run, the last run of a row taking the rest when that is at most
+// kChunkMax, so no run is shorter than kChunkMax - kChunk (two AVX2 steps).
+constexpr int32_t kChunk = 1024;
+constexpr int32_t kChunkMax = kChunk + 64;
+
+// Whether the walk of w x h output pixels of T streams its rows.
+template <typename T>
+YUV565_INLINE bool StreamsOutput(const StreamStores& stream, int32_t w, int32_t h) {
+  return stream.row != nullptr &&
+         int64_t{w} * h * kUnits<T> * static_cast<int64_t>(sizeof(T)) > kStreamOutputBytes;
 }
 
-template <typename T, int kUnits>
-YUV565_INLINE void Planar420Window(const FrameDesc* frame, T* dst, const ConvWindow* srcWin,
-                                   const ConvWindow* dstWin, const ConvCoeffs* coeffs,
-                                   PlanarPairRow<T> row) {
-  Placement p;
-  if (!Place(*frame, *srcWin, *dstWin, true, &p)) return;
-  const ptrdiff_t lumaStride = frame->width & ~1;
-  const ptrdiff_t chromaStride = lumaStride / 2;
+// Converts the even width ew of kRows rows through the stack buffer and streams them to the
+// rows from d on, step elements apart; with `odd`, pixel ew of each row repeats pixel ew - 1.
+// convert(x, n, buf, bufStep) converts n pixels from column x into kRows rows of buf.
+template <typename T, int kRows, typename Convert>
+YUV565_INLINE void StreamRows(T* d, ptrdiff_t step, int32_t ew, bool odd, StreamRowFn* stream,
+                              Convert convert) {
+  constexpr ptrdiff_t kBufStep = (kChunkMax + 1) * kUnits<T>;
+  alignas(64) T buf[kRows * kBufStep];
+  for (int32_t x = 0; x < ew;) {
+    const int32_t n = ew - x <= kChunkMax ? ew - x : kChunk;
+    convert(x, n, buf, kBufStep);
+    const bool last = x + n == ew;
+    const size_t bytes = sizeof(T) * kUnits<T> * static_cast<size_t>(n + (last && odd ? 1 : 0));
+    for (int k = 0; k < kRows; ++k) {
+      if (last && odd) RepeatLastColumn(buf + k * kBufStep, n);
+      stream(d + k * step + static_cast<ptrdiff_t>(x) * kUnits<T>, buf + k * kBufStep, bytes);
+    }
+    x += n;
+  }
+}
+
+// Walks the placed rectangle kRows rows at a time: convert(r, x, n, d, dStep) converts n pixels
+// from column x of source rows r onwards into rows from d on, dStep elements apart (the whole
+// even width in place, or a run of it through StreamRows when `stream` takes this output); an
+// odd last column repeats the pixel before it, an odd last row the row before it.
+template <typename T, int kRows, typename Convert>
+YUV565_INLINE void WalkWindow(const Placement& p, const Plane<T>& dst, const StreamStores& stream,
+                              Convert convert) {
+  const ptrdiff_t step = dst.Step();
   const int32_t ew = p.w & ~1;
   const int32_t eh = p.h & ~1;
-  for (int32_t r = 0; r < eh; r += 2) {
-    const uint8_t* y0 = frame->plane0 + (p.srcY + r) * lumaStride + p.srcX;
-    const ptrdiff_t chroma = (p.srcY + r) / 2 * chromaStride + p.srcX / 2;
-    T* d0 = dst + (p.dstFirst + r * p.dstStride) * kUnits;
-    T* d1 = d0 + p.dstStride * kUnits;
-    row(y0, y0 + lumaStride, frame->plane1 + chroma, frame->plane2 + chroma, d0, d1, ew, *coeffs);
+  const bool streamed = StreamsOutput<T>(stream, p.w, p.h);
+  for (int32_t r = 0; r < eh; r += kRows) {
+    T* d = dst.data + p.dstFirst + r * step;
+    if (streamed) {
+      StreamRows<T, kRows>(d, step, ew, (p.w & 1) != 0, stream.row,
+                           [&](int32_t x, int32_t n, T* b, ptrdiff_t bStep) {
+                             convert(r, x, n, b, bStep);
+                           });
+      continue;
+    }
+    convert(r, 0, ew, d, step);
     if (p.w & 1) {
-      RepeatLastColumn<T, kUnits>(d0, ew);
-      RepeatLastColumn<T, kUnits>(d1, ew);
+      for (int k = 0; k < kRows; ++k) RepeatLastColumn(d + k * step, ew);
     }
   }
-  if (p.h & 1) RepeatLastRow<T, kUnits>(dst, p, eh);
-}
-
-template <typename T, int kUnits>
-YUV565_INLINE void PackedPairWindow(const FrameDesc* frame, T* dst, const ConvWindow* srcWin,
-                                    const ConvWindow* dstWin, const ConvCoeffs* coeffs,
-                                    PackedPairRow<T> row) {
-  Placement p;
-  if (!Place(*frame, *srcWin, *dstWin, false, &p)) return;
-  const ptrdiff_t stride = 2 * static_cast<ptrdiff_t>(frame->width & ~1);
-  const int32_t ew = p.w & ~1;
-  const int32_t eh = p.h & ~1;
-  for (int32_t r = 0; r < eh; r += 2) {
-    const uint8_t* s0 = frame->plane0 + (p.srcY + r) * stride + 2 * p.srcX;
-    T* d0 = dst + (p.dstFirst + r * p.dstStride) * kUnits;
-    T* d1 = d0 + p.dstStride * kUnits;
-    row(s0, s0 + stride, d0, d1, ew, *coeffs);
-    if (p.w & 1) {
-      RepeatLastColumn<T, kUnits>(d0, ew);
-      RepeatLastColumn<T, kUnits>(d1, ew);
-    }
+  if (streamed) stream.fence();
+  if (p.h & 1) {
+    T* row = dst.data + p.dstFirst + eh * step;
+    std::memcpy(row, row - step, sizeof(T) * kUnits<T> * static_cast<size_t>(p.w));
   }
-  if (p.h & 1) RepeatLastRow<T, kUnits>(dst, p, eh);
 }
 
-template <typename T, int kUnits>
-YUV565_INLINE void PackedRowWindow(const FrameDesc* frame, T* dst, const ConvWindow* srcWin,
-                                   const ConvWindow* dstWin, const ConvCoeffs* coeffs,
-                                   PackedRow<T> row) {
+// The three window walks: planar 4:2:0 and packed 4:2:2 in row pairs, packed 4:2:2 row by row.
+// plane[i].data + r * stride + column is the sample of row r; a 4:2:0 chroma row serves luma
+// rows 2 * r and 2 * r + 1, a packed pixel is 2 bytes.
+template <typename T, typename Row>
+YUV565_INLINE void Planar420Window(const SourceFrame& src, const Plane<T>& dst,
+                                   const ConvWindow& srcWin, const ConvWindow& dstWin,
+                                   const ConvCoeffs& c, Row* row,
+                                   const StreamStores& stream) {
   Placement p;
-  if (!Place(*frame, *srcWin, *dstWin, false, &p)) return;
-  const ptrdiff_t stride = 2 * static_cast<ptrdiff_t>(frame->width & ~1);
-  const int32_t ew = p.w & ~1;
-  const int32_t eh = p.h & ~1;
-  for (int32_t r = 0; r < eh; ++r) {
-    T* d = dst + (p.dstFirst + r * p.dstStride) * kUnits;
-    row(frame->plane0 + (p.srcY + r) * stride + 2 * p.srcX, d, ew, *coeffs);
-    if (p.w & 1) RepeatLastColumn<T, kUnits>(d, ew);
-  }
-  if (p.h & 1) RepeatLastRow<T, kUnits>(dst, p, eh);
+  if (!Place(src, srcWin, dstWin, true, dst, &p)) return;
+  const Plane<const uint8_t>& y = src.plane[0];
+  const Plane<const uint8_t>& u = src.plane[1];
+  const Plane<const uint8_t>& v = src.plane[2];
+  WalkWindow<T, 2>(p, dst, stream, [&](int32_t r, int32_t x, int32_t n, T* d, ptrdiff_t dStep) {
+    const uint8_t* y0 = y.data + (p.srcY + r) * y.stride + p.srcX + x;
+    const ptrdiff_t cy = (p.srcY + r) / 2;
+    const ptrdiff_t cx = (p.srcX + x) / 2;
+    row(y0, y0 + y.stride, u.data + cy * u.stride + cx, v.data + cy * v.stride + cx, d, d + dStep,
+        n, c);
+  });
 }
 
-template <typename T, int kUnits>
-YUV565_INLINE void Planar422Frame(const uint8_t* yPlane, const uint8_t* uPlane,
-                                  const uint8_t* vPlane, T* dst, int32_t width, int32_t height,
-                                  const ConvCoeffs* coeffs, PlanarRow<T> row) {
-  if (width < 2) return;
-  const int32_t we = width & ~1;
-  const ptrdiff_t lumaStride = we;
-  const ptrdiff_t chromaStride = we / 2;
-  const ptrdiff_t dstStride = static_cast<ptrdiff_t>(width) * kUnits;
-  for (int32_t r = 0; r < height; ++r) {
-    T* d = dst + r * dstStride;
-    row(yPlane + r * lumaStride, uPlane + r * chromaStride, vPlane + r * chromaStride, d, we,
-        *coeffs);
-    if (width & 1) RepeatLastColumn<T, kUnits>(d, we);
+// Semi-planar 4:2:0: plane[1] holds one row of chroma pairs (2 bytes a pair) per luma row pair.
+template <typename T, typename Row>
+YUV565_INLINE void SemiPlanar420Window(const SourceFrame& src, const Plane<T>& dst,
+                                       const ConvWindow& srcWin, const ConvWindow& dstWin,
+                                       const ConvCoeffs& c, Row* row,
+                                       const StreamStores& stream) {
+  Placement p;
+  if (!Place(src, srcWin, dstWin, true, dst, &p)) return;
+  const Plane<const uint8_t>& y = src.plane[0];
+  const Plane<const uint8_t>& uv = src.plane[1];
+  WalkWindow<T, 2>(p, dst, stream, [&](int32_t r, int32_t x, int32_t n, T* d, ptrdiff_t dStep) {
+    const uint8_t* y0 = y.data + (p.srcY + r) * y.stride + p.srcX + x;
+    row(y0, y0 + y.stride, uv.data + (p.srcY + r) / 2 * uv.stride + p.srcX + x, d, d + dStep, n,
+        c);
+  });
+}
+
+template <typename T, typename Row>
+YUV565_INLINE void PackedPairWindow(const SourceFrame& src, const Plane<T>& dst,
+                                    const ConvWindow& srcWin, const ConvWindow& dstWin,
+                                    const ConvCoeffs& c, Row* row,
+                                    const StreamStores& stream) {
+  Placement p;
+  if (!Place(src, srcWin, dstWin, false, dst, &p)) return;
+  const Plane<const uint8_t>& s = src.plane[0];
+  WalkWindow<T, 2>(p, dst, stream, [&](int32_t r, int32_t x, int32_t n, T* d, ptrdiff_t dStep) {
+    const uint8_t* s0 = s.data + (p.srcY + r) * s.stride + 2 * (p.srcX + x);
+    row(s0, s0 + s.stride, d, d + dStep, n, c);
+  });
+}
+
+template <typename T, typename Row>
+YUV565_INLINE void PackedRowWindow(const SourceFrame& src, const Plane<T>& dst,
+                                   const ConvWindow& srcWin, const ConvWindow& dstWin,
+                                   const ConvCoeffs& c, Row* row,
+                                   const StreamStores& stream) {
+  Placement p;
+  if (!Place(src, srcWin, dstWin, false, dst, &p)) return;
+  const Plane<const uint8_t>& s = src.plane[0];
+  WalkWindow<T, 1>(p, dst, stream, [&](int32_t r, int32_t x, int32_t n, T* d, ptrdiff_t) {
+    row(s.data + (p.srcY + r) * s.stride + 2 * (p.srcX + x), d, n, c);
+  });
+}
+
+template <typename T, typename Row>
+YUV565_INLINE void Planar422Frame(const SourceFrame& src, const Plane<T>& dst, const ConvCoeffs& c,
+                                  Row* row) {
+  if (src.width < 2) return;
+  const int32_t we = src.width & ~1;
+  const Plane<const uint8_t>& y = src.plane[0];
+  const Plane<const uint8_t>& u = src.plane[1];
+  const Plane<const uint8_t>& v = src.plane[2];
+  for (int32_t r = 0; r < src.height; ++r) {
+    T* d = dst.data + r * dst.Step();
+    row(y.data + r * y.stride, u.data + r * u.stride, v.data + r * v.stride, d, we, c);
+    if (src.width & 1) RepeatLastColumn(d, we);
+  }
+}
+
+// The kernels of one output, as the entry picks them by layout.
+template <typename Pixel>
+struct OutputKernels {
+  WindowKernel<Pixel>* planar420;
+  FrameKernel<Pixel>* planar422;
+  WindowKernel<Pixel>* yuyv;
+  WindowKernel<Pixel>* uyvy;
+  WindowKernel<Pixel>* vy1uy0;
+};
+
+// The whole frame of a valid layout into a picture of its own size, rows width pixels long.
+template <typename Pixel>
+YUV565_INLINE void ConvertWhole(const FrameDesc& frame, uint32_t layout, void* dst,
+                                const ConvCoeffs& factors, const ConvertRows& rows,
+                                const OutputKernels<Pixel>& k) {
+  const SourceFrame src = LayoutSource(frame, layout);
+  const Plane<Pixel> out{static_cast<Pixel*>(dst),
+                         static_cast<ptrdiff_t>(frame.width) * kUnits<Pixel> *
+                             static_cast<ptrdiff_t>(sizeof(Pixel))};
+  const ConvWindow whole{0, 0, frame.width, frame.height};
+  switch (layout) {
+    case YUV420_PLANAR:
+      return k.planar420(src, out, &whole, &whole, &factors, rows);
+    case YUV422_PLANAR:
+    case YVU422_PLANAR:
+      return k.planar422(src, out, &factors, rows);
+    case YUYV_PACKED:
+      return k.yuyv(src, out, &whole, &whole, &factors, rows);
+    case UYVY_PACKED:
+      return k.uyvy(src, out, &whole, &whole, &factors, rows);
+    default:  // VY1UY0_PACKED
+      return k.vy1uy0(src, out, &whole, &whole, &factors, rows);
   }
 }
 
 }  // namespace
 
-YUV565_COLOR void YUV420toRGB565(const FrameDesc* frame, uint16_t* dst, const ConvWindow* srcWin,
-                                 const ConvWindow* dstWin, const ConvCoeffs* coeffs,
-                                 const ConvertRows& rows) {
-  Planar420Window<uint16_t, 1>(frame, dst, srcWin, dstWin, coeffs, rows.YUV420toRGB565RowPair);
+SourceFrame LayoutSource(const FrameDesc& frame, uint32_t layout) {
+  const ptrdiff_t we = frame.width & ~1;
+  const bool packed = layout == YUYV_PACKED || layout == UYVY_PACKED || layout == VY1UY0_PACKED;
+  const bool swapped = layout == YVU422_PLANAR;
+  return SourceFrame{frame.width,
+                     frame.height,
+                     {{frame.plane0, packed ? 2 * we : we},
+                      {swapped ? frame.plane2 : frame.plane1, we / 2},
+                      {swapped ? frame.plane1 : frame.plane2, we / 2}}};
 }
 
-YUV565_COLOR void YUV420toRGB24(const FrameDesc* frame, uint8_t* dst, const ConvWindow* srcWin,
-                                const ConvWindow* dstWin, const ConvCoeffs* coeffs,
-                                const ConvertRows& rows) {
-  Planar420Window<uint8_t, 3>(frame, dst, srcWin, dstWin, coeffs, rows.YUV420toRGB24RowPair);
+// The window kernels, each one walk over one row of the table; `streamed` says whether the
+// walk may stream a large output (kStreamOutputBytes says where that was measured faster).
+#define YUV565_WINDOW_KERNEL(name, Pixel, walk, row, streamed)                                 \
+  YUV565_COLOR void name(const SourceFrame& src, const Plane<Pixel>& dst,                      \
+                         const ConvWindow* srcWin, const ConvWindow* dstWin,                   \
+                         const ConvCoeffs* coeffs, const ConvertRows& rows) {                  \
+    walk(src, dst, *srcWin, *dstWin, *coeffs, rows.row,                                        \
+         streamed ? rows.stream : StreamStores{});                                             \
+  }
+YUV565_WINDOW_KERNEL(YUV420toRGB565, uint16_t, Planar420Window, YUV420toRGB565RowPair, false)
+YUV565_WINDOW_KERNEL(YUV420toRGB24, uint8_t, Planar420Window, YUV420toRGB24RowPair, true)
+YUV565_WINDOW_KERNEL(NV12toRGB565, uint16_t, SemiPlanar420Window, NV12toRGB565RowPair, false)
+YUV565_WINDOW_KERNEL(NV12toRGB24, uint8_t, SemiPlanar420Window, NV12toRGB24RowPair, true)
+YUV565_WINDOW_KERNEL(NV21toRGB565, uint16_t, SemiPlanar420Window, NV21toRGB565RowPair, false)
+YUV565_WINDOW_KERNEL(NV21toRGB24, uint8_t, SemiPlanar420Window, NV21toRGB24RowPair, true)
+YUV565_WINDOW_KERNEL(YUYVtoRGB565, uint16_t, PackedPairWindow, YUYVtoRGB565RowPair, false)
+YUV565_WINDOW_KERNEL(YVYUtoRGB565, uint16_t, PackedPairWindow, YVYUtoRGB565RowPair, false)
+YUV565_WINDOW_KERNEL(VYUYtoRGB565, uint16_t, PackedPairWindow, VYUYtoRGB565RowPair, false)
+YUV565_WINDOW_KERNEL(UYVYtoRGB565, uint16_t, PackedPairWindow, UYVYtoRGB565RowPair, false)
+YUV565_WINDOW_KERNEL(VY1UY0toRGB565, uint16_t, PackedPairWindow, VY1UY0toRGB565RowPair, false)
+YUV565_WINDOW_KERNEL(YUYVtoRGB24, uint8_t, PackedRowWindow, YUYVtoRGB24Row, false)
+YUV565_WINDOW_KERNEL(YVYUtoRGB24, uint8_t, PackedRowWindow, YVYUtoRGB24Row, false)
+YUV565_WINDOW_KERNEL(VYUYtoRGB24, uint8_t, PackedRowWindow, VYUYtoRGB24Row, false)
+YUV565_WINDOW_KERNEL(UYVYtoRGB24, uint8_t, PackedRowWindow, UYVYtoRGB24Row, false)
+YUV565_WINDOW_KERNEL(VY1UY0toRGB24, uint8_t, PackedRowWindow, VY1UY0toRGB24Row, false)
+#undef YUV565_WINDOW_KERNEL
+
+YUV565_COLOR void YUV422toRGB565(const SourceFrame& src, const Plane<uint16_t>& dst,
+                                 const ConvCoeffs* coeffs, const ConvertRows& rows) {
+  Planar422Frame(src, dst, *coeffs, rows.YUV422toRGB565Row);
 }
 
-YUV565_COLOR void YUYVtoRGB565(const FrameDesc* frame, uint16_t* dst, const ConvWindow* srcWin,
-                               const ConvWindow* dstWin, const ConvCoeffs* coeffs,
-                               const ConvertRows& rows) {
-  PackedPairWindow<uint16_t, 1>(frame, dst, srcWin, dstWin, coeffs, rows.YUYVtoRGB565RowPair);
-}
-
-YUV565_COLOR void YUYVtoRGB24(const FrameDesc* frame, uint8_t* dst, const ConvWindow* srcWin,
-                              const ConvWindow* dstWin, const ConvCoeffs* coeffs,
-                              const ConvertRows& rows) {
-  PackedRowWindow<uint8_t, 3>(frame, dst, srcWin, dstWin, coeffs, rows.YUYVtoRGB24Row);
-}
-
-YUV565_COLOR void UYVYtoRGB565(const FrameDesc* frame, uint16_t* dst, const ConvWindow* srcWin,
-                               const ConvWindow* dstWin, const ConvCoeffs* coeffs,
-                               const ConvertRows& rows) {
-  PackedPairWindow<uint16_t, 1>(frame, dst, srcWin, dstWin, coeffs, rows.UYVYtoRGB565RowPair);
-}
-
-YUV565_COLOR void UYVYtoRGB24(const FrameDesc* frame, uint8_t* dst, const ConvWindow* srcWin,
-                              const ConvWindow* dstWin, const ConvCoeffs* coeffs,
-                              const ConvertRows& rows) {
-  PackedRowWindow<uint8_t, 3>(frame, dst, srcWin, dstWin, coeffs, rows.UYVYtoRGB24Row);
-}
-
-YUV565_COLOR void VY1UY0toRGB565(const FrameDesc* frame, uint16_t* dst, const ConvWindow* srcWin,
-                                 const ConvWindow* dstWin, const ConvCoeffs* coeffs,
-                                 const ConvertRows& rows) {
-  PackedPairWindow<uint16_t, 1>(frame, dst, srcWin, dstWin, coeffs, rows.VY1UY0toRGB565RowPair);
-}
-
-YUV565_COLOR void VY1UY0toRGB24(const FrameDesc* frame, uint8_t* dst, const ConvWindow* srcWin,
-                                const ConvWindow* dstWin, const ConvCoeffs* coeffs,
-                                const ConvertRows& rows) {
-  PackedRowWindow<uint8_t, 3>(frame, dst, srcWin, dstWin, coeffs, rows.VY1UY0toRGB24Row);
-}
-
-YUV565_COLOR void YUV422toRGB565(const uint8_t* yPlane, const uint8_t* uPlane,
-                                 const uint8_t* vPlane, uint16_t* dst, int32_t width,
-                                 int32_t height, const ConvCoeffs* coeffs,
-                                 const ConvertRows& rows) {
-  Planar422Frame<uint16_t, 1>(yPlane, uPlane, vPlane, dst, width, height, coeffs,
-                              rows.YUV422toRGB565Row);
-}
-
-YUV565_COLOR void YUV422toRGB24(const uint8_t* yPlane, const uint8_t* uPlane, const uint8_t* vPlane,
-                                uint8_t* dst, int32_t width, int32_t height,
+YUV565_COLOR void YUV422toRGB24(const SourceFrame& src, const Plane<uint8_t>& dst,
                                 const ConvCoeffs* coeffs, const ConvertRows& rows) {
-  Planar422Frame<uint8_t, 3>(yPlane, uPlane, vPlane, dst, width, height, coeffs,
-                             rows.YUV422toRGB24Row);
+  Planar422Frame(src, dst, *coeffs, rows.YUV422toRGB24Row);
 }
 
 }  // namespace yuv565
-
-using yuv565::ConvWindow;
 
 // Tests every pointer before any code, copies the factors once, then converts the whole frame
 // into a picture of its own size through one kernel.
 extern "C" YUV565_API int32_t gColorConv_YUVtoRGB(const FrameDesc* frame, void* dst,
                                                   uint32_t layout, uint32_t output,
                                                   const ConvCoeffs* coeffs) {
+  using namespace yuv565;
   if (frame == nullptr || frame->plane0 == nullptr || dst == nullptr) return -2;
   const uint32_t layoutCode = layout & 0xFFu;
   const uint32_t outputCode = output & 0xFFu;
@@ -237,61 +316,21 @@ extern "C" YUV565_API int32_t gColorConv_YUVtoRGB(const FrameDesc* frame, void* 
       layoutCode == YUV420_PLANAR || layoutCode == YUV422_PLANAR || layoutCode == YVU422_PLANAR;
   if (planar && (frame->plane1 == nullptr || frame->plane2 == nullptr)) return -2;
 
-  const ConvCoeffs factors = coeffs != nullptr ? *coeffs : yuv565::DefaultConvCoeffs;
-  const ConvWindow whole{0, 0, frame->width, frame->height};
+  const ConvCoeffs factors = coeffs != nullptr ? *coeffs : DefaultConvCoeffs;
 
   const bool packed =
       layoutCode == YUYV_PACKED || layoutCode == UYVY_PACKED || layoutCode == VY1UY0_PACKED;
   if (!planar && !packed) return -1;
   if (outputCode != RGB565_OUT && outputCode != RGB24_OUT) return -1;
 
-  const yuv565::ConvertRows rows = yuv565::ConvertRowsFor(yuv565::CpuLevel(), factors);
-  const bool to565 = outputCode == RGB565_OUT;
-  uint16_t* words = static_cast<uint16_t*>(dst);
-  uint8_t* bytes = static_cast<uint8_t*>(dst);
-  switch (layoutCode) {
-    case YUV420_PLANAR:
-      if (to565) {
-        yuv565::YUV420toRGB565(frame, words, &whole, &whole, &factors, rows);
-      } else {
-        yuv565::YUV420toRGB24(frame, bytes, &whole, &whole, &factors, rows);
-      }
-      break;
-    case YUV422_PLANAR:
-    case YVU422_PLANAR: {
-      const bool swapped = layoutCode == YVU422_PLANAR;
-      const uint8_t* u = swapped ? frame->plane2 : frame->plane1;
-      const uint8_t* v = swapped ? frame->plane1 : frame->plane2;
-      if (to565) {
-        yuv565::YUV422toRGB565(frame->plane0, u, v, words, frame->width, frame->height, &factors,
-                               rows);
-      } else {
-        yuv565::YUV422toRGB24(frame->plane0, u, v, bytes, frame->width, frame->height, &factors,
-                              rows);
-      }
-      break;
-    }
-    case YUYV_PACKED:
-      if (to565) {
-        yuv565::YUYVtoRGB565(frame, words, &whole, &whole, &factors, rows);
-      } else {
-        yuv565::YUYVtoRGB24(frame, bytes, &whole, &whole, &factors, rows);
-      }
-      break;
-    case UYVY_PACKED:
-      if (to565) {
-        yuv565::UYVYtoRGB565(frame, words, &whole, &whole, &factors, rows);
-      } else {
-        yuv565::UYVYtoRGB24(frame, bytes, &whole, &whole, &factors, rows);
-      }
-      break;
-    default:  // VY1UY0_PACKED
-      if (to565) {
-        yuv565::VY1UY0toRGB565(frame, words, &whole, &whole, &factors, rows);
-      } else {
-        yuv565::VY1UY0toRGB24(frame, bytes, &whole, &whole, &factors, rows);
-      }
-      break;
+  const ConvertRows rows = ConvertRowsFor(CpuLevel(), factors);
+  if (outputCode == RGB565_OUT) {
+    ConvertWhole<uint16_t>(*frame, layoutCode, dst, factors, rows,
+                           {YUV420toRGB565, YUV422toRGB565, YUYVtoRGB565, UYVYtoRGB565,
+                            VY1UY0toRGB565});
+  } else {
+    ConvertWhole<uint8_t>(*frame, layoutCode, dst, factors, rows,
+                          {YUV420toRGB24, YUV422toRGB24, YUYVtoRGB24, UYVYtoRGB24, VY1UY0toRGB24});
   }
   return 0;
 }

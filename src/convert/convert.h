@@ -1,11 +1,13 @@
 // The colour-conversion kernels: frame drivers over the rows of convert_rows.h. They clip,
 // place the start pointers, walk rows or row pairs and make an odd last column and row by
-// copying finished output; the same geometry serves every instruction-set level.
+// copying finished output; the same geometry serves every instruction-set level and every
+// stride, the fixed ones of gColorConv_YUVtoRGB and a caller's.
 #ifndef YUV565_SRC_CONVERT_CONVERT_H_
 #define YUV565_SRC_CONVERT_CONVERT_H_
 
 #include <cstdint>
 
+#include "common/frame.h"
 #include "convert/convert_rows.h"
 #include "yuv565.h"
 
@@ -13,48 +15,48 @@ namespace yuv565 {
 
 // A rectangle handed to the window kernels. As srcWin: the frame column and row of the first
 // pixel and the wanted size. As dstWin: the destination column and row that receive the first
-// pixel, and the destination image's own width (also its row length) and height.
+// pixel, and the destination image's width and height in pixels.
 struct ConvWindow {
   uint16_t x, y;
   int32_t width, height;
 };
 
-// Window kernels. Convert the part of srcWin that lies inside both the frame and the
-// destination: w = min(sw, FW - sx, dw - dx), h = min(sh, FH - sy, dh - dy), computed without
-// overflow for any window. Source rows lie WE = FW rounded down to even bytes apart (4:2:0
-// chroma WE / 2, packed 2 * WE). Only w and h rounded down to even are read and converted, rows
-// sy onwards and columns sx onwards; an odd last column and row repeat the finished pixels
+// Window kernels: a source of the kernel's layout into a destination of RGB565 words (Pixel
+// uint16_t) or RGB24 bytes (uint8_t), rows dst.stride bytes apart. Convert the part of srcWin
+// that lies inside both the frame (src.width x src.height) and the destination:
+// w = min(sw, FW - sx, dw - dx), h = min(sh, FH - sy, dh - dy), computed without overflow for
+// any window. Source rows lie src.plane[i].stride bytes apart (4:2:0: luma, U, V; packed 4:2:2:
+// plane[0] only, 2 bytes a pixel). Only w and h rounded down to even are read and converted,
+// rows sy onwards and columns sx onwards; an odd last column and row repeat the finished pixels
 // before them. The 2x2 dither grid starts at the window's first pixel. A window that clips to
 // fewer than 2 columns or rows writes nothing. An odd sx (and for 4:2:0 an odd sy) is taken as
 // the even value below it, so blocks start on a whole pair and a whole chroma row. Writes only
-// the w x h rectangle at (dx, dy) of a destination of dh rows of dw pixels.
-void YUV420toRGB565(const FrameDesc* frame, uint16_t* dst, const ConvWindow* srcWin,
-                    const ConvWindow* dstWin, const ConvCoeffs* coeffs, const ConvertRows& rows);
-void YUV420toRGB24(const FrameDesc* frame, uint8_t* dst, const ConvWindow* srcWin,
-                   const ConvWindow* dstWin, const ConvCoeffs* coeffs, const ConvertRows& rows);
-void YUYVtoRGB565(const FrameDesc* frame, uint16_t* dst, const ConvWindow* srcWin,
-                  const ConvWindow* dstWin, const ConvCoeffs* coeffs, const ConvertRows& rows);
-void YUYVtoRGB24(const FrameDesc* frame, uint8_t* dst, const ConvWindow* srcWin,
-                 const ConvWindow* dstWin, const ConvCoeffs* coeffs, const ConvertRows& rows);
-void UYVYtoRGB565(const FrameDesc* frame, uint16_t* dst, const ConvWindow* srcWin,
-                  const ConvWindow* dstWin, const ConvCoeffs* coeffs, const ConvertRows& rows);
-void UYVYtoRGB24(const FrameDesc* frame, uint8_t* dst, const ConvWindow* srcWin,
-                 const ConvWindow* dstWin, const ConvCoeffs* coeffs, const ConvertRows& rows);
-void VY1UY0toRGB565(const FrameDesc* frame, uint16_t* dst, const ConvWindow* srcWin,
-                    const ConvWindow* dstWin, const ConvCoeffs* coeffs, const ConvertRows& rows);
-void VY1UY0toRGB24(const FrameDesc* frame, uint8_t* dst, const ConvWindow* srcWin,
-                   const ConvWindow* dstWin, const ConvCoeffs* coeffs, const ConvertRows& rows);
+// the w x h rectangle at (dx, dy).
+template <typename Pixel>
+using WindowKernel = void(const SourceFrame& src, const Plane<Pixel>& dst,
+                          const ConvWindow* srcWin, const ConvWindow* dstWin,
+                          const ConvCoeffs* coeffs, const ConvertRows& rows);
+WindowKernel<uint16_t> YUV420toRGB565, YUYVtoRGB565, UYVYtoRGB565, VY1UY0toRGB565;
+WindowKernel<uint8_t> YUV420toRGB24, YUYVtoRGB24, UYVYtoRGB24, VY1UY0toRGB24;
+// The companion library's layouts, the same walks: NV12 and NV21 read plane[1] as one row of
+// chroma pairs (2 bytes a pair) per two luma rows; YVYU and VYUY are packed as the others.
+WindowKernel<uint16_t> NV12toRGB565, NV21toRGB565, YVYUtoRGB565, VYUYtoRGB565;
+WindowKernel<uint8_t> NV12toRGB24, NV21toRGB24, YVYUtoRGB24, VYUYtoRGB24;
 
-// Planar 4:2:2 kernels: the whole width x height frame into a destination of rows width
-// pixels long. Luma rows are WE bytes apart, chroma rows WE / 2; every row is converted from
-// its own luma and chroma and an odd last column repeats its neighbour. Fewer than 2 columns
-// write nothing (there is no pixel to repeat).
-void YUV422toRGB565(const uint8_t* yPlane, const uint8_t* uPlane, const uint8_t* vPlane,
-                    uint16_t* dst, int32_t width, int32_t height, const ConvCoeffs* coeffs,
-                    const ConvertRows& rows);
-void YUV422toRGB24(const uint8_t* yPlane, const uint8_t* uPlane, const uint8_t* vPlane,
-                   uint8_t* dst, int32_t width, int32_t height, const ConvCoeffs* coeffs,
-                   const ConvertRows& rows);
+// Planar 4:2:2 kernels: the whole src.width x src.height frame (luma, U and V planes) into the
+// destination; every row is converted from its own luma and chroma and an odd last column
+// repeats its neighbour. Fewer than 2 columns write nothing (there is no pixel to repeat).
+template <typename Pixel>
+using FrameKernel = void(const SourceFrame& src, const Plane<Pixel>& dst,
+                         const ConvCoeffs* coeffs, const ConvertRows& rows);
+FrameKernel<uint16_t> YUV422toRGB565;
+FrameKernel<uint8_t> YUV422toRGB24;
+
+// The source as gColorConv_YUVtoRGB reads `frame` in layout `layout` (low byte of the code):
+// luma rows WE = width rounded down to even bytes apart, 4:2:0 and 4:2:2 chroma rows WE / 2,
+// packed rows 2 * WE; plane[1] is U and plane[2] V (for YVU422_PLANAR, frame's plane2 and
+// plane1).
+SourceFrame LayoutSource(const FrameDesc& frame, uint32_t layout);
 
 }  // namespace yuv565
 

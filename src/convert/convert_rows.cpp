@@ -1,238 +1,281 @@
 // Scalar rows of the colour converter: the reference every SIMD row must match byte for byte,
-// the path of CPUs without SIMD, and the tail path of the SIMD rows.
+// the path of CPUs without SIMD, and the path of runs shorter than a SIMD row's step. One
+// template per source shape, instantiated once per form (range, byte order) and factor width.
 #include "convert/convert_rows.h"
 
+#include <cstddef>
+#include <type_traits>
+
 #include "common/pixel.h"
+#include "common/rgb_tables.h"
 #include "common/section.h"
 
 namespace yuv565 {
 namespace {
 
-using TermsFn = ChromaTerms (*)(int32_t u, int32_t v, const ConvCoeffs& f);
-
-// The dither of each place, named so the loops below index nothing.
-constexpr DitherOffset kUpperLeft = Dither2x2[0][0];
-constexpr DitherOffset kUpperRight = Dither2x2[0][1];
-constexpr DitherOffset kLowerLeft = Dither2x2[1][0];
-constexpr DitherOffset kLowerRight = Dither2x2[1][1];
-constexpr DitherOffset kPairLeft = Dither1x2[0];
-constexpr DitherOffset kPairRight = Dither1x2[1];
-
-// Byte places of Y0, U, Y1 and V in a 4-byte packed pair.
-struct PackedOrder {
-  int y0, u, y1, v;
+// How a row forms its terms: narrow factors with ComputeChromaTerms, taken as they are when
+// they fit the table rows (TermsFitRows) and clamped otherwise; any factors with
+// ComputeChromaTermsWide, always clamped.
+struct NarrowTerms {
+  YUV565_INLINE static ChromaTerms Of(int32_t u, int32_t v, const ConvCoeffs& f) {
+    return ComputeChromaTerms(u, v, f);
+  }
+  YUV565_INLINE static bool Fit(const ConvCoeffs& f) { return TermsFitRows(f); }
 };
-constexpr PackedOrder kYUYV{0, 1, 2, 3};
-constexpr PackedOrder kUYVY{1, 0, 3, 2};
-constexpr PackedOrder kVY1UY0{3, 2, 1, 0};
+struct WideTerms {
+  YUV565_INLINE static ChromaTerms Of(int32_t u, int32_t v, const ConvCoeffs& f) {
+    return ComputeChromaTermsWide(u, v, f);
+  }
+  YUV565_INLINE static bool Fit(const ConvCoeffs&) { return false; }
+};
 
-template <TermsFn Terms>
+// Runs loop(clamp) once with clamp a std::bool_constant: whether the row's terms are clamped.
+template <typename Terms, typename Loop>
+YUV565_INLINE void WithTermClamp(const ConvCoeffs& c, Loop&& loop) {
+  if (Terms::Fit(c)) {
+    loop(std::false_type{});
+  } else {
+    loop(std::true_type{});
+  }
+}
+
+// The table rows of one chroma pair.
+template <typename Terms, typename Clamp>
+YUV565_INLINE PairRows RowsOf(int32_t u, int32_t v, const ConvCoeffs& c, const RowSet& set, Clamp) {
+  return PairRowsOf<Clamp::value>(Terms::Of(u, v, c), set);
+}
+
+// The loops walk their pointers up, one source byte and one output at a time, and end at the
+// first luma row's end: on ARM each load and store then moves its own pointer.
+
+// 4:2:0 row pairs; chroma sample i of U and V at u[i * kChromaStep] and v[i * kChromaStep]
+// (1: planes, 2: interleaved pairs).
+template <typename Terms, typename Range, typename Words, ptrdiff_t kChromaStep>
 YUV565_INLINE void Planar420To565(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
                                   const uint8_t* v, uint16_t* d0, uint16_t* d1, int32_t width,
                                   const ConvCoeffs& c) {
-  for (int32_t i = 0, pairs = width >> 1; i < pairs; ++i) {
-    const ChromaTerms t = Terms(u[i], v[i], c);
-    d0[0] = ToRGB565(y0[0], t, kUpperLeft);
-    d0[1] = ToRGB565(y0[1], t, kUpperRight);
-    d1[0] = ToRGB565(y1[0], t, kLowerLeft);
-    d1[1] = ToRGB565(y1[1], t, kLowerRight);
-    y0 += 2, y1 += 2, d0 += 2, d1 += 2;
-  }
+  WithTermClamp<Terms>(c, [&](auto clamp) {
+    for (const uint8_t* const end = y0 + (width & ~1); y0 != end;) {
+      const PairRows p = RowsOf<Terms>(*u, *v, c, kRows2x2, clamp);
+      u += kChromaStep, v += kChromaStep;
+      *d0++ = Word565<Words>(p, TableLuma<Range>(*y0++) + kUpperLeftAt);
+      *d0++ = Word565<Words>(p, TableLuma<Range>(*y0++) + kUpperRightAt);
+      *d1++ = Word565<Words>(p, TableLuma<Range>(*y1++) + kLowerLeftAt);
+      *d1++ = Word565<Words>(p, TableLuma<Range>(*y1++) + kLowerRightAt);
+    }
+  });
 }
 
-template <TermsFn Terms>
+template <typename Terms, typename Range, ptrdiff_t kChromaStep>
 YUV565_INLINE void Planar420To24(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
                                  const uint8_t* v, uint8_t* d0, uint8_t* d1, int32_t width,
                                  const ConvCoeffs& c) {
-  for (int32_t i = 0, pairs = width >> 1; i < pairs; ++i) {
-    const ChromaTerms t = Terms(u[i], v[i], c);
-    ToRGB24(y0[0], t, d0);
-    ToRGB24(y0[1], t, d0 + 3);
-    ToRGB24(y1[0], t, d1);
-    ToRGB24(y1[1], t, d1 + 3);
-    y0 += 2, y1 += 2, d0 += 6, d1 += 6;
-  }
+  WithTermClamp<Terms>(c, [&](auto clamp) {
+    for (const uint8_t* const end = y0 + (width & ~1); y0 != end;) {
+      const PairRows p = RowsOf<Terms>(*u, *v, c, kRows24, clamp);
+      u += kChromaStep, v += kChromaStep;
+      d0 = Pixel24(p, TableLuma<Range>(*y0++), d0);
+      d0 = Pixel24(p, TableLuma<Range>(*y0++), d0);
+      d1 = Pixel24(p, TableLuma<Range>(*y1++), d1);
+      d1 = Pixel24(p, TableLuma<Range>(*y1++), d1);
+    }
+  });
 }
 
-template <TermsFn Terms>
+template <typename Terms, typename Range, typename Words>
 YUV565_INLINE void Planar422To565(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint16_t* d,
                                   int32_t width, const ConvCoeffs& c) {
-  for (int32_t i = 0, pairs = width >> 1; i < pairs; ++i) {
-    const ChromaTerms t = Terms(u[i], v[i], c);
-    d[0] = ToRGB565(y[0], t, kPairLeft);
-    d[1] = ToRGB565(y[1], t, kPairRight);
-    y += 2, d += 2;
-  }
+  WithTermClamp<Terms>(c, [&](auto clamp) {
+    for (const uint8_t* const end = y + (width & ~1); y != end;) {
+      const PairRows p = RowsOf<Terms>(*u++, *v++, c, kRows1x2, clamp);
+      *d++ = Word565<Words>(p, TableLuma<Range>(*y++) + kPairLeftAt);
+      *d++ = Word565<Words>(p, TableLuma<Range>(*y++) + kPairRightAt);
+    }
+  });
 }
 
-template <TermsFn Terms>
+template <typename Terms, typename Range>
 YUV565_INLINE void Planar422To24(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* d,
                                  int32_t width, const ConvCoeffs& c) {
-  for (int32_t i = 0, pairs = width >> 1; i < pairs; ++i) {
-    const ChromaTerms t = Terms(u[i], v[i], c);
-    ToRGB24(y[0], t, d);
-    ToRGB24(y[1], t, d + 3);
-    y += 2, d += 6;
-  }
+  WithTermClamp<Terms>(c, [&](auto clamp) {
+    for (const uint8_t* const end = y + (width & ~1); y != end;) {
+      const PairRows p = RowsOf<Terms>(*u++, *v++, c, kRows24, clamp);
+      d = Pixel24(p, TableLuma<Range>(*y++), d);
+      d = Pixel24(p, TableLuma<Range>(*y++), d);
+    }
+  });
 }
 
-template <TermsFn Terms, const PackedOrder& kOrder>
+template <typename Terms, typename Range, typename Words, const PackedOrder& kOrder>
 YUV565_INLINE void PackedTo565(const uint8_t* s0, const uint8_t* s1, uint16_t* d0, uint16_t* d1,
                                int32_t width, const ConvCoeffs& c) {
-  for (int32_t i = 0, pairs = width >> 1; i < pairs; ++i) {
-    const ChromaTerms t0 = Terms(s0[kOrder.u], s0[kOrder.v], c);
-    const ChromaTerms t1 = Terms(s1[kOrder.u], s1[kOrder.v], c);
-    d0[0] = ToRGB565(s0[kOrder.y0], t0, kUpperLeft);
-    d0[1] = ToRGB565(s0[kOrder.y1], t0, kUpperRight);
-    d1[0] = ToRGB565(s1[kOrder.y0], t1, kLowerLeft);
-    d1[1] = ToRGB565(s1[kOrder.y1], t1, kLowerRight);
-    s0 += 4, s1 += 4, d0 += 2, d1 += 2;
-  }
+  WithTermClamp<Terms>(c, [&](auto clamp) {
+    for (const uint8_t* const end = s0 + 2 * (width & ~1); s0 != end;) {
+      const PairRows p0 = RowsOf<Terms>(s0[kOrder.u], s0[kOrder.v], c, kRows2x2, clamp);
+      *d0++ = Word565<Words>(p0, TableLuma<Range>(s0[kOrder.y0]) + kUpperLeftAt);
+      *d0++ = Word565<Words>(p0, TableLuma<Range>(s0[kOrder.y1]) + kUpperRightAt);
+      const PairRows p1 = RowsOf<Terms>(s1[kOrder.u], s1[kOrder.v], c, kRows2x2, clamp);
+      *d1++ = Word565<Words>(p1, TableLuma<Range>(s1[kOrder.y0]) + kLowerLeftAt);
+      *d1++ = Word565<Words>(p1, TableLuma<Range>(s1[kOrder.y1]) + kLowerRightAt);
+      s0 += 4, s1 += 4;
+    }
+  });
 }
 
-template <TermsFn Terms, const PackedOrder& kOrder>
+template <typename Terms, typename Range, const PackedOrder& kOrder>
 YUV565_INLINE void PackedTo24(const uint8_t* s, uint8_t* d, int32_t width, const ConvCoeffs& c) {
-  for (int32_t i = 0, pairs = width >> 1; i < pairs; ++i) {
-    const ChromaTerms t = Terms(s[kOrder.u], s[kOrder.v], c);
-    ToRGB24(s[kOrder.y0], t, d);
-    ToRGB24(s[kOrder.y1], t, d + 3);
-    s += 4, d += 6;
-  }
-}
-
-// The wide rows: same loops, terms exact for any factors.
-YUV565_COLOR void YUV420toRGB565RowPairWide(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
-                                            const uint8_t* v, uint16_t* d0, uint16_t* d1,
-                                            int32_t width, const ConvCoeffs& c) {
-  Planar420To565<ComputeChromaTermsWide>(y0, y1, u, v, d0, d1, width, c);
-}
-YUV565_COLOR void YUV420toRGB24RowPairWide(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
-                                           const uint8_t* v, uint8_t* d0, uint8_t* d1,
-                                           int32_t width, const ConvCoeffs& c) {
-  Planar420To24<ComputeChromaTermsWide>(y0, y1, u, v, d0, d1, width, c);
-}
-YUV565_COLOR void YUV422toRGB565RowWide(const uint8_t* y, const uint8_t* u, const uint8_t* v,
-                                        uint16_t* d, int32_t width, const ConvCoeffs& c) {
-  Planar422To565<ComputeChromaTermsWide>(y, u, v, d, width, c);
-}
-YUV565_COLOR void YUV422toRGB24RowWide(const uint8_t* y, const uint8_t* u, const uint8_t* v,
-                                       uint8_t* d, int32_t width, const ConvCoeffs& c) {
-  Planar422To24<ComputeChromaTermsWide>(y, u, v, d, width, c);
-}
-YUV565_COLOR void YUYVtoRGB565RowPairWide(const uint8_t* s0, const uint8_t* s1, uint16_t* d0,
-                                          uint16_t* d1, int32_t width, const ConvCoeffs& c) {
-  PackedTo565<ComputeChromaTermsWide, kYUYV>(s0, s1, d0, d1, width, c);
-}
-YUV565_COLOR void UYVYtoRGB565RowPairWide(const uint8_t* s0, const uint8_t* s1, uint16_t* d0,
-                                          uint16_t* d1, int32_t width, const ConvCoeffs& c) {
-  PackedTo565<ComputeChromaTermsWide, kUYVY>(s0, s1, d0, d1, width, c);
-}
-YUV565_COLOR void VY1UY0toRGB565RowPairWide(const uint8_t* s0, const uint8_t* s1, uint16_t* d0,
-                                            uint16_t* d1, int32_t width, const ConvCoeffs& c) {
-  PackedTo565<ComputeChromaTermsWide, kVY1UY0>(s0, s1, d0, d1, width, c);
-}
-YUV565_COLOR void YUYVtoRGB24RowWide(const uint8_t* s, uint8_t* d, int32_t width,
-                                     const ConvCoeffs& c) {
-  PackedTo24<ComputeChromaTermsWide, kYUYV>(s, d, width, c);
-}
-YUV565_COLOR void UYVYtoRGB24RowWide(const uint8_t* s, uint8_t* d, int32_t width,
-                                     const ConvCoeffs& c) {
-  PackedTo24<ComputeChromaTermsWide, kUYVY>(s, d, width, c);
-}
-YUV565_COLOR void VY1UY0toRGB24RowWide(const uint8_t* s, uint8_t* d, int32_t width,
-                                       const ConvCoeffs& c) {
-  PackedTo24<ComputeChromaTermsWide, kVY1UY0>(s, d, width, c);
+  WithTermClamp<Terms>(c, [&](auto clamp) {
+    for (const uint8_t* const end = s + 2 * (width & ~1); s != end; s += 4) {
+      const PairRows p = RowsOf<Terms>(s[kOrder.u], s[kOrder.v], c, kRows24, clamp);
+      d = Pixel24(p, TableLuma<Range>(s[kOrder.y0]), d);
+      d = Pixel24(p, TableLuma<Range>(s[kOrder.y1]), d);
+    }
+  });
 }
 
 }  // namespace
 
+// The rows of one form (convert_rows.h), over the templates above: the exports' layouts (OLD)
+// and the companion's (NEW), each with its list's contract.
+#define YUV565_SCALAR_OLD_565_ROWS(Terms, Range, Words)                                         \
+  YUV565_COLOR void YUV420toRGB565RowPair(const uint8_t* y0, const uint8_t* y1,                 \
+                                          const uint8_t* u, const uint8_t* v, uint16_t* d0,     \
+                                          uint16_t* d1, int32_t width, const ConvCoeffs& c) {   \
+    Planar420To565<Terms, Range, Words, 1>(y0, y1, u, v, d0, d1, width, c);                     \
+  }                                                                                             \
+  YUV565_COLOR void YUV422toRGB565Row(const uint8_t* y, const uint8_t* u, const uint8_t* v,     \
+                                      uint16_t* d, int32_t width, const ConvCoeffs& c) {        \
+    Planar422To565<Terms, Range, Words>(y, u, v, d, width, c);                                  \
+  }                                                                                             \
+  YUV565_SCALAR_PACKED_565(YUYVtoRGB565RowPair, Terms, Range, Words, kYUYV)                     \
+  YUV565_SCALAR_PACKED_565(UYVYtoRGB565RowPair, Terms, Range, Words, kUYVY)                     \
+  YUV565_SCALAR_PACKED_565(VY1UY0toRGB565RowPair, Terms, Range, Words, kVY1UY0)
+
+#define YUV565_SCALAR_NEW_565_ROWS(Terms, Range, Words)                                         \
+  YUV565_COLOR void NV12toRGB565RowPair(const uint8_t* y0, const uint8_t* y1,                   \
+                                        const uint8_t* uv, uint16_t* d0, uint16_t* d1,          \
+                                        int32_t width, const ConvCoeffs& c) {                   \
+    Planar420To565<Terms, Range, Words, 2>(y0, y1, uv, uv + 1, d0, d1, width, c);               \
+  }                                                                                             \
+  YUV565_COLOR void NV21toRGB565RowPair(const uint8_t* y0, const uint8_t* y1,                   \
+                                        const uint8_t* vu, uint16_t* d0, uint16_t* d1,          \
+                                        int32_t width, const ConvCoeffs& c) {                   \
+    Planar420To565<Terms, Range, Words, 2>(y0, y1, vu + 1, vu, d0, d1, width, c);               \
+  }                                                                                             \
+  YUV565_SCALAR_PACKED_565(YVYUtoRGB565RowPair, Terms, Range, Words, kYVYU)                     \
+  YUV565_SCALAR_PACKED_565(VYUYtoRGB565RowPair, Terms, Range, Words, kVYUY)
+
+#define YUV565_SCALAR_PACKED_565(name, Terms, Range, Words, kOrder)                             \
+  YUV565_COLOR void name(const uint8_t* s0, const uint8_t* s1, uint16_t* d0, uint16_t* d1,      \
+                         int32_t width, const ConvCoeffs& c) {                                  \
+    PackedTo565<Terms, Range, Words, kOrder>(s0, s1, d0, d1, width, c);                         \
+  }
+
+#define YUV565_SCALAR_OLD_24_ROWS(Terms, Range)                                                 \
+  YUV565_COLOR void YUV420toRGB24RowPair(const uint8_t* y0, const uint8_t* y1,                  \
+                                         const uint8_t* u, const uint8_t* v, uint8_t* d0,       \
+                                         uint8_t* d1, int32_t width, const ConvCoeffs& c) {     \
+    Planar420To24<Terms, Range, 1>(y0, y1, u, v, d0, d1, width, c);                             \
+  }                                                                                             \
+  YUV565_COLOR void YUV422toRGB24Row(const uint8_t* y, const uint8_t* u, const uint8_t* v,      \
+                                     uint8_t* d, int32_t width, const ConvCoeffs& c) {          \
+    Planar422To24<Terms, Range>(y, u, v, d, width, c);                                          \
+  }                                                                                             \
+  YUV565_SCALAR_PACKED_24(YUYVtoRGB24Row, Terms, Range, kYUYV)                                  \
+  YUV565_SCALAR_PACKED_24(UYVYtoRGB24Row, Terms, Range, kUYVY)                                  \
+  YUV565_SCALAR_PACKED_24(VY1UY0toRGB24Row, Terms, Range, kVY1UY0)
+
+#define YUV565_SCALAR_NEW_24_ROWS(Terms, Range)                                                 \
+  YUV565_COLOR void NV12toRGB24RowPair(const uint8_t* y0, const uint8_t* y1, const uint8_t* uv, \
+                                       uint8_t* d0, uint8_t* d1, int32_t width,                 \
+                                       const ConvCoeffs& c) {                                   \
+    Planar420To24<Terms, Range, 2>(y0, y1, uv, uv + 1, d0, d1, width, c);                       \
+  }                                                                                             \
+  YUV565_COLOR void NV21toRGB24RowPair(const uint8_t* y0, const uint8_t* y1, const uint8_t* vu, \
+                                       uint8_t* d0, uint8_t* d1, int32_t width,                 \
+                                       const ConvCoeffs& c) {                                   \
+    Planar420To24<Terms, Range, 2>(y0, y1, vu + 1, vu, d0, d1, width, c);                       \
+  }                                                                                             \
+  YUV565_SCALAR_PACKED_24(YVYUtoRGB24Row, Terms, Range, kYVYU)                                  \
+  YUV565_SCALAR_PACKED_24(VYUYtoRGB24Row, Terms, Range, kVYUY)
+
+#define YUV565_SCALAR_PACKED_24(name, Terms, Range, kOrder)                                     \
+  YUV565_COLOR void name(const uint8_t* s, uint8_t* d, int32_t width, const ConvCoeffs& c) {    \
+    PackedTo24<Terms, Range, kOrder>(s, d, width, c);                                           \
+  }
+
 namespace scalar {
 
-// One row pair of 4:2:0 into RGB565 with the 2x2 dither. Reads width luma of each row and
-// width / 2 of U and V; writes exactly width words of each output row; width even.
-YUV565_COLOR void YUV420toRGB565RowPair(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
-                                        const uint8_t* v, uint16_t* d0, uint16_t* d1, int32_t width,
-                                        const ConvCoeffs& c) {
-  Planar420To565<ComputeChromaTerms>(y0, y1, u, v, d0, d1, width, c);
-}
+#if !defined(YUV565_COMPANION_PART)
 
-// One row pair of 4:2:0 into RGB24. Reads width luma of each row and width / 2 of U and V;
-// writes exactly 3 * width bytes of each output row; width even.
-YUV565_COLOR void YUV420toRGB24RowPair(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
-                                       const uint8_t* v, uint8_t* d0, uint8_t* d1, int32_t width,
-                                       const ConvCoeffs& c) {
-  Planar420To24<ComputeChromaTerms>(y0, y1, u, v, d0, d1, width, c);
-}
-
-// One row of planar 4:2:2 into RGB565 with the 1x2 dither. Reads width luma and width / 2 of
-// U and V; writes exactly width words; width even.
-YUV565_COLOR void YUV422toRGB565Row(const uint8_t* y, const uint8_t* u, const uint8_t* v,
-                                    uint16_t* d, int32_t width, const ConvCoeffs& c) {
-  Planar422To565<ComputeChromaTerms>(y, u, v, d, width, c);
-}
-
-// One row of planar 4:2:2 into RGB24. Reads width luma and width / 2 of U and V; writes
-// exactly 3 * width bytes; width even.
-YUV565_COLOR void YUV422toRGB24Row(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* d,
-                                   int32_t width, const ConvCoeffs& c) {
-  Planar422To24<ComputeChromaTerms>(y, u, v, d, width, c);
-}
-
-// One row pair of packed 4:2:2 (bytes Y0 U Y1 V) into RGB565 with the 2x2 dither, each row
-// with its own chroma. Reads 2 * width bytes of each source row; writes exactly width words of
-// each output row; width even.
-YUV565_COLOR void YUYVtoRGB565RowPair(const uint8_t* s0, const uint8_t* s1, uint16_t* d0,
-                                      uint16_t* d1, int32_t width, const ConvCoeffs& c) {
-  PackedTo565<ComputeChromaTerms, kYUYV>(s0, s1, d0, d1, width, c);
-}
-
-// As YUYVtoRGB565RowPair for bytes U Y0 V Y1.
-YUV565_COLOR void UYVYtoRGB565RowPair(const uint8_t* s0, const uint8_t* s1, uint16_t* d0,
-                                      uint16_t* d1, int32_t width, const ConvCoeffs& c) {
-  PackedTo565<ComputeChromaTerms, kUYVY>(s0, s1, d0, d1, width, c);
-}
-
-// As YUYVtoRGB565RowPair for bytes V Y1 U Y0.
-YUV565_COLOR void VY1UY0toRGB565RowPair(const uint8_t* s0, const uint8_t* s1, uint16_t* d0,
-                                        uint16_t* d1, int32_t width, const ConvCoeffs& c) {
-  PackedTo565<ComputeChromaTerms, kVY1UY0>(s0, s1, d0, d1, width, c);
-}
-
-// One row of packed 4:2:2 (bytes Y0 U Y1 V) into RGB24. Reads 2 * width bytes; writes exactly
-// 3 * width bytes; width even.
-YUV565_COLOR void YUYVtoRGB24Row(const uint8_t* s, uint8_t* d, int32_t width, const ConvCoeffs& c) {
-  PackedTo24<ComputeChromaTerms, kYUYV>(s, d, width, c);
-}
-
-// As YUYVtoRGB24Row for bytes U Y0 V Y1.
-YUV565_COLOR void UYVYtoRGB24Row(const uint8_t* s, uint8_t* d, int32_t width, const ConvCoeffs& c) {
-  PackedTo24<ComputeChromaTerms, kUYVY>(s, d, width, c);
-}
-
-// As YUYVtoRGB24Row for bytes V Y1 U Y0.
-YUV565_COLOR void VY1UY0toRGB24Row(const uint8_t* s, uint8_t* d, int32_t width,
-                                   const ConvCoeffs& c) {
-  PackedTo24<ComputeChromaTerms, kVY1UY0>(s, d, width, c);
-}
+YUV565_SCALAR_OLD_565_ROWS(NarrowTerms, FullRange, MachineWords)
+YUV565_SCALAR_OLD_24_ROWS(NarrowTerms, FullRange)
+namespace wide {
+YUV565_SCALAR_OLD_565_ROWS(WideTerms, FullRange, MachineWords)
+YUV565_SCALAR_OLD_24_ROWS(WideTerms, FullRange)
+}  // namespace wide
 
 ConvertRows NarrowRows() {
   ConvertRows table{};
   ConvertRows* rows = &table;
-  YUV565_CONVERT_ROWS(YUV565_ROW_SET, scalar)
+  YUV565_CONVERT_EXPORT_ROWS(YUV565_ROW_SET, scalar)
   return table;
 }
-
-// Sets member `name` to the wide twin of the scalar row.
-#define YUV565_ROW_SET_WIDE(arg, Type, name) rows->name = name##Wide;
 
 ConvertRows WideRows() {
   ConvertRows table{};
   ConvertRows* rows = &table;
-  YUV565_CONVERT_ROWS(YUV565_ROW_SET_WIDE, )
+  YUV565_CONVERT_EXPORT_ROWS(YUV565_ROW_SET, scalar::wide)
   return table;
 }
 
-#undef YUV565_ROW_SET_WIDE
+#else  // the companion's part: the new layouts in full range, every row of the other forms
+
+YUV565_SCALAR_NEW_565_ROWS(NarrowTerms, FullRange, MachineWords)
+YUV565_SCALAR_NEW_24_ROWS(NarrowTerms, FullRange)
+namespace wide {
+YUV565_SCALAR_NEW_565_ROWS(WideTerms, FullRange, MachineWords)
+YUV565_SCALAR_NEW_24_ROWS(WideTerms, FullRange)
+}  // namespace wide
+namespace wide_swapped {
+YUV565_SCALAR_OLD_565_ROWS(WideTerms, FullRange, SwappedWords)
+YUV565_SCALAR_NEW_565_ROWS(WideTerms, FullRange, SwappedWords)
+}  // namespace wide_swapped
+namespace swapped {
+YUV565_SCALAR_OLD_565_ROWS(NarrowTerms, FullRange, SwappedWords)
+YUV565_SCALAR_NEW_565_ROWS(NarrowTerms, FullRange, SwappedWords)
+}  // namespace swapped
+namespace limited {
+YUV565_SCALAR_OLD_565_ROWS(NarrowTerms, LimitedRange, MachineWords)
+YUV565_SCALAR_NEW_565_ROWS(NarrowTerms, LimitedRange, MachineWords)
+YUV565_SCALAR_OLD_24_ROWS(NarrowTerms, LimitedRange)
+YUV565_SCALAR_NEW_24_ROWS(NarrowTerms, LimitedRange)
+}  // namespace limited
+namespace limited_swapped {
+YUV565_SCALAR_OLD_565_ROWS(NarrowTerms, LimitedRange, SwappedWords)
+YUV565_SCALAR_NEW_565_ROWS(NarrowTerms, LimitedRange, SwappedWords)
+}  // namespace limited_swapped
+
+ConvertRows NarrowRows(ConvertForm form) {
+  ConvertRows table{};
+  ConvertRows* rows = &table;
+  YUV565_CONVERT_FILL_FORM(scalar, form);
+  return table;
+}
+
+ConvertRows WideRows(bool swapped) {
+  ConvertRows table{};
+  ConvertRows* rows = &table;
+  YUV565_CONVERT_24_ROWS(YUV565_ROW_SET, scalar::wide)
+  if (swapped) {
+    YUV565_CONVERT_565_ROWS(YUV565_ROW_SET, scalar::wide_swapped)
+  } else {
+    YUV565_CONVERT_565_ROWS(YUV565_ROW_SET, scalar::wide)
+  }
+  return table;
+}
+
+#endif
 
 }  // namespace scalar
 }  // namespace yuv565

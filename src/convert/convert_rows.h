@@ -3,6 +3,7 @@
 #ifndef YUV565_SRC_CONVERT_CONVERT_ROWS_H_
 #define YUV565_SRC_CONVERT_CONVERT_ROWS_H_
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/cpu.h"
@@ -12,17 +13,21 @@
 namespace yuv565 {
 
 // The rows' types. Every row takes `width`, the even number of pixels of each output row
-// (>= 0), reads width luma and width / 2 of each chroma (packed rows: 2 * width bytes) per source
-// row, and writes exactly width pixels per output row. Pointers may have any alignment of their
-// type. RowPair functions convert an upper and a lower row together; 565 pairs add the 2x2
-// dither (upper row of the pair = upper row of the block), the 4:2:2 planar row adds the 1x2
-// dither.
+// (>= 0), reads width luma and width / 2 of each chroma (packed rows: 2 * width bytes;
+// semi-planar rows: width bytes of chroma pairs) per source row, and writes exactly width pixels
+// per output row. Pointers may have any alignment of their type. RowPair functions convert an
+// upper and a lower row together; 565 pairs add the 2x2 dither (upper row of the pair = upper
+// row of the block), the 4:2:2 planar row adds the 1x2 dither.
 using Planar420PairFn = void(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
                              const uint8_t* v, uint16_t* d0, uint16_t* d1, int32_t width,
                              const ConvCoeffs& c);
 using Planar420Pair24Fn = void(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
                                const uint8_t* v, uint8_t* d0, uint8_t* d1, int32_t width,
                                const ConvCoeffs& c);
+using SemiPlanar420PairFn = void(const uint8_t* y0, const uint8_t* y1, const uint8_t* uv,
+                                 uint16_t* d0, uint16_t* d1, int32_t width, const ConvCoeffs& c);
+using SemiPlanar420Pair24Fn = void(const uint8_t* y0, const uint8_t* y1, const uint8_t* uv,
+                                   uint8_t* d0, uint8_t* d1, int32_t width, const ConvCoeffs& c);
 using Planar422RowFn = void(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint16_t* d,
                             int32_t width, const ConvCoeffs& c);
 using Planar422Row24Fn = void(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* d,
@@ -30,61 +35,199 @@ using Planar422Row24Fn = void(const uint8_t* y, const uint8_t* u, const uint8_t*
 using PackedPairFn = void(const uint8_t* s0, const uint8_t* s1, uint16_t* d0, uint16_t* d1,
                           int32_t width, const ConvCoeffs& c);
 using PackedRow24Fn = void(const uint8_t* s, uint8_t* d, int32_t width, const ConvCoeffs& c);
-
-// The colour converter's rows: X(arg, Type, name) for each (common/rows.h).
-#define YUV565_CONVERT_ROWS(X, arg)                \
-  X(arg, Planar420PairFn, YUV420toRGB565RowPair)   \
-  X(arg, Planar420Pair24Fn, YUV420toRGB24RowPair)  \
-  X(arg, Planar422RowFn, YUV422toRGB565Row)        \
-  X(arg, Planar422Row24Fn, YUV422toRGB24Row)       \
-  X(arg, PackedPairFn, YUYVtoRGB565RowPair)        \
-  X(arg, PackedPairFn, UYVYtoRGB565RowPair)        \
-  X(arg, PackedPairFn, VY1UY0toRGB565RowPair)      \
-  X(arg, PackedRow24Fn, YUYVtoRGB24Row)            \
-  X(arg, PackedRow24Fn, UYVYtoRGB24Row)            \
-  X(arg, PackedRow24Fn, VY1UY0toRGB24Row)
-
-struct ConvertRows {
-  YUV565_CONVERT_ROWS(YUV565_ROW_MEMBER, )
+// Copies `bytes` bytes of finished output from src to dst with stores that do not read dst's
+// cache lines first and keep them out of the caches (the whole 64-byte lines of dst; the bytes
+// around them by ordinary stores). Any alignment; reads src[0, bytes) and writes dst[0, bytes)
+// only. Such stores reach other cores in order only after a StoreFenceFn.
+using StreamRowFn = void(void* dst, const void* src, size_t bytes);
+using StoreFenceFn = void();
+// A level's streaming stores; row null where the level has none.
+struct StreamStores {
+  StreamRowFn* row;
+  StoreFenceFn* fence;
 };
 
-// The rows for `level` and these factors, filled in code and returned by value. Factors that
-// are not FactorsAreNarrow() get the scalar wide rows at every level.
+// Byte places of Y0, U, Y1 and V in a 4-byte packed pair, as the packed rows of every level
+// read them. Seen as two 16-bit words: luma in the high byte of each (LumaHigh), Y1 in the
+// first word (LumaSwapped), V in the first word (VFirst).
+struct PackedOrder {
+  int y0, u, y1, v;
+  constexpr bool LumaHigh() const { return (y0 & 1) != 0; }
+  constexpr bool LumaSwapped() const { return y1 < y0; }
+  constexpr bool VFirst() const { return v < u; }
+};
+inline constexpr PackedOrder kYUYV{0, 1, 2, 3};
+inline constexpr PackedOrder kUYVY{1, 0, 3, 2};
+inline constexpr PackedOrder kYVYU{0, 3, 2, 1};
+inline constexpr PackedOrder kVYUY{1, 2, 3, 0};
+inline constexpr PackedOrder kVY1UY0{3, 2, 1, 0};
+
+// The colour converter's rows: X(arg, Type, name) for each (common/rows.h). The exports' rows
+// first, then the companion library's layouts: NV12 rows read chroma pairs U V, NV21 rows V U;
+// packed rows are named by their bytes in memory order (YVYU: Y0 V Y1 U, VYUY: V Y0 U Y1,
+// VY1UY0: V Y1 U Y0).
+#define YUV565_CONVERT_EXPORT_565_ROWS(X, arg)   \
+  X(arg, Planar420PairFn, YUV420toRGB565RowPair) \
+  X(arg, Planar422RowFn, YUV422toRGB565Row)      \
+  X(arg, PackedPairFn, YUYVtoRGB565RowPair)      \
+  X(arg, PackedPairFn, UYVYtoRGB565RowPair)      \
+  X(arg, PackedPairFn, VY1UY0toRGB565RowPair)
+#define YUV565_CONVERT_EXPORT_24_ROWS(X, arg)     \
+  X(arg, Planar420Pair24Fn, YUV420toRGB24RowPair) \
+  X(arg, Planar422Row24Fn, YUV422toRGB24Row)      \
+  X(arg, PackedRow24Fn, YUYVtoRGB24Row)           \
+  X(arg, PackedRow24Fn, UYVYtoRGB24Row)           \
+  X(arg, PackedRow24Fn, VY1UY0toRGB24Row)
+#define YUV565_CONVERT_NEW_565_ROWS(X, arg)          \
+  X(arg, SemiPlanar420PairFn, NV12toRGB565RowPair)   \
+  X(arg, SemiPlanar420PairFn, NV21toRGB565RowPair)   \
+  X(arg, PackedPairFn, YVYUtoRGB565RowPair)          \
+  X(arg, PackedPairFn, VYUYtoRGB565RowPair)
+#define YUV565_CONVERT_NEW_24_ROWS(X, arg)           \
+  X(arg, SemiPlanar420Pair24Fn, NV12toRGB24RowPair)  \
+  X(arg, SemiPlanar420Pair24Fn, NV21toRGB24RowPair)  \
+  X(arg, PackedRow24Fn, YVYUtoRGB24Row)              \
+  X(arg, PackedRow24Fn, VYUYtoRGB24Row)
+#define YUV565_CONVERT_565_ROWS(X, arg) \
+  YUV565_CONVERT_EXPORT_565_ROWS(X, arg) YUV565_CONVERT_NEW_565_ROWS(X, arg)
+#define YUV565_CONVERT_24_ROWS(X, arg) \
+  YUV565_CONVERT_EXPORT_24_ROWS(X, arg) YUV565_CONVERT_NEW_24_ROWS(X, arg)
+#define YUV565_CONVERT_EXPORT_ROWS(X, arg) \
+  YUV565_CONVERT_EXPORT_565_ROWS(X, arg) YUV565_CONVERT_EXPORT_24_ROWS(X, arg)
+#define YUV565_CONVERT_NEW_ROWS(X, arg) \
+  YUV565_CONVERT_NEW_565_ROWS(X, arg) YUV565_CONVERT_NEW_24_ROWS(X, arg)
+#define YUV565_CONVERT_ROWS(X, arg) YUV565_CONVERT_565_ROWS(X, arg) YUV565_CONVERT_24_ROWS(X, arg)
+
+// Where each row is built. The exports' rows in full range and the machine's byte order are
+// part of every module build (libyuv565); every other row (the companion's layouts, the other
+// forms) is built only into the companion's part of the module, the same sources compiled
+// again with YUV565_COMPANION_PART (libyuv565x and the tests), so libyuv565 carries no row it
+// cannot call.
+
+// `stream` is empty at levels without streaming stores (the kernels then write in place).
+struct ConvertRows {
+  YUV565_CONVERT_ROWS(YUV565_ROW_MEMBER, )
+  StreamStores stream;
+};
+
+// What a table's rows make besides the layout: full or limited range (LimitedRange in
+// common/pixel.h: luma expanded before the terms), RGB565 words in the machine's byte order
+// or swapped. RGB24 rows are the same in both byte orders.
+struct ConvertForm {
+  bool limited;
+  bool swapped;
+};
+inline constexpr ConvertForm kExportForm{false, false};
+// Every form, the exports' first: the list the checker walks.
+inline constexpr ConvertForm kConvertForms[] = {
+    {false, false}, {false, true}, {true, false}, {true, true}};
+
+// The exports' rows for `level` and these factors (the YUV565_CONVERT_EXPORT_ROWS members; the
+// others are null), filled in code and returned by value. Factors that are not
+// FactorsAreNarrow() get the scalar wide rows at every level; the SIMD rows take factors that
+// each fit 16 bits.
 ConvertRows ConvertRowsFor(Isa level, const ConvCoeffs& coeffs);
+
+// Every row for `level`, `form` and these factors (companion part). Full range as above.
+// Limited range needs FactorsAreNarrow(); its SIMD rows take vToR and uToB in -16384..49151
+// (each term as d + (((f - 16384) * d) >> 14)) and uToG and vToG in 16 bits. Other factors keep
+// the scalar rows.
+ConvertRows ConvertRowsFor(Isa level, const ConvCoeffs& coeffs, ConvertForm form);
+
+// Whether the factors are ones the SIMD rows of `form` take.
+bool SimdTakesFactors(const ConvCoeffs& coeffs, ConvertForm form);
 
 namespace scalar {
 
 // The scalar rows. These need FactorsAreNarrow(c); the Wide rows of convert_rows.cpp take any
-// factors and give the same bytes wherever these are valid.
+// factors and give the same bytes wherever these are valid. Each form has a namespace: the
+// exports' rows here, limited:: the limited-range rows, swapped:: and limited_swapped:: the
+// RGB565 rows with swapped bytes.
 YUV565_CONVERT_ROWS(YUV565_ROW_DECLARE, )
+namespace swapped {
+YUV565_CONVERT_565_ROWS(YUV565_ROW_DECLARE, )
+}  // namespace swapped
+namespace limited {
+YUV565_CONVERT_ROWS(YUV565_ROW_DECLARE, )
+}  // namespace limited
+namespace limited_swapped {
+YUV565_CONVERT_565_ROWS(YUV565_ROW_DECLARE, )
+}  // namespace limited_swapped
 
-// The same rows for any 32-bit factors.
+// The full-range rows for any 32-bit factors, in namespaces wide:: and wide_swapped::, and
+// their tables: the exports' rows (WideRows()), every row of a byte order (companion part).
+namespace wide {
+YUV565_CONVERT_ROWS(YUV565_ROW_DECLARE, )
+}  // namespace wide
+namespace wide_swapped {
+YUV565_CONVERT_565_ROWS(YUV565_ROW_DECLARE, )
+}  // namespace wide_swapped
 ConvertRows WideRows();
-// The plain scalar rows.
+ConvertRows WideRows(bool swapped);
+// The plain scalar rows: the exports' (NarrowRows()), every row of a form (companion part).
 ConvertRows NarrowRows();
+ConvertRows NarrowRows(ConvertForm form);
 
 }  // namespace scalar
 
-// The SIMD rows of each level: the scalar rows' contracts, for factors that each fit 16 bits
-// (-32768..32767), and the scalar rows' bytes. Each converts its run in whole vectors, the last
+// The SIMD rows of each level: the scalar rows' contracts, for the factors ConvertRowsFor
+// gives them, and the scalar rows' bytes. Each converts its run in whole vectors, the last
 // ending with the run (ForEachStep, common/tail.h); a run shorter than a vector goes to the
-// scalar row.
+// scalar row. The same four namespaces per form as the scalar rows.
+#define YUV565_CONVERT_DECLARE_FORMS                  \
+  YUV565_CONVERT_ROWS(YUV565_ROW_DECLARE, )            \
+  namespace swapped {                                  \
+  YUV565_CONVERT_565_ROWS(YUV565_ROW_DECLARE, )        \
+  }                                                    \
+  namespace limited {                                  \
+  YUV565_CONVERT_ROWS(YUV565_ROW_DECLARE, )            \
+  }                                                    \
+  namespace limited_swapped {                          \
+  YUV565_CONVERT_565_ROWS(YUV565_ROW_DECLARE, )        \
+  }
 namespace sse2 {
-YUV565_CONVERT_ROWS(YUV565_ROW_DECLARE, )
+YUV565_CONVERT_DECLARE_FORMS
+// Non-temporal stores are SSE2's; the AVX2 level keeps these.
+StreamRowFn StreamRow;
+StoreFenceFn StoreFence;
 }  // namespace sse2
 namespace avx2 {
-YUV565_CONVERT_ROWS(YUV565_ROW_DECLARE, )
+YUV565_CONVERT_DECLARE_FORMS
 }  // namespace avx2
 namespace neon {
-YUV565_CONVERT_ROWS(YUV565_ROW_DECLARE, )
+YUV565_CONVERT_DECLARE_FORMS
 }  // namespace neon
+#undef YUV565_CONVERT_DECLARE_FORMS
 
-// Each architecture's fill: sets the rows of `level` that its levels improve, the rest stay.
+// Fills `rows` with the rows of namespace `isa` (sse2, avx2, neon) for `form`.
+#define YUV565_CONVERT_FILL_FORM(isa, form)                          \
+  do {                                                               \
+    if (!(form).limited) {                                           \
+      YUV565_CONVERT_24_ROWS(YUV565_ROW_SET, isa)                    \
+      if ((form).swapped) {                                          \
+        YUV565_CONVERT_565_ROWS(YUV565_ROW_SET, isa::swapped)        \
+      } else {                                                       \
+        YUV565_CONVERT_565_ROWS(YUV565_ROW_SET, isa)                 \
+      }                                                              \
+    } else {                                                         \
+      YUV565_CONVERT_24_ROWS(YUV565_ROW_SET, isa::limited)           \
+      if ((form).swapped) {                                          \
+        YUV565_CONVERT_565_ROWS(YUV565_ROW_SET, isa::limited_swapped) \
+      } else {                                                       \
+        YUV565_CONVERT_565_ROWS(YUV565_ROW_SET, isa::limited)        \
+      }                                                              \
+    }                                                                \
+  } while (0)
+
+// Each architecture's fills: set the rows of `level` that its levels improve, the rest stay:
+// the exports' rows, or every row of `form` (companion part).
 namespace x86 {
 void FillConvertRows(Isa level, ConvertRows* rows);
+void FillConvertRows(Isa level, ConvertForm form, ConvertRows* rows);
 }  // namespace x86
 namespace arm {
 void FillConvertRows(Isa level, ConvertRows* rows);
+void FillConvertRows(Isa level, ConvertForm form, ConvertRows* rows);
 }  // namespace arm
 
 }  // namespace yuv565

@@ -5,34 +5,11 @@
 namespace yuv565 {
 
 EncodeRows EncodeRowsFor(Isa level) {
-  EncodeRows rows{};
-  rows.RGB565toYUV420RowPair = scalar::RGB565toYUV420RowPair;
-  rows.RGB565toYUV420RowPairTail = scalar::RGB565toYUV420RowPairTail;
-  rows.RGB565toYRow = scalar::RGB565toYRow;
-  // Each level replaces the members it has SIMD rows for; the rest stay scalar.
-  switch (level) {
-    case Isa::kScalar:
-      break;
-    case Isa::kSse2:
-#if defined(YUV565_HAVE_SSE2)
-      rows.RGB565toYUV420RowPair = sse2::RGB565toYUV420RowPair;
-      rows.RGB565toYRow = sse2::RGB565toYRow;
-#endif
-      break;
-    case Isa::kAvx2:
-#if defined(YUV565_HAVE_AVX2)
-      rows.RGB565toYUV420RowPair = avx2::RGB565toYUV420RowPair;
-      rows.RGB565toYRow = avx2::RGB565toYRow;
-#endif
-      break;
-    case Isa::kNeon:
-#if defined(YUV565_HAVE_NEON)
-      rows.RGB565toYUV420RowPair = neon::RGB565toYUV420RowPair;
-      rows.RGB565toYRow = neon::RGB565toYRow;
-#endif
-      break;
-  }
-  return rows;
+  EncodeRows table{};
+  EncodeRows* rows = &table;
+  YUV565_ENCODE_ROWS(YUV565_ROW_SET, scalar)
+  YUV565_FILL_ARCH_ROWS(FillEncodeRows, level, rows);
+  return table;
 }
 
 }  // namespace yuv565

@@ -6,62 +6,65 @@
 #include <cstdint>
 
 #include "common/cpu.h"
+#include "common/rows.h"
+#include "common/tail.h"
 
 namespace yuv565 {
 
-// s0 and s1 are two source rows (upper, lower), y0 and y1 their luma rows, u and v the one
-// chroma row of the pair. Every pixel gets its luma; the U and V of a pair of columns come
-// from its upper-left pixel. Any alignment of the pointers' types; nothing is read or written
-// past the run.
+// The rows' types. s0 and s1 are two source rows (upper, lower), y0 and y1 their luma rows, u
+// and v the one chroma row of the pair. Every pixel gets its luma; the U and V of the pair of
+// columns 2c, 2c + 1 come from its upper-left pixel s0[2c]. width >= 0; reads width pixels of
+// each source row, writes width bytes of each luma row and width / 2 of u and v (a lone last
+// column has luma only); any alignment of the pointers' types; nothing read or written past
+// the run.
+using EncodePairFn = void(const uint16_t* s0, const uint16_t* s1, uint8_t* y0, uint8_t* y1,
+                          uint8_t* u, uint8_t* v, int32_t width);
+// Luma only, for a last row without a partner: width >= 0 pixels of s read, width bytes of y
+// written.
+using EncodeLumaFn = void(const uint16_t* s, uint8_t* y, int32_t width);
+
+// The converter's rows: X(arg, Type, name) for each (common/rows.h).
+#define YUV565_ENCODE_ROWS(X, arg)               \
+  X(arg, EncodePairFn, RGB565toYUV420RowPair)    \
+  X(arg, EncodeLumaFn, RGB565toYRow)
+
 struct EncodeRows {
-  // Whole groups of four columns: width a multiple of 4 (>= 0). Reads width pixels of s0 and
-  // s1; writes width bytes of y0 and y1 and width / 2 bytes of u and v.
-  void (*RGB565toYUV420RowPair)(const uint16_t* s0, const uint16_t* s1, uint8_t* y0,
-                                uint8_t* y1, uint8_t* u, uint8_t* v, int32_t width);
-  // The last 1 to 3 columns of a pair, after the whole groups: width in 0..3. Reads width
-  // pixels of s0 and s1; writes width bytes of y0 and y1 and width / 2 bytes of u and v (a
-  // lone last column has luma only). Scalar at every level.
-  void (*RGB565toYUV420RowPairTail)(const uint16_t* s0, const uint16_t* s1, uint8_t* y0,
-                                    uint8_t* y1, uint8_t* u, uint8_t* v, int32_t width);
-  // Luma only, for a last row without a partner: width >= 0 pixels of s read, width bytes of y
-  // written.
-  void (*RGB565toYRow)(const uint16_t* s, uint8_t* y, int32_t width);
+  YUV565_ENCODE_ROWS(YUV565_ROW_MEMBER, )
 };
 
 // The rows for `level`, filled in code and returned by value.
 EncodeRows EncodeRowsFor(Isa level);
 
-namespace scalar {
+// The rows of each level and each architecture's fill (common/rows.h). The scalar rows work by
+// table lookup: two lookups (a word's high and low byte), an addition and a shift per sample;
+// U and V for one pixel in four; they are the ARMv4 path and the short-run path. The SIMD rows have the same
+// contracts and bytes, formed with exact multiplications (encode_simd.h); each steps through the
+// even part of its run with ForEachStep (common/tail.h), every step starting on an even column
+// (the chroma phase) and the last ending with it, rewriting equal bytes; a lone last column and
+// runs shorter than one step go to the scalar row.
+YUV565_DECLARE_ROWS(YUV565_ENCODE_ROWS, EncodeRows, FillEncodeRows)
 
-// The reference rows, by table lookup: three lookups, two additions, a shift and an offset per
-// sample; U and V computed for one pixel in four.
-void RGB565toYUV420RowPair(const uint16_t* s0, const uint16_t* s1, uint8_t* y0, uint8_t* y1,
-                           uint8_t* u, uint8_t* v, int32_t width);
-void RGB565toYUV420RowPairTail(const uint16_t* s0, const uint16_t* s1, uint8_t* y0, uint8_t* y1,
-                               uint8_t* u, uint8_t* v, int32_t width);
-void RGB565toYRow(const uint16_t* s, uint8_t* y, int32_t width);
+// Defines a SIMD level's two rows from its steps of k columns: pair(s0, s1, y0, y1, u, v, x)
+// for columns x..x + k - 1 of a row pair (x even), luma(s, y, x) for those of one row.
+#define YUV565_ENCODE_SIMD_ROWS(k, pair, luma)                                                 \
+  void RGB565toYUV420RowPair(const uint16_t* s0, const uint16_t* s1, uint8_t* y0, uint8_t* y1, \
+                             uint8_t* u, uint8_t* v, int32_t width) {                         \
+    if (width < (k)) {                                                                        \
+      scalar::RGB565toYUV420RowPair(s0, s1, y0, y1, u, v, width);                             \
+      return;                                                                                 \
+    }                                                                                         \
+    StepThrough<k>(width & ~1, [&](int32_t x) { pair(s0, s1, y0, y1, u, v, x); });            \
+    if (width & 1) {                                                                          \
+      const int32_t x = width - 1;                                                            \
+      scalar::RGB565toYUV420RowPair(s0 + x, s1 + x, y0 + x, y1 + x, u + x / 2, v + x / 2, 1); \
+    }                                                                                         \
+  }                                                                                           \
+  void RGB565toYRow(const uint16_t* s, uint8_t* y, int32_t width) {                           \
+    if (!StepThrough<k>(width, [&](int32_t x) { luma(s, y, x); })) {                          \
+      scalar::RGB565toYRow(s, y, width);                                                      \
+    }                                                                                         \
+  }
 
-}  // namespace scalar
-
-// The SIMD rows: whole vectors in SIMD, the rest of the run through the scalar row, so every
-// level gives the scalar result. The pair tail stays scalar at every level.
-namespace sse2 {
-void RGB565toYUV420RowPair(const uint16_t* s0, const uint16_t* s1, uint8_t* y0, uint8_t* y1,
-                           uint8_t* u, uint8_t* v, int32_t width);
-void RGB565toYRow(const uint16_t* s, uint8_t* y, int32_t width);
-}  // namespace sse2
-
-namespace avx2 {
-void RGB565toYUV420RowPair(const uint16_t* s0, const uint16_t* s1, uint8_t* y0, uint8_t* y1,
-                           uint8_t* u, uint8_t* v, int32_t width);
-void RGB565toYRow(const uint16_t* s, uint8_t* y, int32_t width);
-}  // namespace avx2
-
-namespace neon {
-void RGB565toYUV420RowPair(const uint16_t* s0, const uint16_t* s1, uint8_t* y0, uint8_t* y1,
-                           uint8_t* u, uint8_t* v, int32_t width);
-void RGB565toYRow(const uint16_t* s, uint8_t* y, int32_t width);
-}  // namespace neon
 }  // namespace yuv565
 
 #endif  // YUV565_SRC_ENCODE_ENCODE_ROWS_H_

@@ -1,9 +1,11 @@
-// The lookup tables of the RGB565-to-YUV converter. Each is indexed by one colour field and
-// holds field * factor, the factor in Q14 per unit of the field: the studio-range BT.709
+// The lookup tables of the RGB565-to-YUV converter. A sample's sum is linear in the colour
+// fields, field * factor each, the factor in Q14 per unit of the field: the studio-range BT.709
 // weight per unit of an 8-bit channel (Y 2980, 10023, 1012; U -1648, -5529, 7168; V 7168,
 // -6507, -659 for red, green, blue) times 8 for a 5-bit field and times 4 for the 6-bit
-// green, since a field is taken as the top bits of its 8-bit channel. Three lookups summed
-// and shifted down by 14 give one sample, with no multiplication per pixel.
+// green, since a field is taken as the top bits of its 8-bit channel. A word's high byte holds
+// red and green's top 3 bits, its low byte green's low 3 bits and blue, so the sum is one entry
+// of a high-byte table plus one of a low-byte table, shifted down by 14: two lookups and no
+// multiplication per sample.
 #ifndef YUV565_SRC_ENCODE_ENCODE_TABLES_H_
 #define YUV565_SRC_ENCODE_ENCODE_TABLES_H_
 
@@ -24,32 +26,6 @@ inline constexpr int32_t kVFromRFactor = 57344;
 inline constexpr int32_t kVFromGFactor = -26028;
 inline constexpr int32_t kVFromBFactor = -5272;
 
-// Red and blue fields are 5 bits (32 entries), green 6 bits (64 entries).
-template <size_t kEntries>
-struct FieldTable {
-  int32_t entry[kEntries];
-  constexpr int32_t operator[](uint32_t field) const { return entry[field]; }
-};
-
-template <size_t kEntries>
-constexpr FieldTable<kEntries> MakeFieldTable(int32_t factor) {
-  FieldTable<kEntries> table{};
-  for (size_t i = 0; i < kEntries; ++i) table.entry[i] = static_cast<int32_t>(i) * factor;
-  return table;
-}
-
-inline constexpr FieldTable<32> YFromR = MakeFieldTable<32>(kYFromRFactor);
-inline constexpr FieldTable<64> YFromG = MakeFieldTable<64>(kYFromGFactor);
-inline constexpr FieldTable<32> YFromB = MakeFieldTable<32>(kYFromBFactor);
-inline constexpr FieldTable<32> UFromR = MakeFieldTable<32>(kUFromRFactor);
-inline constexpr FieldTable<64> UFromG = MakeFieldTable<64>(kUFromGFactor);
-inline constexpr FieldTable<32> UFromB = MakeFieldTable<32>(kUFromBFactor);
-// Red weighs in V exactly as blue does in U, so the two share one table.
-static_assert(kVFromRFactor == kUFromBFactor, "VFromR is stored as UFromB");
-inline constexpr const FieldTable<32>& VFromR = UFromB;
-inline constexpr FieldTable<64> VFromG = MakeFieldTable<64>(kVFromGFactor);
-inline constexpr FieldTable<32> VFromB = MakeFieldTable<32>(kVFromBFactor);
-
 // The fields of an RGB565 pixel: red 0..31, green 0..63, blue 0..31.
 constexpr uint32_t RedOf(uint16_t p) { return static_cast<uint32_t>(p) >> 11; }
 constexpr uint32_t GreenOf(uint16_t p) { return (static_cast<uint32_t>(p) >> 5) & 0x3Fu; }
@@ -57,19 +33,74 @@ constexpr uint32_t BlueOf(uint16_t p) { return static_cast<uint32_t>(p) & 0x1Fu;
 
 // Y = (sum >> 14) + 16, U and V = (sum >> 14) + 128, shifts rounding toward minus infinity,
 // no rounding term and no clamp: over every pixel value Y stays in 16..230, U in 18..236 and
-// V in 17..236, so each fits a byte. The largest sum magnitude is under 2^21.
-constexpr uint8_t YOf(uint16_t p) {
-  return static_cast<uint8_t>(((YFromR[RedOf(p)] + YFromG[GreenOf(p)] + YFromB[BlueOf(p)]) >> 14) +
-                              16);
+// V in 17..236, so each fits a byte. The largest sum magnitude is under 2^21. The offsets are
+// folded into the high-byte entries as offset * 2^14, which changes no shifted sum.
+// Padded to 16 bytes: an entry's address is the table's plus the byte shifted left by 4.
+struct ByteSums {
+  int32_t y;
+  int32_t u;
+  int32_t v;
+  int32_t unused;
+};
+// Two tables of 256 entries, one per byte, kept apart so that a row holds each in a register.
+struct ByteSumTable {
+  ByteSums entry[256];
+};
+
+// High byte: red = byte >> 3, green's top bits = byte & 7, and the offsets.
+constexpr ByteSumTable MakeHighByteSums() {
+  ByteSumTable t{};
+  for (int32_t i = 0; i < 256; ++i) {
+    const int32_t red = i >> 3, green = (i & 7) << 3;
+    t.entry[i] = {red * kYFromRFactor + green * kYFromGFactor + (16 << 14),
+                  red * kUFromRFactor + green * kUFromGFactor + (128 << 14),
+                  red * kVFromRFactor + green * kVFromGFactor + (128 << 14), 0};
+  }
+  return t;
 }
-constexpr uint8_t UOf(uint16_t p) {
-  return static_cast<uint8_t>(((UFromR[RedOf(p)] + UFromG[GreenOf(p)] + UFromB[BlueOf(p)]) >> 14) +
-                              128);
+// Low byte: green's low bits = byte >> 5, blue = byte & 31.
+constexpr ByteSumTable MakeLowByteSums() {
+  ByteSumTable t{};
+  for (int32_t i = 0; i < 256; ++i) {
+    const int32_t green = i >> 5, blue = i & 31;
+    t.entry[i] = {green * kYFromGFactor + blue * kYFromBFactor,
+                  green * kUFromGFactor + blue * kUFromBFactor,
+                  green * kVFromGFactor + blue * kVFromBFactor, 0};
+  }
+  return t;
 }
-constexpr uint8_t VOf(uint16_t p) {
-  return static_cast<uint8_t>(((VFromR[RedOf(p)] + VFromG[GreenOf(p)] + VFromB[BlueOf(p)]) >> 14) +
-                              128);
+
+inline constexpr ByteSumTable kHighByteSums = MakeHighByteSums();
+inline constexpr ByteSumTable kLowByteSums = MakeLowByteSums();
+
+constexpr uint8_t YOf(uint32_t high, uint32_t low) {
+  return static_cast<uint8_t>((kHighByteSums.entry[high].y + kLowByteSums.entry[low].y) >> 14);
 }
+constexpr uint8_t UOf(uint32_t high, uint32_t low) {
+  return static_cast<uint8_t>((kHighByteSums.entry[high].u + kLowByteSums.entry[low].u) >> 14);
+}
+constexpr uint8_t VOf(uint32_t high, uint32_t low) {
+  return static_cast<uint8_t>((kHighByteSums.entry[high].v + kLowByteSums.entry[low].v) >> 14);
+}
+
+// The sums field by field, as the factors define them: the tables' split changes no sample.
+constexpr int32_t FieldSum(uint16_t p, int32_t r, int32_t g, int32_t b) {
+  return static_cast<int32_t>(RedOf(p)) * r + static_cast<int32_t>(GreenOf(p)) * g +
+         static_cast<int32_t>(BlueOf(p)) * b;
+}
+constexpr bool TablesMatchFields() {
+  for (int32_t p = 0; p < 65536; ++p) {
+    const uint16_t w = static_cast<uint16_t>(p);
+    const uint32_t h = static_cast<uint32_t>(p) >> 8, l = static_cast<uint32_t>(p) & 0xFF;
+    if (YOf(h, l) != ((FieldSum(w, kYFromRFactor, kYFromGFactor, kYFromBFactor) >> 14) + 16) ||
+        UOf(h, l) != ((FieldSum(w, kUFromRFactor, kUFromGFactor, kUFromBFactor) >> 14) + 128) ||
+        VOf(h, l) != ((FieldSum(w, kVFromRFactor, kVFromGFactor, kVFromBFactor) >> 14) + 128)) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(TablesMatchFields(), "the byte tables give the field sums");
 
 }  // namespace yuv565
 

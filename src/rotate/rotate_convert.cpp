@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "common/cpu.h"
+#include "common/frame.h"
 #include "common/section.h"
 #include "rotate/rotate.h"
 #include "rotate/rotate_rows.h"
@@ -16,13 +17,13 @@ namespace {
 // The shared body of the four kernels (always inlined, so it lands in COLOR with them).
 // Rotation: 0, 1, 2, 3 quarter turns clockwise.
 template <int kTurn>
-YUV565_INLINE void RotateConvert(const FrameDesc* frame, uint16_t* dst, int32_t dstWidth,
-                                 int32_t dstHeight, int32_t dstX, int32_t dstY, int32_t srcX,
-                                 int32_t srcY, int32_t winWidth, int32_t winHeight,
+YUV565_INLINE void RotateConvert(const SourceFrame& src, const Plane<uint16_t>& dst,
+                                 int32_t dstWidth, int32_t dstHeight, int32_t dstX, int32_t dstY,
+                                 int32_t srcX, int32_t srcY, int32_t winWidth, int32_t winHeight,
                                  const RotateRows& rows) {
   constexpr bool kQuarter = (kTurn & 1) != 0;
-  const int64_t width = frame->width;
-  const int64_t height = frame->height;
+  const int64_t width = src.width;
+  const int64_t height = src.height;
   // Clip at the right and bottom: to the frame, then to the destination (a quarter turn makes
   // source columns destination rows), then down to whole 2x2 blocks.
   int64_t w = std::min<int64_t>(width - srcX, winWidth);
@@ -35,7 +36,7 @@ YUV565_INLINE void RotateConvert(const FrameDesc* frame, uint16_t* dst, int32_t 
   w &= ~int64_t{1};
   h &= ~int64_t{1};
 
-  const ptrdiff_t stride = dstWidth;
+  const ptrdiff_t stride = dst.Step();
   // One source column right, one source row down, as destination offsets.
   const ptrdiff_t colStep = kTurn == 0 ? 1 : kTurn == 1 ? stride : kTurn == 2 ? -1 : -stride;
   const ptrdiff_t rowStep = kTurn == 0 ? stride : kTurn == 1 ? -1 : kTurn == 2 ? -stride : 1;
@@ -44,83 +45,80 @@ YUV565_INLINE void RotateConvert(const FrameDesc* frame, uint16_t* dst, int32_t 
   if (kTurn == 1) start += static_cast<ptrdiff_t>(h - 1);
   if (kTurn == 2) start += static_cast<ptrdiff_t>(h - 1) * stride + static_cast<ptrdiff_t>(w - 1);
   if (kTurn == 3) start += static_cast<ptrdiff_t>(w - 1) * stride;
-  uint16_t* out = dst + start;
+  uint16_t* out = dst.data + start;
 
-  // Luma rows are the full width apart, chroma rows width / 2. The chroma of luma row r lies
-  // in chroma row r / 2, so a window starting on an odd row pairs luma rows that straddle two
-  // chroma rows and takes the upper one's colour for both. The chroma of each block is that of
-  // its left pixel's column, (srcX + x) / 2; the last block's stays inside the row because
-  // srcX + w <= width.
-  const ptrdiff_t lumaStride = frame->width;
-  const ptrdiff_t chromaStride = frame->width >> 1;
-  const uint8_t* y0 = frame->plane0 + static_cast<ptrdiff_t>(srcY) * lumaStride + srcX;
-  const ptrdiff_t chromaStart = static_cast<ptrdiff_t>(srcY >> 1) * chromaStride + (srcX >> 1);
-  const uint8_t* u = frame->plane1 + chromaStart;
-  const uint8_t* v = frame->plane2 + chromaStart;
-  const int32_t run = static_cast<int32_t>(w);
-  // Row pair p starts luma row 2p, chroma row p and destination offset 2p * rowStep; pointers
-  // are formed only for pairs that exist.
-  int64_t y = 0;
-  if (kQuarter) {
-    // Strips of kRotateBandRows rows, so that each destination row receives that many
-    // neighbouring pixels at once; the rows below the last whole strip go pair by pair.
-    for (; y + kRotateBandRows <= h; y += kRotateBandRows) {
-      const ptrdiff_t p = static_cast<ptrdiff_t>(y >> 1);
-      rows.YUV420toRGB16RotateStrip(y0 + 2 * p * lumaStride, lumaStride, u + p * chromaStride,
-                                    v + p * chromaStride, chromaStride, out + 2 * p * rowStep,
-                                    colStep, rowStep, run);
-    }
-  }
-  for (; y < h; y += 2) {
+  // The chroma of luma row r lies in chroma row r / 2, so a window starting on an odd row pairs
+  // luma rows that straddle two chroma rows and takes the upper one's colour for both. The
+  // chroma of each block is that of its left pixel's column, (srcX + x) / 2; the last block's
+  // stays inside the row because srcX + w <= width.
+  const ptrdiff_t lumaStride = src.plane[0].stride;
+  const ptrdiff_t uStride = src.plane[1].stride;
+  const ptrdiff_t vStride = src.plane[2].stride;
+  const uint8_t* y0 = src.plane[0].data + static_cast<ptrdiff_t>(srcY) * lumaStride + srcX;
+  const ptrdiff_t chromaRow = srcY >> 1;
+  const uint8_t* u = src.plane[1].data + chromaRow * uStride + (srcX >> 1);
+  const uint8_t* v = src.plane[2].data + chromaRow * vStride + (srcX >> 1);
+  // Row pair p starts luma row 2p, chroma row p and destination offset 2p * rowStep; column x
+  // (even) luma x, chroma x / 2 and destination offset x * colStep. Pointers are formed only
+  // for pairs that exist.
+  auto pairs = [&](int64_t y, int64_t x, int32_t run) {
     const ptrdiff_t p = static_cast<ptrdiff_t>(y >> 1);
-    const uint8_t* upper = y0 + 2 * p * lumaStride;
-    rows.YUV420toRGB16RotateRowPair(upper, upper + lumaStride, u + p * chromaStride,
-                                    v + p * chromaStride, out + 2 * p * rowStep, colStep,
-                                    rowStep, run);
+    const ptrdiff_t c = static_cast<ptrdiff_t>(x);
+    const uint8_t* upper = y0 + 2 * p * lumaStride + c;
+    uint16_t* d = out + 2 * p * rowStep + c * colStep;
+    if (kQuarter && y + kRotateBandRows <= h) {
+      rows.YUV420toRGB16RotateStrip(upper, lumaStride, u + p * uStride + c / 2, uStride,
+                                    v + p * vStride + c / 2, vStride, d, colStep, rowStep, run);
+    } else {
+      rows.YUV420toRGB16RotateRowPair(upper, upper + lumaStride, u + p * uStride + c / 2,
+                                      v + p * vStride + c / 2, d, colStep, rowStep, run);
+    }
+  };
+  if (!kQuarter) {
+    for (int64_t y = 0; y < h; y += 2) pairs(y, 0, static_cast<int32_t>(w));
+    return;
   }
+  // Under a quarter turn the window goes out in stretches of kStretch columns, each walked down
+  // the whole window in strips of kRotateBandRows rows (so that each destination row receives
+  // that many neighbouring pixels at once; the rows below the last whole strip pair by pair): a
+  // stretch fills its kStretch destination rows from end to end before the walk moves on, so
+  // the destination rows in flight, their cache lines and their pages stay few.
+  // 32 columns, one AVX2 step, measured fastest at 2160p (64 and more slower): a strip then
+  // touches 32 destination rows and the few lines of its 16 source rows, all in L1.
+  constexpr int64_t kStretch = 32;
+  ForEachStretch(w, kStretch, [&](int64_t x, int32_t run) {
+    int64_t y = 0;
+    for (; y + kRotateBandRows <= h; y += kRotateBandRows) pairs(y, x, run);
+    for (; y < h; y += 2) pairs(y, x, run);
+  });
 }
 
 }  // namespace
 
-YUV565_COLOR int32_t YUV420toRGB16Rotate0(const FrameDesc* frame, uint16_t* dst,
-                                          int32_t dstWidth, int32_t dstHeight, int32_t dstX,
-                                          int32_t dstY, int32_t srcX, int32_t srcY,
-                                          int32_t winWidth, int32_t winHeight,
-                                          const RotateRows& rows) {
-  RotateConvert<0>(frame, dst, dstWidth, dstHeight, dstX, dstY, srcX, srcY, winWidth,
-                   winHeight, rows);
-  return 1;
+SourceFrame RotateFrameSource(const FrameDesc& frame) {
+  const ptrdiff_t chromaStride = frame.width >> 1;
+  return SourceFrame{frame.width,
+                     frame.height,
+                     {{frame.plane0, frame.width},
+                      {frame.plane1, chromaStride},
+                      {frame.plane2, chromaStride}}};
 }
 
-YUV565_COLOR int32_t YUV420toRGB16Rotate90(const FrameDesc* frame, uint16_t* dst,
-                                           int32_t dstWidth, int32_t dstHeight, int32_t dstX,
-                                           int32_t dstY, int32_t srcX, int32_t srcY,
-                                           int32_t winWidth, int32_t winHeight,
-                                           const RotateRows& rows) {
-  RotateConvert<1>(frame, dst, dstWidth, dstHeight, dstX, dstY, srcX, srcY, winWidth,
-                   winHeight, rows);
-  return 1;
-}
-
-YUV565_COLOR int32_t YUV420toRGB16Rotate180(const FrameDesc* frame, uint16_t* dst,
-                                            int32_t dstWidth, int32_t dstHeight, int32_t dstX,
-                                            int32_t dstY, int32_t srcX, int32_t srcY,
-                                            int32_t winWidth, int32_t winHeight,
-                                            const RotateRows& rows) {
-  RotateConvert<2>(frame, dst, dstWidth, dstHeight, dstX, dstY, srcX, srcY, winWidth,
-                   winHeight, rows);
-  return 1;
-}
-
-YUV565_COLOR int32_t YUV420toRGB16Rotate270(const FrameDesc* frame, uint16_t* dst,
-                                            int32_t dstWidth, int32_t dstHeight, int32_t dstX,
-                                            int32_t dstY, int32_t srcX, int32_t srcY,
-                                            int32_t winWidth, int32_t winHeight,
-                                            const RotateRows& rows) {
-  RotateConvert<3>(frame, dst, dstWidth, dstHeight, dstX, dstY, srcX, srcY, winWidth,
-                   winHeight, rows);
-  return 1;
-}
+// The four kernels, one turn each.
+#define YUV565_ROTATE_CONVERT_KERNEL(name, turn)                                              \
+  YUV565_COLOR int32_t name(const SourceFrame& src, const Plane<uint16_t>& dst,                 \
+                            int32_t dstWidth, int32_t dstHeight, int32_t dstX, int32_t dstY,    \
+                            int32_t srcX, int32_t srcY, int32_t winWidth, int32_t winHeight,    \
+                            const RotateRows& rows) {                                           \
+    RotateConvert<turn>(src, dst, dstWidth, dstHeight, dstX, dstY, srcX, srcY, winWidth,        \
+                        winHeight, rows);                                                       \
+    return 1;                                                                                   \
+  }
+YUV565_ROTATE_CONVERT_KERNEL(YUV420toRGB16Rotate0, 0)
+YUV565_ROTATE_CONVERT_KERNEL(YUV420toRGB16Rotate90, 1)
+YUV565_ROTATE_CONVERT_KERNEL(YUV420toRGB16Rotate180, 2)
+YUV565_ROTATE_CONVERT_KERNEL(YUV420toRGB16Rotate270, 3)
+#undef YUV565_ROTATE_CONVERT_KERNEL
 
 }  // namespace yuv565
 
@@ -137,19 +135,9 @@ extern "C" YUV565_API int32_t gYUV420toRGB16Rotate(const FrameDesc* frame, uint1
   if (rotation > 3) return -1;
   // Nothing is clipped at the top or left, so a position left of or above an edge is refused.
   if (srcX < 0 || srcY < 0 || dstX < 0 || dstY < 0) return -1;
-  const RotateRows rows = RotateRowsFor(CpuLevel());
-  switch (rotation) {
-    case ROTATE_0:
-      return YUV420toRGB16Rotate0(frame, dst, dstWidth, dstHeight, dstX, dstY, srcX, srcY,
-                                  winWidth, winHeight, rows);
-    case ROTATE_90:
-      return YUV420toRGB16Rotate90(frame, dst, dstWidth, dstHeight, dstX, dstY, srcX, srcY,
-                                   winWidth, winHeight, rows);
-    case ROTATE_180:
-      return YUV420toRGB16Rotate180(frame, dst, dstWidth, dstHeight, dstX, dstY, srcX, srcY,
-                                    winWidth, winHeight, rows);
-    default:
-      return YUV420toRGB16Rotate270(frame, dst, dstWidth, dstHeight, dstX, dstY, srcX, srcY,
-                                    winWidth, winHeight, rows);
-  }
+  RotateConvertKernel* kernel =
+      KernelForTurn(rotation, YUV420toRGB16Rotate0, YUV420toRGB16Rotate90, YUV420toRGB16Rotate180,
+                    YUV420toRGB16Rotate270);
+  return kernel(RotateFrameSource(*frame), {dst, 2 * static_cast<ptrdiff_t>(dstWidth)}, dstWidth,
+                dstHeight, dstX, dstY, srcX, srcY, winWidth, winHeight, RotateRowsFor(CpuLevel()));
 }

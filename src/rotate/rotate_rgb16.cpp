@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/cpu.h"
+#include "common/frame.h"
 #include "rotate/rotate.h"
 #include "rotate/rotate_rows.h"
 #include "yuv565.h"
@@ -23,11 +24,11 @@ struct CopyPlan {
 
 // Clamps the positions from above, clips the window to the source and then to the
 // destination (turned by a quarter when kQuarter). Returns false when nothing is copied, in
-// which case no offset was formed.
+// which case no offset was formed. Offsets are in pixels, rows srcStep and dstStep apart.
 template <int kTurn>
-bool PlanCopy(int32_t srcWidth, int32_t srcHeight, int32_t srcX, int32_t srcY,
-              int32_t winWidth, int32_t winHeight, int32_t dstX, int32_t dstY,
-              int32_t dstWidth, int32_t dstHeight, CopyPlan* plan) {
+bool PlanCopy(int32_t srcWidth, int32_t srcHeight, ptrdiff_t srcStep, int32_t srcX, int32_t srcY,
+              int32_t winWidth, int32_t winHeight, int32_t dstX, int32_t dstY, int32_t dstWidth,
+              int32_t dstHeight, ptrdiff_t dstStep, CopyPlan* plan) {
   constexpr bool kQuarter = (kTurn & 1) != 0;
   // Positions past an edge move to that edge (and then leave nothing to copy).
   const int64_t sx = std::min(srcX, srcWidth);
@@ -46,14 +47,14 @@ bool PlanCopy(int32_t srcWidth, int32_t srcHeight, int32_t srcX, int32_t srcY,
   // Also covers negative sizes: a negative width or height clamps a position below zero and
   // leaves no room.
   if (w <= 0 || h <= 0 || sx < 0 || sy < 0 || dx < 0 || dy < 0) return false;
-  const ptrdiff_t stride = dstWidth;
+  const ptrdiff_t stride = dstStep;
   ptrdiff_t start = static_cast<ptrdiff_t>(dy) * stride + static_cast<ptrdiff_t>(dx);
   if (kTurn == 1) start += static_cast<ptrdiff_t>(h - 1);
   if (kTurn == 2) start += static_cast<ptrdiff_t>(h - 1) * stride + static_cast<ptrdiff_t>(w - 1);
   if (kTurn == 3) start += static_cast<ptrdiff_t>(w - 1) * stride;
   plan->w = w;
   plan->h = h;
-  plan->srcStart = static_cast<ptrdiff_t>(sy) * srcWidth + static_cast<ptrdiff_t>(sx);
+  plan->srcStart = static_cast<ptrdiff_t>(sy) * srcStep + static_cast<ptrdiff_t>(sx);
   plan->dstStart = start;
   return true;
 }
@@ -61,22 +62,23 @@ bool PlanCopy(int32_t srcWidth, int32_t srcHeight, int32_t srcX, int32_t srcY,
 // The turned copies: each source row goes out with a fixed step per pixel, and the next row
 // starts one fixed step further on.
 template <int kTurn>
-void CopyTurned(const uint16_t* src, uint16_t* dst, int32_t srcWidth, int32_t srcHeight,
-                int32_t srcX, int32_t srcY, int32_t winWidth, int32_t winHeight, int32_t dstX,
-                int32_t dstY, int32_t dstWidth, int32_t dstHeight, const RotateRows& rows) {
+void CopyTurned(const SourceImage16& src, const Plane<uint16_t>& dst, int32_t srcX, int32_t srcY,
+                int32_t winWidth, int32_t winHeight, int32_t dstX, int32_t dstY, int32_t dstWidth,
+                int32_t dstHeight, const RotateRows& rows) {
   CopyPlan p;
-  if (!PlanCopy<kTurn>(srcWidth, srcHeight, srcX, srcY, winWidth, winHeight, dstX, dstY,
-                       dstWidth, dstHeight, &p)) {
+  const ptrdiff_t srcStep = src.pixels.Step();
+  if (!PlanCopy<kTurn>(src.width, src.height, srcStep, srcX, srcY, winWidth, winHeight, dstX,
+                       dstY, dstWidth, dstHeight, dst.Step(), &p)) {
     return;
   }
-  const ptrdiff_t stride = dstWidth;
+  const ptrdiff_t stride = dst.Step();
   // Next pixel of a source row, next source row, as destination offsets.
   const ptrdiff_t pixelStep = kTurn == 1 ? stride : kTurn == 2 ? -1 : -stride;
   const ptrdiff_t rowStep = kTurn == 1 ? -1 : kTurn == 2 ? -stride : 1;
-  const uint16_t* s = src + p.srcStart;
-  uint16_t* d = dst + p.dstStart;
+  const uint16_t* s = src.pixels.data + p.srcStart;
+  uint16_t* d = dst.data + p.dstStart;
   auto srcAt = [&](int64_t y, int64_t x) {
-    return s + static_cast<ptrdiff_t>(y) * srcWidth + static_cast<ptrdiff_t>(x);
+    return s + static_cast<ptrdiff_t>(y) * srcStep + static_cast<ptrdiff_t>(x);
   };
   auto dstAt = [&](int64_t y, int64_t x) {
     return d + static_cast<ptrdiff_t>(y) * rowStep + static_cast<ptrdiff_t>(x) * pixelStep;
@@ -87,59 +89,59 @@ void CopyTurned(const uint16_t* src, uint16_t* dst, int32_t srcWidth, int32_t sr
     }
     return;
   }
-  // Under a quarter turn, blocks of kBlock source rows go out a stretch of kStretch columns at
-  // a time, in bands of kRotateBandRows rows, so that each destination row receives that many
-  // neighbouring words per band and a whole block's worth before the walk moves on; the rows
-  // below the block's last whole band go one by one. The pixels and their places are the same
-  // as a plain walk row by row.
-  constexpr int64_t kBlock = 32;
-  constexpr int64_t kStretch = 64;
+  // Under a quarter turn the window goes out in stretches of kStretch source columns, each
+  // walked down the whole window in bands of kRotateBandRows rows (the rows below the last
+  // whole band one by one): a stretch fills its kStretch destination rows from end to end
+  // before the walk moves on, so the destination rows in flight, their cache lines and their
+  // pages stay few (kStretch rows), and each band reads whole cache lines of its source rows.
+  // The pixels and their places are the same as a plain walk row by row.
+  // 128 columns measured fastest on an AVX2 core with a 48 KB L1 and 1 MB L2 at 2160p (64
+  // and 256 slower): 128 destination rows and a band's 8 source rows stay within the L1 TLB.
+  constexpr int64_t kStretch = 128;
   constexpr int64_t kBand = kRotateBandRows;
-  for (int64_t top = 0; top < p.h; top += kBlock) {
-    const int64_t bottom = std::min(top + kBlock, p.h);
-    for (int64_t x = 0; x < p.w; x += kStretch) {
-      const int32_t run = static_cast<int32_t>(std::min(kStretch, p.w - x));
-      int64_t y = top;
-      for (; y + kBand <= bottom; y += kBand) {
-        if (kTurn == 1) {
-          // Row j of a band lands j words to the left: hand the band over bottom row first,
-          // so that its rows lie in the order of their words.
-          rows.RotateRGB16Band(srcAt(y + kBand - 1, x), -static_cast<ptrdiff_t>(srcWidth),
-                               dstAt(y + kBand - 1, x), pixelStep, run);
-        } else {
-          rows.RotateRGB16Band(srcAt(y, x), srcWidth, dstAt(y, x), pixelStep, run);
-        }
+  ForEachStretch(p.w, kStretch, [&](int64_t x, int32_t run) {
+    int64_t y = 0;
+    for (; y + kBand <= p.h; y += kBand) {
+      if (kTurn == 1) {
+        // Row j of a band lands j words to the left: hand the band over bottom row first, so
+        // that its rows lie in the order of their words.
+        rows.RotateRGB16Band(srcAt(y + kBand - 1, x), -srcStep, dstAt(y + kBand - 1, x),
+                             pixelStep, run);
+      } else {
+        rows.RotateRGB16Band(srcAt(y, x), srcStep, dstAt(y, x), pixelStep, run);
       }
-      for (; y < bottom; ++y) rows.RotateRGB16Row(srcAt(y, x), dstAt(y, x), pixelStep, run);
     }
-  }
+    for (; y < p.h; ++y) rows.RotateRGB16Row(srcAt(y, x), dstAt(y, x), pixelStep, run);
+  });
 }
 
 }  // namespace
 
-int32_t RotateRGB16By0(const uint16_t* src, uint16_t* dst, int32_t srcWidth, int32_t srcHeight,
-                       int32_t srcX, int32_t srcY, int32_t winWidth, int32_t winHeight,
-                       int32_t dstX, int32_t dstY, int32_t dstWidth, int32_t dstHeight,
-                       const RotateRows&) {
+int32_t RotateRGB16By0(const SourceImage16& src, const Plane<uint16_t>& dst, int32_t srcX,
+                       int32_t srcY, int32_t winWidth, int32_t winHeight, int32_t dstX,
+                       int32_t dstY, int32_t dstWidth, int32_t dstHeight, const RotateRows&) {
   CopyPlan p;
-  if (!PlanCopy<0>(srcWidth, srcHeight, srcX, srcY, winWidth, winHeight, dstX, dstY, dstWidth,
-                   dstHeight, &p)) {
+  const ptrdiff_t srcStep = src.pixels.Step();
+  const ptrdiff_t dstStep = dst.Step();
+  if (!PlanCopy<0>(src.width, src.height, srcStep, srcX, srcY, winWidth, winHeight, dstX, dstY,
+                   dstWidth, dstHeight, dstStep, &p)) {
     return 0;
   }
   // Each row is moved as memmove moves it. Between rows: a destination row that starts after
   // its source row ("forward") can only overwrite source rows below it, one that starts at or
-  // before ("backward") only rows above it, since source rows lie at least a window wide apart.
+  // before ("backward") only rows above it, since source rows lie at least a window wide apart
+  // (positive strides of at least a window's row).
   // Nor can a row of one kind overwrite the source of a row of the other kind: with rows a and
   // b pixels apart in source and destination, the forward rows are the bottom ones when b > a,
   // and when b < a the two kinds would need destination rows less than a window apart. So
   // forward rows go bottom to top and backward rows top to bottom, and every source row is
   // read before anything lands on it.
-  const uint16_t* s = src + p.srcStart;
-  uint16_t* d = dst + p.dstStart;
+  const uint16_t* s = src.pixels.data + p.srcStart;
+  uint16_t* d = dst.data + p.dstStart;
   const size_t bytes = static_cast<size_t>(p.w) * sizeof(uint16_t);
   const ptrdiff_t h = static_cast<ptrdiff_t>(p.h);
-  auto srcRow = [&](ptrdiff_t y) { return s + y * srcWidth; };
-  auto dstRow = [&](ptrdiff_t y) { return d + y * dstWidth; };
+  auto srcRow = [&](ptrdiff_t y) { return s + y * srcStep; };
+  auto dstRow = [&](ptrdiff_t y) { return d + y * dstStep; };
   auto forward = [&](ptrdiff_t y) {
     return reinterpret_cast<uintptr_t>(dstRow(y)) > reinterpret_cast<uintptr_t>(srcRow(y));
   };
@@ -152,32 +154,19 @@ int32_t RotateRGB16By0(const uint16_t* src, uint16_t* dst, int32_t srcWidth, int
   return 0;
 }
 
-int32_t RotateRGB16By90(const uint16_t* src, uint16_t* dst, int32_t srcWidth, int32_t srcHeight,
-                        int32_t srcX, int32_t srcY, int32_t winWidth, int32_t winHeight,
-                        int32_t dstX, int32_t dstY, int32_t dstWidth, int32_t dstHeight,
-                        const RotateRows& rows) {
-  CopyTurned<1>(src, dst, srcWidth, srcHeight, srcX, srcY, winWidth, winHeight, dstX, dstY,
-                dstWidth, dstHeight, rows);
-  return 0;
-}
-
-int32_t RotateRGB16By180(const uint16_t* src, uint16_t* dst, int32_t srcWidth,
-                         int32_t srcHeight, int32_t srcX, int32_t srcY, int32_t winWidth,
-                         int32_t winHeight, int32_t dstX, int32_t dstY, int32_t dstWidth,
-                         int32_t dstHeight, const RotateRows& rows) {
-  CopyTurned<2>(src, dst, srcWidth, srcHeight, srcX, srcY, winWidth, winHeight, dstX, dstY,
-                dstWidth, dstHeight, rows);
-  return 0;
-}
-
-int32_t RotateRGB16By270(const uint16_t* src, uint16_t* dst, int32_t srcWidth,
-                         int32_t srcHeight, int32_t srcX, int32_t srcY, int32_t winWidth,
-                         int32_t winHeight, int32_t dstX, int32_t dstY, int32_t dstWidth,
-                         int32_t dstHeight, const RotateRows& rows) {
-  CopyTurned<3>(src, dst, srcWidth, srcHeight, srcX, srcY, winWidth, winHeight, dstX, dstY,
-                dstWidth, dstHeight, rows);
-  return 0;
-}
+// The turned kernels.
+#define YUV565_ROTATE_COPY_KERNEL(name, turn)                                                    \
+  int32_t name(const SourceImage16& src, const Plane<uint16_t>& dst, int32_t srcX, int32_t srcY, \
+               int32_t winWidth, int32_t winHeight, int32_t dstX, int32_t dstY,                 \
+               int32_t dstWidth, int32_t dstHeight, const RotateRows& rows) {                   \
+    CopyTurned<turn>(src, dst, srcX, srcY, winWidth, winHeight, dstX, dstY, dstWidth, dstHeight, \
+                     rows);                                                                      \
+    return 0;                                                                                    \
+  }
+YUV565_ROTATE_COPY_KERNEL(RotateRGB16By90, 1)
+YUV565_ROTATE_COPY_KERNEL(RotateRGB16By180, 2)
+YUV565_ROTATE_COPY_KERNEL(RotateRGB16By270, 3)
+#undef YUV565_ROTATE_COPY_KERNEL
 
 }  // namespace yuv565
 
@@ -191,19 +180,9 @@ extern "C" YUV565_API int32_t gRotateRGB16(const uint16_t* src, uint16_t* dst, i
   if (rotation > 3) return -1;
   // Nothing is clipped at the top or left, so a position left of or above an edge is refused.
   if (srcX < 0 || srcY < 0 || dstX < 0 || dstY < 0) return -1;
-  const RotateRows rows = RotateRowsFor(CpuLevel());
-  switch (rotation) {
-    case ROTATE_0:
-      return RotateRGB16By0(src, dst, srcWidth, srcHeight, srcX, srcY, winWidth, winHeight,
-                            dstX, dstY, dstWidth, dstHeight, rows);
-    case ROTATE_90:
-      return RotateRGB16By90(src, dst, srcWidth, srcHeight, srcX, srcY, winWidth, winHeight,
-                             dstX, dstY, dstWidth, dstHeight, rows);
-    case ROTATE_180:
-      return RotateRGB16By180(src, dst, srcWidth, srcHeight, srcX, srcY, winWidth, winHeight,
-                              dstX, dstY, dstWidth, dstHeight, rows);
-    default:
-      return RotateRGB16By270(src, dst, srcWidth, srcHeight, srcX, srcY, winWidth, winHeight,
-                              dstX, dstY, dstWidth, dstHeight, rows);
-  }
+  RotateCopyKernel* kernel = KernelForTurn(rotation, RotateRGB16By0, RotateRGB16By90,
+                                            RotateRGB16By180, RotateRGB16By270);
+  const SourceImage16 source{srcWidth, srcHeight, {src, 2 * static_cast<ptrdiff_t>(srcWidth)}};
+  return kernel(source, {dst, 2 * static_cast<ptrdiff_t>(dstWidth)}, srcX, srcY, winWidth,
+                winHeight, dstX, dstY, dstWidth, dstHeight, RotateRowsFor(CpuLevel()));
 }

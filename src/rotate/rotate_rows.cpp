@@ -1,7 +1,9 @@
-// Scalar rows of the rotation module: the reference for every SIMD row and the ARMv4 path.
+// Scalar rows of the rotation module: the reference for every SIMD row, the ARMv4 path and the
+// short-run path of the SIMD rows.
 #include "rotate/rotate_rows.h"
 
 #include "common/pixel.h"
+#include "common/rgb_tables.h"
 #include "common/section.h"
 
 namespace yuv565 {
@@ -12,26 +14,26 @@ YUV565_COLOR void YUV420toRGB16RotateRowPair(const uint8_t* y0, const uint8_t* y
                                              ptrdiff_t colStep, ptrdiff_t rowStep,
                                              int32_t width) {
   constexpr ConvCoeffs c = RotateConvCoeffs;
-  for (int32_t x = 0; x < width; x += 2) {
-    const ChromaTerms t = ComputeChromaTerms(u[x >> 1], v[x >> 1], c);
-    uint16_t* d0 = dst + static_cast<ptrdiff_t>(x) * colStep;  // pixel (x, 0)
-    uint16_t* d1 = d0 + rowStep;                                // pixel (x, 1)
-    d0[0] = ToRGB565(y0[x], t, Dither2x2[0][0]);
-    d0[colStep] = ToRGB565(y0[x + 1], t, Dither2x2[0][1]);
-    d1[0] = ToRGB565(y1[x], t, Dither2x2[1][0]);
-    d1[colStep] = ToRGB565(y1[x + 1], t, Dither2x2[1][1]);
+  static_assert(TermsFitRows(c), "the fixed factors' terms need no clamp");
+  // d walks pixel (x, 0); the loop ends at the first luma row's end.
+  uint16_t* d = dst;
+  for (const uint8_t* const end = y0 + (width & ~1); y0 != end; d += 2 * colStep) {
+    const PairRows p = PairRowsOf<false>(ComputeChromaTerms(*u++, *v++, c), kRows2x2);
+    d[0] = Word565<MachineWords>(p, *y0++ + kUpperLeftAt);
+    d[colStep] = Word565<MachineWords>(p, *y0++ + kUpperRightAt);
+    d[rowStep] = Word565<MachineWords>(p, *y1++ + kLowerLeftAt);
+    d[rowStep + colStep] = Word565<MachineWords>(p, *y1++ + kLowerRightAt);
   }
 }
 
 YUV565_COLOR void YUV420toRGB16RotateStrip(const uint8_t* y, ptrdiff_t lumaStride,
-                                           const uint8_t* u, const uint8_t* v,
-                                           ptrdiff_t chromaStride, uint16_t* dst,
-                                           ptrdiff_t colStep, ptrdiff_t rowStep, int32_t width) {
+                                           const uint8_t* u, ptrdiff_t uStride, const uint8_t* v,
+                                           ptrdiff_t vStride, uint16_t* dst, ptrdiff_t colStep,
+                                           ptrdiff_t rowStep, int32_t width) {
   for (ptrdiff_t k = 0; k < kRotateBandRows / 2; ++k) {
     const uint8_t* upper = y + 2 * k * lumaStride;
-    YUV420toRGB16RotateRowPair(upper, upper + lumaStride, u + k * chromaStride,
-                               v + k * chromaStride, dst + 2 * k * rowStep, colStep, rowStep,
-                               width);
+    YUV420toRGB16RotateRowPair(upper, upper + lumaStride, u + k * uStride, v + k * vStride,
+                               dst + 2 * k * rowStep, colStep, rowStep, width);
   }
 }
 
@@ -60,12 +62,10 @@ void RotateRGB16Band(const uint16_t* src, ptrdiff_t srcStride, uint16_t* dst, pt
 }
 
 RotateRows Rows() {
-  RotateRows rows;
-  rows.YUV420toRGB16RotateRowPair = YUV420toRGB16RotateRowPair;
-  rows.YUV420toRGB16RotateStrip = YUV420toRGB16RotateStrip;
-  rows.RotateRGB16Row = RotateRGB16Row;
-  rows.RotateRGB16Band = RotateRGB16Band;
-  return rows;
+  RotateRows table{};
+  RotateRows* rows = &table;
+  YUV565_ROTATE_ROWS(YUV565_ROW_SET, scalar)
+  return table;
 }
 
 }  // namespace scalar

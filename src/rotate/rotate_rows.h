@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "common/cpu.h"
+#include "common/rows.h"
 #include "yuv565.h"
 
 namespace yuv565 {
@@ -18,36 +19,47 @@ inline constexpr ConvCoeffs RotateConvCoeffs = YUV565_COEFFS_BT709_FULL;
 // a quarter turn they become eight neighbouring words of each destination row.
 inline constexpr int32_t kRotateBandRows = 8;
 
+// The rows' types.
+//
+// RotatePairFn converts `width` (even, >= 2) pixels of two luma rows, y0 the upper, with
+// width / 2 samples of u and v, using RotateConvCoeffs and the 2x2 dither of each pixel's place
+// in the pair (upper row, left column of each two). Source pixel (x, r), r = 0 for y0 and 1 for
+// y1, is stored at dst + x * colStep + r * rowStep; every one of those places must be writable
+// and nothing else is touched. Reads exactly width bytes of y0 and y1 and width / 2 of u and v.
+// A SIMD row takes a contiguous path when colStep is 1 or -1 (no turn or a half turn).
+using RotatePairFn = void(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
+                          const uint8_t* v, uint16_t* dst, ptrdiff_t colStep, ptrdiff_t rowStep,
+                          int32_t width);
+// RotateStripFn converts a strip of kRotateBandRows luma rows as kRotateBandRows / 2 row
+// pairs: pair k is luma rows y + 2k * lumaStride and y + (2k + 1) * lumaStride with chroma
+// u + k * uStride and v + k * vStride (strides in bytes). Pixel x of luma row j is stored at
+// dst + x * colStep + j * rowStep, with the bytes RotatePairFn gives it; nothing else is
+// touched. Reads exactly width bytes of each luma row and width / 2 of each chroma row. A SIMD
+// row takes a transposing path when rowStep is 1 or -1 (a quarter turn).
+using RotateStripFn = void(const uint8_t* y, ptrdiff_t lumaStride, const uint8_t* u,
+                           ptrdiff_t uStride, const uint8_t* v, ptrdiff_t vStride, uint16_t* dst,
+                           ptrdiff_t colStep, ptrdiff_t rowStep, int32_t width);
+// CopyRowFn copies `width` (>= 0) 16-bit words from src: src[x] goes to dst[x * step]. Reads
+// exactly width words and writes exactly the width places; where source and destination
+// overlap the values written are unspecified, and nothing outside the run is touched. A SIMD
+// row takes a reversing path when step == -1.
+using CopyRowFn = void(const uint16_t* src, uint16_t* dst, ptrdiff_t step, int32_t width);
+// CopyBandFn copies a band of kRotateBandRows rows of `width` (>= 0) words: word x of row j,
+// at src + j * srcStride + x (srcStride in words), goes to dst[x * step + j]. Reads exactly
+// those words and writes exactly those places; where source and destination overlap the
+// values written are unspecified.
+using CopyBandFn = void(const uint16_t* src, ptrdiff_t srcStride, uint16_t* dst, ptrdiff_t step,
+                        int32_t width);
+
+// The rotation module's rows: X(arg, Type, name) for each (common/rows.h).
+#define YUV565_ROTATE_ROWS(X, arg)                   \
+  X(arg, RotatePairFn, YUV420toRGB16RotateRowPair)   \
+  X(arg, RotateStripFn, YUV420toRGB16RotateStrip)    \
+  X(arg, CopyRowFn, RotateRGB16Row)                  \
+  X(arg, CopyBandFn, RotateRGB16Band)
+
 struct RotateRows {
-  // Converts `width` (even, >= 2) pixels of two luma rows, y0 the upper, with width / 2 samples
-  // of u and v, using RotateConvCoeffs and the 2x2 dither of each pixel's place in the pair
-  // (upper row, left column of each two). Source pixel (x, r), r = 0 for y0 and 1 for y1, is
-  // stored at dst + x * colStep + r * rowStep; every one of those places must be writable and
-  // nothing else is touched. Reads exactly width bytes of y0 and y1 and width / 2 of u and v.
-  // A SIMD row takes a contiguous path when colStep is 1 or -1 (no turn or a half turn).
-  void (*YUV420toRGB16RotateRowPair)(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
-                                     const uint8_t* v, uint16_t* dst, ptrdiff_t colStep,
-                                     ptrdiff_t rowStep, int32_t width);
-  // Converts a strip of kRotateBandRows luma rows as kRotateBandRows / 2 row pairs: pair k is
-  // luma rows y + 2k * lumaStride and y + (2k + 1) * lumaStride with chroma u and v plus
-  // k * chromaStride. Pixel x of luma row j is stored at dst + x * colStep + j * rowStep, with
-  // the bytes YUV420toRGB16RotateRowPair gives it; nothing else is touched. Reads exactly width
-  // bytes of each luma row and width / 2 of each chroma row. A SIMD row takes a transposing
-  // path when rowStep is 1 or -1 (a quarter turn).
-  void (*YUV420toRGB16RotateStrip)(const uint8_t* y, ptrdiff_t lumaStride, const uint8_t* u,
-                                   const uint8_t* v, ptrdiff_t chromaStride, uint16_t* dst,
-                                   ptrdiff_t colStep, ptrdiff_t rowStep, int32_t width);
-  // Copies `width` (>= 0) 16-bit words from src: src[x] goes to dst[x * step]. Reads exactly
-  // width words and writes exactly the width places; where source and destination overlap the
-  // values written are unspecified, and nothing outside the run is touched.
-  // A SIMD row takes a reversing path when step == -1.
-  void (*RotateRGB16Row)(const uint16_t* src, uint16_t* dst, ptrdiff_t step, int32_t width);
-  // Copies a band of kRotateBandRows rows of `width` (>= 0) words: word x of row j, at
-  // src + j * srcStride + x, goes to dst[x * step + j]. Reads exactly those words and writes
-  // exactly those places; where source and destination overlap the values written are
-  // unspecified.
-  void (*RotateRGB16Band)(const uint16_t* src, ptrdiff_t srcStride, uint16_t* dst,
-                          ptrdiff_t step, int32_t width);
+  YUV565_ROTATE_ROWS(YUV565_ROW_MEMBER, )
 };
 
 // The rows for `level`, filled in code and returned by value.
@@ -55,47 +67,35 @@ RotateRows RotateRowsFor(Isa level);
 
 namespace scalar {
 
-void YUV420toRGB16RotateRowPair(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
-                                const uint8_t* v, uint16_t* dst, ptrdiff_t colStep,
-                                ptrdiff_t rowStep, int32_t width);
-void YUV420toRGB16RotateStrip(const uint8_t* y, ptrdiff_t lumaStride, const uint8_t* u,
-                              const uint8_t* v, ptrdiff_t chromaStride, uint16_t* dst,
-                              ptrdiff_t colStep, ptrdiff_t rowStep, int32_t width);
-void RotateRGB16Row(const uint16_t* src, uint16_t* dst, ptrdiff_t step, int32_t width);
-void RotateRGB16Band(const uint16_t* src, ptrdiff_t srcStride, uint16_t* dst, ptrdiff_t step,
-                     int32_t width);
+// The scalar rows: the reference, the ARMv4 path and the short-run path of the SIMD rows.
+YUV565_ROTATE_ROWS(YUV565_ROW_DECLARE, )
 
-// The plain scalar rows.
+// The scalar table.
 RotateRows Rows();
 
 }  // namespace scalar
 
 // The SIMD rows of each level, with the scalar rows' contracts and bytes: each takes its run in
-// whole vectors, the last of them ending at the run's end (storing a few places twice, with the
-// same values), and hands runs shorter than a vector, and steps it has no vector path for, to
-// the scalar row (the AVX2 rows to the SSE2 row, which does the same).
-#define YUV565_ROTATE_SIMD_ROWS                                                                 \
-  void YUV420toRGB16RotateRowPair(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,       \
-                                  const uint8_t* v, uint16_t* dst, ptrdiff_t colStep,           \
-                                  ptrdiff_t rowStep, int32_t width);                            \
-  void YUV420toRGB16RotateStrip(const uint8_t* y, ptrdiff_t lumaStride, const uint8_t* u,       \
-                                const uint8_t* v, ptrdiff_t chromaStride, uint16_t* dst,        \
-                                ptrdiff_t colStep, ptrdiff_t rowStep, int32_t width);           \
-  void RotateRGB16Row(const uint16_t* src, uint16_t* dst, ptrdiff_t step, int32_t width);      \
-  void RotateRGB16Band(const uint16_t* src, ptrdiff_t srcStride, uint16_t* dst, ptrdiff_t step, \
-                       int32_t width);
-
+// whole vectors, the last of them ending at the run's end (ForEachStep, common/tail.h), and
+// hands runs shorter than a vector, and steps it has no vector path for, to the scalar row.
 namespace sse2 {
-YUV565_ROTATE_SIMD_ROWS
+YUV565_ROTATE_ROWS(YUV565_ROW_DECLARE, )
 }  // namespace sse2
 namespace avx2 {
-YUV565_ROTATE_SIMD_ROWS
+YUV565_ROTATE_ROWS(YUV565_ROW_DECLARE, )
 }  // namespace avx2
 namespace neon {
-YUV565_ROTATE_SIMD_ROWS
+YUV565_ROTATE_ROWS(YUV565_ROW_DECLARE, )
 }  // namespace neon
 
-#undef YUV565_ROTATE_SIMD_ROWS
+// Each architecture's fill: sets the rows of `level` that its levels improve, the rest stay.
+namespace x86 {
+void FillRotateRows(Isa level, RotateRows* rows);
+}  // namespace x86
+namespace arm {
+void FillRotateRows(Isa level, RotateRows* rows);
+}  // namespace arm
+
 }  // namespace yuv565
 
 #endif  // YUV565_SRC_ROTATE_ROTATE_ROWS_H_

@@ -1,14 +1,22 @@
 // The bilinear scaling kernels: frame drivers over the rows of scale_rows.h. They clip the crop,
-// compute the steps, walk the destination rows and copy the last column and row; the same
-// geometry serves every instruction-set level.
+// compute the steps, plan the taps of each strip of columns, walk the destination rows and copy
+// the last column and row; the same geometry serves every instruction-set level.
+//
+// Stack: the kernels keep one strip's taps and two strips of across sums (RGB565: three fields
+// each) in their frame, the rows at most two strips of split fields; no function of the scalers
+// uses more than kScaleFrameBudget bytes of stack, so a call takes at most 2 * kScaleFrameBudget
+// below the export. The build checks the frames (-Wstack-usage on GCC, src/scale/CMakeLists.txt).
 #ifndef YUV565_SRC_SCALE_SCALE_H_
 #define YUV565_SRC_SCALE_SCALE_H_
 
+#include <cstddef>
 #include <cstdint>
 
 #include "scale/scale_rows.h"
 
 namespace yuv565 {
+
+constexpr size_t kScaleFrameBudget = 12288;
 
 // One axis of a scale: the clipped crop and the Q18 step per output sample.
 struct ScaleAxis {
@@ -24,20 +32,32 @@ struct ScaleAxis {
 bool ClipScaleAxis(int32_t srcSize, int32_t dstSize, int32_t cropOrigin, int32_t cropSize,
                    ScaleAxis* axis);
 
-// Scales the crop of a srcWidth x srcHeight plane (rows srcWidth samples apart) onto the whole
-// dstWidth x dstHeight destination (rows dstWidth apart). Output sample (i, j) for i, j up to
-// the next-to-last comes from positions 1 + i * stepX, 1 + j * stepY (Q18, from the crop's
-// corner) by ScaleRows; a position on the crop's last row or column uses the last two with its
-// own fraction; the last column and row repeat their neighbours. Reads only the clipped crop;
-// writes the whole destination, or nothing when null pointers or ClipScaleAxis refuse.
-void ScalePlane8(const uint8_t* src, uint8_t* dst, int32_t srcWidth, int32_t srcHeight,
-                 int32_t dstWidth, int32_t dstHeight, int32_t cropX, int32_t cropY,
-                 int32_t cropWidth, int32_t cropHeight, const ScaleRows& rows);
+// Scales the crop of a srcWidth x srcHeight plane of Sample (rows srcStride bytes apart) onto
+// the whole dstWidth x dstHeight destination (rows dstStride bytes apart). Output sample (i, j)
+// for i, j up to the next-to-last comes from positions 1 + i * stepX, 1 + j * stepY (Q18, from
+// the crop's corner) by the rows; a position on the crop's last row or column uses the last two
+// with its own fraction; the last column and row repeat their neighbours. Reads only the
+// clipped crop; writes the whole destination, or nothing when null pointers or ClipScaleAxis
+// refuse. Strides may be negative (RGB565: even); each row of either plane lies in one object.
+// Defined in scale_walk.h for uint8_t (scale_plane.cpp) and RGB565 words (scale_rgb565.cpp),
+// each colour field of those interpolated alone.
+template <typename Sample>
+void ScaleSamples(const Sample* src, ptrdiff_t srcStride, Sample* dst, ptrdiff_t dstStride,
+                  int32_t srcWidth, int32_t srcHeight, int32_t dstWidth, int32_t dstHeight,
+                  int32_t cropX, int32_t cropY, int32_t cropWidth, int32_t cropHeight,
+                  const ScaleRows& rows);
 
-// The same walk over RGB565 pixels, each colour field interpolated alone.
-void ScaleRGB565(const uint16_t* src, uint16_t* dst, int32_t srcWidth, int32_t srcHeight,
-                 int32_t dstWidth, int32_t dstHeight, int32_t cropX, int32_t cropY,
-                 int32_t cropWidth, int32_t cropHeight, const ScaleRows& rows);
+// The kernels of the two sample types.
+constexpr auto ScalePlane8 = ScaleSamples<uint8_t>;
+constexpr auto ScaleRGB565 = ScaleSamples<uint16_t>;
+
+// The companion library's kernel for planes of interleaved sample pairs (NV12 and NV21 chroma):
+// srcWidth and dstWidth count pairs (a row holds twice as many bytes), the whole source onto the
+// whole destination; each of a pair's two samples comes out as ScalePlane8 makes the plane of
+// that sample alone. Scalar rows at every level (scale_pairs.cpp).
+void ScalePairs8(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptrdiff_t dstStride,
+                 int32_t srcWidth, int32_t srcHeight, int32_t dstWidth, int32_t dstHeight,
+                 const ScaleRows& rows);
 
 }  // namespace yuv565
 

@@ -1,4 +1,5 @@
 // ScalePlane8, the axis clipping both scalers share, and the YUV 4:2:0 frame exports.
+#include <cstddef>
 #include <cstdint>
 
 #include "common/cpu.h"
@@ -27,50 +28,25 @@ bool ClipScaleAxis(int32_t srcSize, int32_t dstSize, int32_t cropOrigin, int32_t
   return true;
 }
 
-namespace {
-
-// Two strips of across sums for the enlarging walk, and the taps of the strip's columns.
-struct Plane8Split {
-  static constexpr int32_t kStrip = kScaleStrip;
-  explicit Plane8Split(const ScaleRows& r) : rows(r) {}
-  const ScaleRows& rows;
-  ScaleTaps taps;
-  alignas(32) uint16_t sums[2][kStrip];
-
-  void Begin(int32_t n, int64_t posX, int64_t stepX, int64_t lastColumn) {
-    rows.ScaleAcrossTaps(&taps, n, posX, stepX, lastColumn);
-  }
-  void Across(int slot, const uint8_t* src) { rows.ScalePlane8Across(src, sums[slot], taps); }
-  void Down(int up, int down, uint8_t* dst, int32_t fy) {
-    rows.ScalePlane8Down(sums[up], sums[down], dst, taps.width, fy);
-  }
-};
-
-}  // namespace
-
-void ScalePlane8(const uint8_t* src, uint8_t* dst, int32_t srcWidth, int32_t srcHeight,
-                 int32_t dstWidth, int32_t dstHeight, int32_t cropX, int32_t cropY,
-                 int32_t cropWidth, int32_t cropHeight, const ScaleRows& rows) {
-  Plane8Split split(rows);
-  ScaleWalk(src, dst, srcWidth, srcHeight, dstWidth, dstHeight, cropX, cropY, cropWidth,
-            cropHeight, rows.ScalePlane8Row, split);
-}
+template void ScaleSamples(const uint8_t*, ptrdiff_t, uint8_t*, ptrdiff_t, int32_t, int32_t,
+                           int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, const ScaleRows&);
 
 namespace {
 
 // The three planes of a 4:2:0 frame: luma at the frames' sizes and the crop, chroma at each
-// of them halved on its own (an odd value loses its remainder).
+// of them halved on its own (an odd value loses its remainder); rows as wide as their planes.
 void ScaleFrame420(const FrameDesc& s, const FrameDesc& d, uint32_t cropX, uint32_t cropY,
                    uint32_t cropWidth, uint32_t cropHeight) {
   const ScaleRows rows = ScaleRowsFor(CpuLevel());
   auto i32 = [](uint32_t v) { return static_cast<int32_t>(v); };
-  ScalePlane8(s.plane0, d.plane0, s.width, s.height, d.width, d.height, i32(cropX), i32(cropY),
-              i32(cropWidth), i32(cropHeight), rows);
+  ScalePlane8(s.plane0, s.width, d.plane0, d.width, s.width, s.height, d.width, d.height,
+              i32(cropX), i32(cropY), i32(cropWidth), i32(cropHeight), rows);
   const int32_t sw = s.width >> 1, sh = s.height >> 1, dw = d.width >> 1, dh = d.height >> 1;
-  ScalePlane8(s.plane1, d.plane1, sw, sh, dw, dh, i32(cropX >> 1), i32(cropY >> 1),
-              i32(cropWidth >> 1), i32(cropHeight >> 1), rows);
-  ScalePlane8(s.plane2, d.plane2, sw, sh, dw, dh, i32(cropX >> 1), i32(cropY >> 1),
-              i32(cropWidth >> 1), i32(cropHeight >> 1), rows);
+  for (int p = 0; p < 2; ++p) {
+    ScalePlane8(p == 0 ? s.plane1 : s.plane2, sw, p == 0 ? d.plane1 : d.plane2, dw, sw, sh, dw,
+                dh, i32(cropX >> 1), i32(cropY >> 1), i32(cropWidth >> 1), i32(cropHeight >> 1),
+                rows);
+  }
 }
 
 }  // namespace

@@ -1,51 +1,26 @@
+// The scalers' scalar rows: the reference, the ARMv4 path and the short-run path.
 #include "scale/scale_rows.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 
 #include "scale/bilinear.h"
 
 namespace yuv565::scalar {
 namespace {
 
-// Walks one run: Pos is int32_t when every position of the run, the one after it and
-// lastColumn fit 31 bits, otherwise int64_t; both give the same columns and fractions.
-// emit(i, top + sx, bottom + sx, k) makes output i from its columns and weight index k.
-template <typename Pos, typename Sample, typename Emit>
-inline void WalkRow(const Sample* top, const Sample* bottom, int32_t width, Pos pos, Pos step,
-                    Pos lastColumn, int32_t fy, Emit emit) {
-  const int32_t rowIndex = fy * 8;
-  for (int32_t i = 0; i < width; ++i) {
-    Pos sx = pos >> 18;
-    if (sx == lastColumn) sx = lastColumn - 1;
-    const auto k = static_cast<size_t>(rowIndex + static_cast<int32_t>((pos >> 15) & 7));
-    const auto column = static_cast<ptrdiff_t>(sx);
-    emit(i, top + column, bottom + column, k);
-    pos += step;
-  }
-}
-
-template <typename Sample, typename Emit>
-inline void ScaleRow(const Sample* top, const Sample* bottom, int32_t width, int64_t posX,
-                     int64_t stepX, int64_t lastColumn, int32_t fy, Emit emit) {
-  if (width <= 0) return;
-  constexpr int64_t kMax32 = std::numeric_limits<int32_t>::max();
-  // The loop adds one step after the last output too: that position must fit as well.
-  const int64_t endPos = posX + static_cast<int64_t>(width) * stepX;
-  if (endPos <= kMax32 && lastColumn <= kMax32) {
-    WalkRow<int32_t>(top, bottom, width, static_cast<int32_t>(posX),
-                     static_cast<int32_t>(stepX), static_cast<int32_t>(lastColumn), fy, emit);
-  } else {
-    WalkRow<int64_t>(top, bottom, width, posX, stepX, lastColumn, fy, emit);
-  }
+// Calls emit(i, column, fx) for every output of the run: its first column from the run's base
+// and its fraction.
+template <typename Emit>
+inline void ForEachTap(const ScaleTaps& taps, Emit emit) {
+  for (int32_t i = 0; i < taps.width; ++i) emit(i, taps.column[i], taps.weight[2 * i + 1]);
 }
 
 // The sum of four weights (64 in all) times samples of 0..255 is at most 255 * 64: the result
 // of the shift fits 8 bits without a clamp.
 inline uint8_t Interpolate8(const uint8_t* t, const uint8_t* b, size_t k) {
-  const int32_t sum = WeightTL[k] * t[0] + WeightTR[k] * t[1] + WeightBL[k] * b[0] +
-                      WeightBR[k] * b[1];
+  const int32_t sum =
+      WeightTL[k] * t[0] + WeightTR[k] * t[1] + WeightBL[k] * b[0] + WeightBR[k] * b[1];
   return static_cast<uint8_t>(sum >> 6);
 }
 
@@ -58,59 +33,50 @@ inline int32_t Blue(uint16_t p) { return (p << 3) & 0xFF; }
 inline uint16_t InterpolateRGB565(const uint16_t* t, const uint16_t* b, size_t k) {
   const int32_t tl = WeightTL[k], tr = WeightTR[k], bl = WeightBL[k], br = WeightBR[k];
   const int32_t sumR = tl * Red(t[0]) + tr * Red(t[1]) + bl * Red(b[0]) + br * Red(b[1]);
-  const int32_t sumG =
-      tl * Green(t[0]) + tr * Green(t[1]) + bl * Green(b[0]) + br * Green(b[1]);
+  const int32_t sumG = tl * Green(t[0]) + tr * Green(t[1]) + bl * Green(b[0]) + br * Green(b[1]);
   const int32_t sumB = tl * Blue(t[0]) + tr * Blue(t[1]) + bl * Blue(b[0]) + br * Blue(b[1]);
   return static_cast<uint16_t>((((sumR >> 9) << 6 | (sumG >> 8)) << 5) | (sumB >> 9));
 }
 
+// A fused row: dst[i] = interpolate(top + c, bottom + c, weight index fy * 8 + fx).
+template <typename Sample, typename Interpolate>
+inline void FusedRow(const Sample* top, const Sample* bottom, Sample* dst, const ScaleTaps& taps,
+                     int32_t fy, Interpolate interpolate) {
+  const Sample* t = top + static_cast<ptrdiff_t>(taps.base);
+  const Sample* b = bottom + static_cast<ptrdiff_t>(taps.base);
+  const int32_t rowIndex = fy * 8;
+  ForEachTap(taps, [&](int32_t i, int32_t c, int32_t fx) {
+    dst[i] = interpolate(t + c, b + c, static_cast<size_t>(rowIndex + fx));
+  });
+}
+
 }  // namespace
 
-void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, int32_t width,
-                    int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy) {
-  ScaleRow(top, bottom, width, posX, stepX, lastColumn, fy,
-           [dst](int32_t i, const uint8_t* t, const uint8_t* b, size_t k) {
-             dst[i] = Interpolate8(t, b, k);
-           });
+void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, const ScaleTaps& taps,
+                    int32_t fy) {
+  FusedRow(top, bottom, dst, taps, fy, Interpolate8);
 }
 
-void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst, int32_t width,
-                    int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy) {
-  ScaleRow(top, bottom, width, posX, stepX, lastColumn, fy,
-           [dst](int32_t i, const uint16_t* t, const uint16_t* b, size_t k) {
-             dst[i] = InterpolateRGB565(t, b, k);
-           });
+void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
+                    const ScaleTaps& taps, int32_t fy) {
+  FusedRow(top, bottom, dst, taps, fy, InterpolateRGB565);
 }
 
-// No records: the across rows walk the positions of the run.
-void ScaleAcrossTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX,
-                     int64_t lastColumn) {
-  taps->width = width;
-  taps->layout = 0;
-  taps->posX = posX;
-  taps->stepX = stepX;
-  taps->lastColumn = lastColumn;
-}
-
-// With fy = 0 the weight index is fx.
 void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps) {
-  ScaleRow(src, src, taps.width, taps.posX, taps.stepX, taps.lastColumn, 0,
-           [sums](int32_t i, const uint8_t* s, const uint8_t*, size_t fx) {
-             const auto x = static_cast<int32_t>(fx);
-             sums[i] = static_cast<uint16_t>((8 - x) * s[0] + x * s[1]);
-           });
+  const uint8_t* s = src + static_cast<ptrdiff_t>(taps.base);
+  ForEachTap(taps, [&](int32_t i, int32_t c, int32_t fx) {
+    sums[i] = static_cast<uint16_t>((8 - fx) * s[c] + fx * s[c + 1]);
+  });
 }
 
 void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& taps) {
-  ScaleRow(src, src, taps.width, taps.posX, taps.stepX, taps.lastColumn, 0,
-           [sums](int32_t i, const uint16_t* s, const uint16_t*, size_t fx) {
-             const auto x = static_cast<int32_t>(fx);
-             const int32_t l = s[0], r = s[1];
-             sums.red[i] = static_cast<uint16_t>((8 - x) * (l >> 11) + x * (r >> 11));
-             sums.green[i] =
-                 static_cast<uint16_t>((8 - x) * ((l >> 5) & 0x3F) + x * ((r >> 5) & 0x3F));
-             sums.blue[i] = static_cast<uint16_t>((8 - x) * (l & 0x1F) + x * (r & 0x1F));
-           });
+  const uint16_t* s = src + static_cast<ptrdiff_t>(taps.base);
+  ForEachTap(taps, [&](int32_t i, int32_t c, int32_t fx) {
+    const int32_t l = s[c], r = s[c + 1];
+    sums.red[i] = static_cast<uint16_t>((8 - fx) * (l >> 11) + fx * (r >> 11));
+    sums.green[i] = static_cast<uint16_t>((8 - fx) * ((l >> 5) & 0x3F) + fx * ((r >> 5) & 0x3F));
+    sums.blue[i] = static_cast<uint16_t>((8 - fx) * (l & 0x1F) + fx * (r & 0x1F));
+  });
 }
 
 void ScalePlane8Down(const uint16_t* up, const uint16_t* down, uint8_t* dst, int32_t width,

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: BSD-3-Clause
 # Usage: armv4t_division.sh OBJDUMP OBJECTS
 # OBJECTS lists the library's object files, one "module path" a line.
 # ARMv4T has no divide instruction: a division is a call to the run-time library's routine

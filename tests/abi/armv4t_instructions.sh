@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: BSD-3-Clause
 # Usage: armv4t_instructions.sh OBJDUMP READELF OBJECTS [LIBRARY]
 # OBJECTS lists the library's object files, one "module path" a line; LIBRARY is the shared
 # library, when there is one.

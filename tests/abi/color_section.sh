@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: BSD-3-Clause
 # Usage: color_section.sh OBJDUMP LIBRARY OBJECTS
 # OBJECTS lists the library's object files, one "module path" a line.
 # Passes when the shared library has an output section named COLOR that holds the

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: BSD-3-Clause
 # Usage: constructors.sh READELF OBJECTS
 # OBJECTS lists the library's object files, one "module path" a line.
 # Passes when no object brings code that runs at load or unload: no .init_array,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The library's own CPU level (not the test build's, which YUV565_ISA may cap) against the
 // compiler's independent view of this CPU, and the built level list against CpuRuns.
 #include <gtest/gtest.h>

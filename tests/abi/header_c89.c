@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* The public header on its own, as a C89 user includes it (twice, to prove its guard). */
 #include "yuv565.h"
 #include "yuv565.h"

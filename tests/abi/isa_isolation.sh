@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: BSD-3-Clause
 # Usage: isa_isolation.sh NM OBJECTS
 # OBJECTS lists the library's object files, one "module path" a line.
 # An inline function or template that is not inlined becomes a weak symbol in every object

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # ident(symbol): the plain name of a function symbol, without namespaces, template arguments,
 # parameters or clone suffixes: "_ZN6yuv5656scalar14ScalePlane8RowEPKhPhi" -> "ScalePlane8Row",
 # "gScaleFrame" -> "gScaleFrame". A local entity (a lambda) is named by its enclosing function.

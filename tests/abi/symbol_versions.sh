@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: BSD-3-Clause
 # Usage: symbol_versions.sh OBJDUMP LIBRARY MAX_GLIBC
 # Passes when the shared library loads on every C library from MAX_GLIBC on: no imported
 # symbol has a GLIBC_ version newer than MAX_GLIBC (2.17 on x86-64, the manylinux2014

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: BSD-3-Clause
 # Usage: writable_data.sh NM READELF OBJECTS
 # OBJECTS lists the library's object files, one "module path" a line.
 # Passes when no object holds writable data: no data or bss symbol (nm types b, d, g and

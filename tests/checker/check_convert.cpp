@@ -1,13 +1,10 @@
-// The colour converter's SIMD rows against the scalar rows: every row of each level's table, on
-// random samples and random factor sets inside and at the edges of the 16-bit range, every
-// even width up to three vectors plus three and some larger ones, every start offset within a
-// vector, sources that end at a protected page and destinations with canary borders.
+// The colour converter's rows (convert_rows.h) on the checker harness: every row of each level's
+// table against the scalar row, on random samples and on factor sets inside and at the edges of
+// the range the SIMD rows take: the exports' table, and the companion's table of each form
+// (full range with the companion's layouts, and both ranges in both byte orders).
 #include <cstdint>
-#include <memory>
-#include <ostream>
 #include <random>
 #include <string>
-#include <vector>
 
 #include "checker/checker.h"
 #include "convert/convert_rows.h"
@@ -18,131 +15,171 @@ namespace {
 
 using yuv565::ConvertRows;
 
-// Up to four source runs and two destination runs, as the row takes them.
-using RowCall = void (*)(const ConvertRows& rows, const uint8_t* const* s, uint8_t* const* d,
-                         int32_t width, const ConvCoeffs& c);
-
-struct RowCase {
-  const char* name;
-  int sources;
-  int halvesPerPixel[4];  // bytes of each source run per two pixels
-  int destinations;
-  int destBytesPerPixel;
-  RowCall call;
-};
-
-// Names the case in test output instead of its bytes.
-void PrintTo(const RowCase& rc, std::ostream* os) { *os << rc.name; }
-
 uint16_t* Words(uint8_t* p) { return reinterpret_cast<uint16_t*>(p); }
 
-const RowCase kRowCases[] = {
-    {"YUV420toRGB565RowPair", 4, {2, 2, 1, 1}, 2, 2,
-     [](const ConvertRows& r, const uint8_t* const* s, uint8_t* const* d, int32_t w,
-        const ConvCoeffs& c) {
-       r.YUV420toRGB565RowPair(s[0], s[1], s[2], s[3], Words(d[0]), Words(d[1]), w, c);
-     }},
-    {"YUV420toRGB24RowPair", 4, {2, 2, 1, 1}, 2, 3,
-     [](const ConvertRows& r, const uint8_t* const* s, uint8_t* const* d, int32_t w,
-        const ConvCoeffs& c) { r.YUV420toRGB24RowPair(s[0], s[1], s[2], s[3], d[0], d[1], w, c); }},
-    {"YUV422toRGB565Row", 3, {2, 1, 1, 0}, 1, 2,
-     [](const ConvertRows& r, const uint8_t* const* s, uint8_t* const* d, int32_t w,
-        const ConvCoeffs& c) { r.YUV422toRGB565Row(s[0], s[1], s[2], Words(d[0]), w, c); }},
-    {"YUV422toRGB24Row", 3, {2, 1, 1, 0}, 1, 3,
-     [](const ConvertRows& r, const uint8_t* const* s, uint8_t* const* d, int32_t w,
-        const ConvCoeffs& c) { r.YUV422toRGB24Row(s[0], s[1], s[2], d[0], w, c); }},
-    {"YUYVtoRGB565RowPair", 2, {4, 4, 0, 0}, 2, 2,
-     [](const ConvertRows& r, const uint8_t* const* s, uint8_t* const* d, int32_t w,
-        const ConvCoeffs& c) {
-       r.YUYVtoRGB565RowPair(s[0], s[1], Words(d[0]), Words(d[1]), w, c);
-     }},
-    {"UYVYtoRGB565RowPair", 2, {4, 4, 0, 0}, 2, 2,
-     [](const ConvertRows& r, const uint8_t* const* s, uint8_t* const* d, int32_t w,
-        const ConvCoeffs& c) {
-       r.UYVYtoRGB565RowPair(s[0], s[1], Words(d[0]), Words(d[1]), w, c);
-     }},
-    {"VY1UY0toRGB565RowPair", 2, {4, 4, 0, 0}, 2, 2,
-     [](const ConvertRows& r, const uint8_t* const* s, uint8_t* const* d, int32_t w,
-        const ConvCoeffs& c) {
-       r.VY1UY0toRGB565RowPair(s[0], s[1], Words(d[0]), Words(d[1]), w, c);
-     }},
-    {"YUYVtoRGB24Row", 1, {4, 0, 0, 0}, 1, 3,
-     [](const ConvertRows& r, const uint8_t* const* s, uint8_t* const* d, int32_t w,
-        const ConvCoeffs& c) { r.YUYVtoRGB24Row(s[0], d[0], w, c); }},
-    {"UYVYtoRGB24Row", 1, {4, 0, 0, 0}, 1, 3,
-     [](const ConvertRows& r, const uint8_t* const* s, uint8_t* const* d, int32_t w,
-        const ConvCoeffs& c) { r.UYVYtoRGB24Row(s[0], d[0], w, c); }},
-    {"VY1UY0toRGB24Row", 1, {4, 0, 0, 0}, 1, 3,
-     [](const ConvertRows& r, const uint8_t* const* s, uint8_t* const* d, int32_t w,
-        const ConvCoeffs& c) { r.VY1UY0toRGB24Row(s[0], d[0], w, c); }},
+template <typename Module, typename Fn>
+struct ConvertShape;
+
+// The exports' table (kCompanion false), or the companion's table of the form kLimited,
+// kSwapped.
+template <bool kCompanion, bool kLimited, bool kSwapped>
+struct ConvertModule {
+  using Rows = ConvertRows;
+  static constexpr yuv565::ConvertForm kForm{kLimited, kSwapped};
+
+  // Every row takes the factors; the table depends on them (wide factors keep scalar rows).
+  struct Args {
+    ConvCoeffs c;
+  };
+  static Rows RowsFor(Isa level, const Args& a) {
+    return kCompanion ? yuv565::ConvertRowsFor(level, a.c, kForm)
+                      : yuv565::ConvertRowsFor(level, a.c);
+  }
+
+  // Widths of whole pixel pairs, vectors of 16 (SSE2, NEON) or 32 (AVX2) pixels; factors: the
+  // presets, the corners of the range the form's SIMD rows take (16 bits; limited range: red and
+  // blue 16384 higher), zero, then random ones inside it.
+  struct Common : ShapeDefaults {
+    using Args = ConvertModule::Args;
+    static constexpr int32_t kWidthStep = 2;
+    static Args Draw(std::mt19937& rng, int32_t, int k, Isa) {
+      constexpr int32_t lo = -32768, hi = 32767, rb = kLimited ? 16384 : 0;
+      static constexpr ConvCoeffs kEdges[] = {YUV565_COEFFS_BT601_FULL,
+                                              YUV565_COEFFS_BT709_FULL,
+                                              {26152, 6417, 13318, 33050},
+                                              {29373, 3497, 8733, 34604},
+                                              {hi + rb, hi, hi, hi + rb},
+                                              {lo + rb, lo, lo, lo + rb},
+                                              {hi + rb, lo, hi, lo + rb},
+                                              {lo + rb, hi, lo, hi + rb},
+                                              {0, 0, 0, 0}};
+      if (k % 16 < 9) return {kEdges[k % 16]};
+      std::uniform_int_distribution<int32_t> any(lo, hi);
+      return {{any(rng) + rb, any(rng), any(rng), any(rng) + rb}};
+    }
+    static std::string Describe(const Args& a) {
+      return "factors " + std::to_string(a.c.vToR) + "," + std::to_string(a.c.uToG) + "," +
+             std::to_string(a.c.vToG) + "," + std::to_string(a.c.uToB);
+    }
+  };
+
+  template <typename Fn>
+  using Shape = ConvertShape<ConvertModule, Fn>;
 };
 
-// Pixels per step of the level's rows.
-int32_t VectorPixels(yuv565::Isa level) { return level == yuv565::Isa::kAvx2 ? 32 : 16; }
+// Runs of w luma, w / 2 of each chroma, 2 * w packed bytes; RGB565 words or RGB24 bytes.
+constexpr size_t Luma(int32_t w) { return static_cast<size_t>(w); }
+constexpr size_t Chroma(int32_t w) { return static_cast<size_t>(w / 2); }
+constexpr size_t Packed(int32_t w) { return 2 * static_cast<size_t>(w); }
+constexpr Run Rgb565(int32_t w) { return {2 * static_cast<size_t>(w), 2}; }
+constexpr Run Rgb24(int32_t w) { return {3 * static_cast<size_t>(w), 1}; }
 
-// The presets, the corners of the 16-bit range, and random factors inside it.
-std::vector<ConvCoeffs> FactorSets(std::mt19937& rng) {
-  std::vector<ConvCoeffs> sets = {YUV565_COEFFS_BT601_FULL,  YUV565_COEFFS_BT709_FULL,
-                                  {32767, 32767, 32767, 32767}, {-32768, -32768, -32768, -32768},
-                                  {32767, -32768, 32767, -32768}, {-32768, 32767, -32768, 32767},
-                                  {0, 0, 0, 0}};
-  std::uniform_int_distribution<int32_t> any(-32768, 32767);
-  for (int i = 0; i < 9; ++i) sets.push_back({any(rng), any(rng), any(rng), any(rng)});
-  return sets;
-}
-
-class ConvertRowCheck : public ::testing::TestWithParam<RowCase> {};
-
-TEST_P(ConvertRowCheck, MatchesTheScalarRow) {
-  const RowCase& rc = GetParam();
-  const std::vector<yuv565::Isa> levels = SimdLevels();
-  if (levels.empty()) GTEST_SKIP() << "no SIMD level on this machine";
-  std::mt19937 rng(TestSeed());
-  const std::vector<ConvCoeffs> factors = FactorSets(rng);
-  const ConvertRows reference = yuv565::scalar::NarrowRows();
-  size_t pick = 0;
-  for (yuv565::Isa level : levels) {
-    const int32_t vector = VectorPixels(level);
-    // The destination offsets run over one vector of output bytes, in whole pixels of words.
-    const int32_t destStep = rc.destBytesPerPixel == 2 ? 2 : 1;
-    for (int32_t width : CheckWidths(vector, 2, rng)) {
-      for (int32_t offset = 0; offset < vector; ++offset) {
-        for (bool endAtGuard : {true, false}) {
-          const ConvCoeffs& c = factors[pick++ % factors.size()];
-          const ConvertRows rows = yuv565::ConvertRowsFor(level, c);
-          std::unique_ptr<SourceRun> runs[4];
-          const uint8_t* src[4] = {};
-          for (int i = 0; i < rc.sources; ++i) {
-            const size_t bytes = static_cast<size_t>(width) * rc.halvesPerPixel[i] / 2;
-            runs[i] = std::make_unique<SourceRun>(bytes, static_cast<size_t>((offset + i) % vector),
-                                                  endAtGuard, rng);
-            src[i] = runs[i]->data();
-          }
-          const size_t destBytes = static_cast<size_t>(width) * rc.destBytesPerPixel;
-          const size_t destOffset = static_cast<size_t>(offset * destStep % vector);
-          CanaryDest want0(destBytes, destOffset, 0xA5), want1(destBytes, destOffset, 0xA5);
-          CanaryDest got0(destBytes, destOffset, 0xA5), got1(destBytes, destOffset, 0xA5);
-          uint8_t* const wantDst[2] = {want0.data(), want1.data()};
-          uint8_t* const gotDst[2] = {got0.data(), got1.data()};
-          rc.call(reference, src, wantDst, width, c);
-          rc.call(rows, src, gotDst, width, c);
-          const std::string context =
-              std::string(rc.name) + "@" + IsaName(level) + " width " + std::to_string(width) +
-              " offset " + std::to_string(offset) + (endAtGuard ? " at guard" : "") +
-              " factors " + std::to_string(c.vToR) + "," + std::to_string(c.uToG) + "," +
-              std::to_string(c.vToG) + "," + std::to_string(c.uToB);
-          YUV565_EXPECT_SAME(want0, got0, context + " row 0");
-          YUV565_EXPECT_SAME(want1, got1, context + " row 1");
-        }
-      }
-    }
+template <typename M>
+struct ConvertShape<M, yuv565::Planar420PairFn> : M::Common {
+  using Args = typename M::Args;
+  static Runs Layout(int32_t w, const Args&) {
+    return {{{Luma(w)}, {Luma(w)}, {Chroma(w)}, {Chroma(w)}}, {Rgb565(w), Rgb565(w)}};
   }
-}
+  static void Call(yuv565::Planar420PairFn* row, const uint8_t* const* s, uint8_t* const* d,
+                   int32_t w, const Args& a) {
+    row(s[0], s[1], s[2], s[3], Words(d[0]), Words(d[1]), w, a.c);
+  }
+};
 
-INSTANTIATE_TEST_SUITE_P(Convert, ConvertRowCheck, ::testing::ValuesIn(kRowCases),
-                         [](const ::testing::TestParamInfo<RowCase>& p) {
-                           return std::string(p.param.name);
-                         });
+template <typename M>
+struct ConvertShape<M, yuv565::Planar420Pair24Fn> : M::Common {
+  using Args = typename M::Args;
+  static Runs Layout(int32_t w, const Args&) {
+    return {{{Luma(w)}, {Luma(w)}, {Chroma(w)}, {Chroma(w)}}, {Rgb24(w), Rgb24(w)}};
+  }
+  static void Call(yuv565::Planar420Pair24Fn* row, const uint8_t* const* s, uint8_t* const* d,
+                   int32_t w, const Args& a) {
+    row(s[0], s[1], s[2], s[3], d[0], d[1], w, a.c);
+  }
+};
+
+template <typename M>
+struct ConvertShape<M, yuv565::SemiPlanar420PairFn> : M::Common {
+  using Args = typename M::Args;
+  static Runs Layout(int32_t w, const Args&) {
+    return {{{Luma(w)}, {Luma(w)}, {2 * Chroma(w)}}, {Rgb565(w), Rgb565(w)}};
+  }
+  static void Call(yuv565::SemiPlanar420PairFn* row, const uint8_t* const* s, uint8_t* const* d,
+                   int32_t w, const Args& a) {
+    row(s[0], s[1], s[2], Words(d[0]), Words(d[1]), w, a.c);
+  }
+};
+
+template <typename M>
+struct ConvertShape<M, yuv565::SemiPlanar420Pair24Fn> : M::Common {
+  using Args = typename M::Args;
+  static Runs Layout(int32_t w, const Args&) {
+    return {{{Luma(w)}, {Luma(w)}, {2 * Chroma(w)}}, {Rgb24(w), Rgb24(w)}};
+  }
+  static void Call(yuv565::SemiPlanar420Pair24Fn* row, const uint8_t* const* s, uint8_t* const* d,
+                   int32_t w, const Args& a) {
+    row(s[0], s[1], s[2], d[0], d[1], w, a.c);
+  }
+};
+
+template <typename M>
+struct ConvertShape<M, yuv565::Planar422RowFn> : M::Common {
+  using Args = typename M::Args;
+  static Runs Layout(int32_t w, const Args&) {
+    return {{{Luma(w)}, {Chroma(w)}, {Chroma(w)}}, {Rgb565(w)}};
+  }
+  static void Call(yuv565::Planar422RowFn* row, const uint8_t* const* s, uint8_t* const* d,
+                   int32_t w, const Args& a) {
+    row(s[0], s[1], s[2], Words(d[0]), w, a.c);
+  }
+};
+
+template <typename M>
+struct ConvertShape<M, yuv565::Planar422Row24Fn> : M::Common {
+  using Args = typename M::Args;
+  static Runs Layout(int32_t w, const Args&) {
+    return {{{Luma(w)}, {Chroma(w)}, {Chroma(w)}}, {Rgb24(w)}};
+  }
+  static void Call(yuv565::Planar422Row24Fn* row, const uint8_t* const* s, uint8_t* const* d,
+                   int32_t w, const Args& a) {
+    row(s[0], s[1], s[2], d[0], w, a.c);
+  }
+};
+
+template <typename M>
+struct ConvertShape<M, yuv565::PackedPairFn> : M::Common {
+  using Args = typename M::Args;
+  static Runs Layout(int32_t w, const Args&) {
+    return {{{Packed(w)}, {Packed(w)}}, {Rgb565(w), Rgb565(w)}};
+  }
+  static void Call(yuv565::PackedPairFn* row, const uint8_t* const* s, uint8_t* const* d, int32_t w,
+                   const Args& a) {
+    row(s[0], s[1], Words(d[0]), Words(d[1]), w, a.c);
+  }
+};
+
+template <typename M>
+struct ConvertShape<M, yuv565::PackedRow24Fn> : M::Common {
+  using Args = typename M::Args;
+  static Runs Layout(int32_t w, const Args&) { return {{{Packed(w)}}, {Rgb24(w)}}; }
+  static void Call(yuv565::PackedRow24Fn* row, const uint8_t* const* s, uint8_t* const* d,
+                   int32_t w, const Args& a) {
+    row(s[0], d[0], w, a.c);
+  }
+};
+
+// The exports' rows; the companion's: its layouts in full range, every RGB565 row with swapped
+// bytes, every row in limited range in both byte orders (RGB24 rows have no byte order).
+using Convert = ConvertModule<false, false, false>;
+using ConvertNew = ConvertModule<true, false, false>;
+using ConvertSwapped = ConvertModule<true, false, true>;
+using ConvertLimited = ConvertModule<true, true, false>;
+using ConvertLimitedSwapped = ConvertModule<true, true, true>;
+YUV565_CHECK_ROWS(ConvertRowCheck, YUV565_CONVERT_EXPORT_ROWS, Convert);
+YUV565_CHECK_ROWS(ConvertNewRowCheck, YUV565_CONVERT_NEW_ROWS, ConvertNew);
+YUV565_CHECK_ROWS(ConvertSwappedRowCheck, YUV565_CONVERT_565_ROWS, ConvertSwapped);
+YUV565_CHECK_ROWS(ConvertLimitedRowCheck, YUV565_CONVERT_ROWS, ConvertLimited);
+YUV565_CHECK_ROWS(ConvertLimitedSwappedRowCheck, YUV565_CONVERT_565_ROWS, ConvertLimitedSwapped);
 
 // Factors that fit 16 bits take each level's own rows; any other factor keeps the scalar rows.
 TEST(ConvertRowChoice, SimdRowsOnlyForFactorsThatFit16Bits) {
@@ -159,6 +196,19 @@ TEST(ConvertRowChoice, SimdRowsOnlyForFactorsThatFit16Bits) {
     }
     const ConvertRows big = yuv565::ConvertRowsFor(level, {1 << 23, 0, 0, 0});
     EXPECT_EQ(big.YUYVtoRGB565RowPair, wide.YUYVtoRGB565RowPair) << IsaName(level);
+  }
+}
+
+// Limited range takes its SIMD rows for red and blue factors up to 49151 (the presets reach
+// 34604) and keeps the scalar rows beyond.
+TEST(ConvertRowChoice, LimitedRangeSimdRowsTakeTheLimitedPresets) {
+  const yuv565::ConvertForm limited{true, false};
+  const ConvertRows scalarRows = yuv565::scalar::NarrowRows(limited);
+  for (yuv565::Isa level : SimdLevels()) {
+    const ConvertRows fit = yuv565::ConvertRowsFor(level, {29373, 3497, 8733, 34604}, limited);
+    EXPECT_NE(fit.NV12toRGB565RowPair, scalarRows.NV12toRGB565RowPair) << IsaName(level);
+    const ConvertRows beyond = yuv565::ConvertRowsFor(level, {49152, 0, 0, 0}, limited);
+    EXPECT_EQ(beyond.NV12toRGB565RowPair, scalarRows.NV12toRGB565RowPair) << IsaName(level);
   }
 }
 

@@ -1,13 +1,11 @@
-// The rotation module's SIMD rows against the scalar rows: every row of each level's table at
-// every turn the kernels use it for (and the other steps its contract allows), on random
-// samples and words, every width up to three vectors plus three and some larger ones, every
-// start offset within a vector, sources that end at a protected page and destinations with
-// canary borders around pictures that leave spare words right of each row.
+// The rotation module's rows (YUV565_ROTATE_ROWS) on the checker harness, at every turn the
+// kernels use them for and the other steps their contracts allow: destinations are pictures
+// that leave spare words right of each row (which must keep their canary), sources of several
+// rows have strides longer than the run.
 #include <cstddef>
 #include <cstdint>
 #include <random>
 #include <string>
-#include <vector>
 
 #include "checker/checker.h"
 #include "rotate/rotate_rows.h"
@@ -19,6 +17,7 @@ using yuv565::RotateRows;
 
 // Spare words right of each destination row, which must keep their canary.
 constexpr ptrdiff_t kGap = 3;
+constexpr int32_t kBand = yuv565::kRotateBandRows;
 
 // Where `cols` x `rows` source pixels go when turned by `turn` quarter turns clockwise into a
 // picture of just that size plus kGap words a row: the steps and the start as the kernels
@@ -38,146 +37,127 @@ Turned Place(int turn, int32_t cols, int32_t rows) {
   return t;
 }
 
-std::string Context(const char* row, yuv565::Isa level, int turn, int32_t width,
-                    int32_t offset, bool endAtGuard) {
-  return std::string(row) + "@" + IsaName(level) + " turn " + std::to_string(90 * turn) +
-         " width " + std::to_string(width) + " offset " + std::to_string(offset) +
-         (endAtGuard ? " at guard" : "");
-}
+uint16_t* Words(uint8_t* p) { return reinterpret_cast<uint16_t*>(p); }
+const uint16_t* Words(const uint8_t* p) { return reinterpret_cast<const uint16_t*>(p); }
 
-// Luma pixels per step of the level's converter rows (its copy rows take half as many words).
-int32_t VectorPixels(yuv565::Isa level) { return level == yuv565::Isa::kAvx2 ? 32 : 16; }
+struct Rotate {
+  using Rows = RotateRows;
+  // A turn (or, for the band, which way the rows and the picture go) and the bytes or words
+  // each stride adds beyond the run.
+  struct Args {
+    int turn;
+    ptrdiff_t extra[3];
+  };
+  static Rows RowsFor(Isa level, const Args&) { return yuv565::RotateRowsFor(level); }
 
-// Pairs and strips of luma rows `lumaStride` apart (strides longer than the run leave bytes
-// the row must not need), with their chroma rows, converted at every turn.
-void CheckConverter(bool strip) {
-  const std::vector<yuv565::Isa> levels = SimdLevels();
-  if (levels.empty()) GTEST_SKIP() << "no SIMD level on this machine";
-  std::mt19937 rng(TestSeed());
-  const RotateRows reference = yuv565::scalar::Rows();
-  const int32_t lumaRows = strip ? yuv565::kRotateBandRows : 2;
-  const char* name = strip ? "YUV420toRGB16RotateStrip" : "YUV420toRGB16RotateRowPair";
-  for (yuv565::Isa level : levels) {
-    const RotateRows rows = yuv565::RotateRowsFor(level);
-    const int32_t vector = VectorPixels(level);
-    for (int32_t width : CheckWidths(vector, 2, rng)) {
-      for (int32_t offset = 0; offset < vector; ++offset) {
-        for (int cut = 0; cut < 8; ++cut) {
-          const bool endAtGuard = cut < 4;
-          const int turn = cut % 4;
-          const ptrdiff_t lumaStride = width + offset % 3;
-          const ptrdiff_t chromaStride = width / 2 + offset % 2;
-          const size_t offsetBytes = static_cast<size_t>(offset);
-          SourceRun luma(static_cast<size_t>((lumaRows - 1) * lumaStride + width), offsetBytes,
-                         endAtGuard, rng);
-          const size_t chromaBytes =
-              static_cast<size_t>((lumaRows / 2 - 1) * chromaStride + width / 2);
-          SourceRun u(chromaBytes, (offsetBytes + 1) % 16, endAtGuard, rng);
-          SourceRun v(chromaBytes, (offsetBytes + 2) % 16, endAtGuard, rng);
-          const Turned t = Place(turn, width, lumaRows);
-          const size_t destOffset = static_cast<size_t>(2 * offset % vector);
-          CanaryDest want(2 * t.words, destOffset, 0xA5), got(2 * t.words, destOffset, 0xA5);
-          auto call = [&](const RotateRows& r, CanaryDest& d) {
-            uint16_t* out = d.words() + t.start;
-            if (strip) {
-              r.YUV420toRGB16RotateStrip(luma.data(), lumaStride, u.data(), v.data(),
-                                         chromaStride, out, t.colStep, t.rowStep, width);
-            } else {
-              r.YUV420toRGB16RotateRowPair(luma.data(), luma.data() + lumaStride, u.data(),
-                                           v.data(), out, t.colStep, t.rowStep, width);
-            }
-          };
-          call(reference, want);
-          call(rows, got);
-          YUV565_EXPECT_SAME(want, got, Context(name, level, turn, width, offset, endAtGuard));
-        }
-      }
+  // Every turn at every width, offset and guard.
+  struct Common : ShapeDefaults {
+    using Args = Rotate::Args;
+    static constexpr int kVariants = 4;
+    static Args Draw(std::mt19937& rng, int32_t, int k, Isa) {
+      std::uniform_int_distribution<ptrdiff_t> extra(0, 2);
+      return {k % kVariants, {extra(rng), extra(rng), extra(rng)}};
     }
-  }
-}
+    static std::string Describe(const Args& a) {
+      return "turn " + std::to_string(90 * a.turn) + " strides +" + std::to_string(a.extra[0]) +
+             " +" + std::to_string(a.extra[1]) + " +" + std::to_string(a.extra[2]);
+    }
+  };
+  // The copy rows take words: vectors of 8 (SSE2, NEON) or 16 (AVX2), offsets in whole words.
+  struct Copy : Common {
+    static constexpr size_t kOffsetStep = 2;
+    static int32_t StepPixels(Isa level) { return VectorBytes(level) / 2; }
+  };
 
-TEST(RotateRowCheck, YUV420toRGB16RotateRowPair) { CheckConverter(false); }
-TEST(RotateRowCheck, YUV420toRGB16RotateStrip) { CheckConverter(true); }
+  template <typename Fn>
+  struct Shape;
+};
+
+// A pair of luma rows with their chroma, converted at every turn.
+template <>
+struct Rotate::Shape<yuv565::RotatePairFn> : Common {
+  static constexpr int32_t kWidthStep = 2;
+  static Runs Layout(int32_t w, const Args& a) {
+    const auto n = static_cast<size_t>(w);
+    return {{{n}, {n}, {n / 2}, {n / 2}}, {{2 * Place(a.turn, w, 2).words, 2}}};
+  }
+  static void Call(yuv565::RotatePairFn* row, const uint8_t* const* s, uint8_t* const* d, int32_t w,
+                   const Args& a) {
+    const Turned t = Place(a.turn, w, 2);
+    row(s[0], s[1], s[2], s[3], Words(d[0]) + t.start, t.colStep, t.rowStep, w);
+  }
+};
+
+// A strip of kBand luma rows and their chroma rows, each plane with its own stride.
+template <>
+struct Rotate::Shape<yuv565::RotateStripFn> : Common {
+  static constexpr int32_t kWidthStep = 2;
+  static ptrdiff_t LumaStride(int32_t w, const Args& a) { return w + a.extra[0]; }
+  static ptrdiff_t ChromaStride(int32_t w, const Args& a, int i) { return w / 2 + a.extra[i]; }
+  static Runs Layout(int32_t w, const Args& a) {
+    auto rows = [w](int count, ptrdiff_t stride, int32_t run) {
+      return Run{static_cast<size_t>((count - 1) * stride + run)};
+    };
+    return {{rows(kBand, LumaStride(w, a), w), rows(kBand / 2, ChromaStride(w, a, 1), w / 2),
+             rows(kBand / 2, ChromaStride(w, a, 2), w / 2)},
+            {{2 * Place(a.turn, w, kBand).words, 2}}};
+  }
+  static void Call(yuv565::RotateStripFn* row, const uint8_t* const* s, uint8_t* const* d,
+                   int32_t w, const Args& a) {
+    const Turned t = Place(a.turn, w, kBand);
+    row(s[0], LumaStride(w, a), s[1], ChromaStride(w, a, 1), s[2], ChromaStride(w, a, 2),
+        Words(d[0]) + t.start, t.colStep, t.rowStep, w);
+  }
+};
 
 // One row of words copied at the steps of every turn.
-TEST(RotateRowCheck, RotateRGB16Row) {
-  const std::vector<yuv565::Isa> levels = SimdLevels();
-  if (levels.empty()) GTEST_SKIP() << "no SIMD level on this machine";
-  std::mt19937 rng(TestSeed());
-  const RotateRows reference = yuv565::scalar::Rows();
-  for (yuv565::Isa level : levels) {
-    const RotateRows rows = yuv565::RotateRowsFor(level);
-    const int32_t vector = VectorPixels(level) / 2;
-    for (int32_t width : CheckWidths(vector, 1, rng)) {
-      for (int32_t offset = 0; offset < vector; ++offset) {
-        for (int cut = 0; cut < 8; ++cut) {
-          const bool endAtGuard = cut < 4;
-          const int turn = cut % 4;
-          SourceRun src(2 * static_cast<size_t>(width), 2 * static_cast<size_t>(offset),
-                        endAtGuard, rng);
-          const auto* s = reinterpret_cast<const uint16_t*>(src.data());
-          const Turned t = Place(turn, width, 1);
-          const size_t destOffset = static_cast<size_t>(2 * offset);
-          CanaryDest want(2 * t.words, destOffset, 0x5A), got(2 * t.words, destOffset, 0x5A);
-          reference.RotateRGB16Row(s, want.words() + t.start, t.colStep, width);
-          rows.RotateRGB16Row(s, got.words() + t.start, t.colStep, width);
-          YUV565_EXPECT_SAME(want, got,
-                             Context("RotateRGB16Row", level, turn, width, offset, endAtGuard));
-        }
-      }
-    }
+template <>
+struct Rotate::Shape<yuv565::CopyRowFn> : Copy {
+  static Runs Layout(int32_t w, const Args& a) {
+    return {{{2 * static_cast<size_t>(w), 2}}, {{2 * Place(a.turn, w, 1).words, 2}}};
   }
-}
+  static void Call(yuv565::CopyRowFn* row, const uint8_t* const* s, uint8_t* const* d, int32_t w,
+                   const Args& a) {
+    const Turned t = Place(a.turn, w, 1);
+    row(Words(s[0]), Words(d[0]) + t.start, t.colStep, w);
+  }
+};
 
-// A band of rows `srcStride` words apart, walked down or (as the kernel hands over a band under
-// a quarter turn clockwise) up, into a column of eight words per destination row going down or
-// up the picture.
-TEST(RotateRowCheck, RotateRGB16Band) {
-  const std::vector<yuv565::Isa> levels = SimdLevels();
-  if (levels.empty()) GTEST_SKIP() << "no SIMD level on this machine";
-  std::mt19937 rng(TestSeed());
-  const RotateRows reference = yuv565::scalar::Rows();
-  constexpr int32_t kRows = yuv565::kRotateBandRows;
-  for (yuv565::Isa level : levels) {
-    const RotateRows rows = yuv565::RotateRowsFor(level);
-    const int32_t vector = VectorPixels(level) / 2;
-    for (int32_t width : CheckWidths(vector, 1, rng)) {
-      for (int32_t offset = 0; offset < vector; ++offset) {
-        for (int cut = 0; cut < 8; ++cut) {
-          const bool endAtGuard = cut < 4;
-          const bool upward = cut % 2 == 1;
-          const bool downPicture = (cut / 2) % 2 == 0;
-          const ptrdiff_t srcStride = width + offset % 3;
-          SourceRun src(2 * static_cast<size_t>((kRows - 1) * srcStride + width),
-                        2 * static_cast<size_t>(offset), endAtGuard, rng);
-          const auto* first = reinterpret_cast<const uint16_t*>(src.data());
-          const uint16_t* s = upward ? first + (kRows - 1) * srcStride : first;
-          const ptrdiff_t stride = kRows + kGap;
-          const ptrdiff_t step = downPicture ? stride : -stride;
-          const ptrdiff_t start = downPicture || width == 0 ? 0 : (width - 1) * stride;
-          const size_t words = static_cast<size_t>(width * stride);
-          const size_t destOffset = static_cast<size_t>(2 * offset);
-          CanaryDest want(2 * words, destOffset, 0x5A), got(2 * words, destOffset, 0x5A);
-          const ptrdiff_t sStride = upward ? -srcStride : srcStride;
-          reference.RotateRGB16Band(s, sStride, want.words() + start, step, width);
-          rows.RotateRGB16Band(s, sStride, got.words() + start, step, width);
-          YUV565_EXPECT_SAME(want, got,
-                             Context("RotateRGB16Band", level, downPicture ? 3 : 1, width,
-                                     offset, endAtGuard) +
-                                 (upward ? " rows upward" : " rows downward"));
-        }
-      }
-    }
+// A band of kBand rows `srcStride` words apart, walked down or (as the kernel hands over a band
+// under a quarter turn clockwise) up, into a column of kBand words per destination row going
+// down (turn 3) or up (turn 1) the picture: the four variants.
+template <>
+struct Rotate::Shape<yuv565::CopyBandFn> : Copy {
+  static bool Upward(const Args& a) { return a.turn % 2 == 1; }
+  static bool DownPicture(const Args& a) { return a.turn / 2 == 0; }
+  static ptrdiff_t SrcStride(int32_t w, const Args& a) { return w + a.extra[0]; }
+  static Runs Layout(int32_t w, const Args& a) {
+    const auto words = static_cast<size_t>((kBand - 1) * SrcStride(w, a) + w);
+    return {{{2 * words, 2}}, {{2 * static_cast<size_t>(w * (kBand + kGap)), 2}}};
   }
-}
+  static void Call(yuv565::CopyBandFn* row, const uint8_t* const* s, uint8_t* const* d, int32_t w,
+                   const Args& a) {
+    const ptrdiff_t stride = SrcStride(w, a), column = kBand + kGap;
+    const uint16_t* src = Words(s[0]) + (Upward(a) ? (kBand - 1) * stride : 0);
+    const ptrdiff_t start = DownPicture(a) || w == 0 ? 0 : (w - 1) * column;
+    row(src, Upward(a) ? -stride : stride, Words(d[0]) + start, DownPicture(a) ? column : -column,
+        w);
+  }
+  static std::string Describe(const Args& a) {
+    return std::string(Upward(a) ? "rows upward" : "rows downward") +
+           (DownPicture(a) ? " down the picture" : " up the picture") + " stride +" +
+           std::to_string(a.extra[0]);
+  }
+};
+
+YUV565_CHECK_ROWS(RotateRowCheck, YUV565_ROTATE_ROWS, Rotate);
 
 // Each level takes its own rows for every member.
 TEST(RotateRowChoice, EachLevelHasItsOwnRows) {
   const RotateRows scalar = yuv565::scalar::Rows();
   for (yuv565::Isa level : SimdLevels()) {
     const RotateRows rows = yuv565::RotateRowsFor(level);
-    EXPECT_NE(rows.YUV420toRGB16RotateRowPair, scalar.YUV420toRGB16RotateRowPair)
-        << IsaName(level);
+    EXPECT_NE(rows.YUV420toRGB16RotateRowPair, scalar.YUV420toRGB16RotateRowPair) << IsaName(level);
     EXPECT_NE(rows.YUV420toRGB16RotateStrip, scalar.YUV420toRGB16RotateStrip) << IsaName(level);
     EXPECT_NE(rows.RotateRGB16Row, scalar.RotateRGB16Row) << IsaName(level);
     EXPECT_NE(rows.RotateRGB16Band, scalar.RotateRGB16Band) << IsaName(level);

@@ -1,23 +1,24 @@
-// The scalers' SIMD rows against the scalar rows: every row of each level's table on random
-// samples, every width up to three blocks plus three and some larger ones, every start offset
-// within a vector, steps inside and at the edges of each level's reach (1:1, 2:1, 1.5,
-// enlarging, beyond two and four columns, 0), start positions other than 1 and runs whose
-// positions pass 2^31 and 2^32, a crop's last column reached (the step-back) or not, sources that
-// end at (or start after) a protected page and destinations with canary borders.
+// The scalers' rows (YUV565_SCALE_ROWS) on the checker harness: random samples (and sums in
+// their ranges), every width up to three blocks plus three and some larger ones, steps inside
+// and at the edges of each level's reach (1:1, 2:1, 1.5, enlarging, beyond two, four and eight
+// columns, whole steps of 1 to 8 columns, 0), start positions other than 1 and runs whose positions
+// pass 2^31 and 2^32, a crop's last column reached (the step-back) or not. The taps of each call
+// are planned for the level's rows; the scalar rows read the same columns and weights from them.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <random>
 #include <string>
-#include <vector>
 
 #include "checker/checker.h"
 #include "scale/scale_rows.h"
+#include "scale/scale_taps.h"
 
 namespace yuv565_test {
 namespace {
 
 using yuv565::ScaleRows;
+using yuv565::ScaleTaps;
 
 constexpr int64_t kOne = int64_t{1} << 18;
 constexpr int32_t kVectorBytes = 32;  // the widest vector, bytes
@@ -28,21 +29,45 @@ int64_t PickStep(int k, std::mt19937& rng) {
   auto in = [&rng](int64_t lo, int64_t hi) {
     return std::uniform_int_distribution<int64_t>(lo, hi)(rng);
   };
-  switch (k % 14) {
-    case 0: return kOne;              // same size
-    case 1: return 2 * kOne;          // exactly 2:1
-    case 2: return 3 * kOne / 2;      // 1920 onto 1280
-    case 3: return 2 * kOne + 1;      // just past the byte shuffles' reach
-    case 4: return 4 * kOne;          // the blended spans' reach
-    case 5: return 4 * kOne + 1;
-    case 6: return in(1, kOne - 1);   // enlarging
-    case 7: return in(1, kOne / 8);   // enlarging many times: the last column reached often
-    case 8: return in(kOne, 2 * kOne);
-    case 9: return in(2 * kOne, 4 * kOne);
-    case 10: return in(4 * kOne, 40 * kOne);
-    case 11: return 0;
-    case 12: return in(kOne / 2, 3 * kOne / 2);
-    default: return in(1, 4 * kOne);
+  switch (k % 19) {
+    case 0:
+      return kOne;  // same size
+    case 1:
+      return 2 * kOne;  // exactly 2:1
+    case 2:
+      return 3 * kOne / 2;  // 1920 onto 1280
+    case 3:
+      return 2 * kOne + 1;  // just past the windows' reach
+    case 4:
+      return 4 * kOne;  // the blended chunks' reach
+    case 5:
+      return 4 * kOne + 1;
+    case 6:
+      return in(1, kOne - 1);  // enlarging
+    case 7:
+      return in(1, kOne / 8);  // enlarging many times: the last column reached often
+    case 8:
+      return in(kOne, 2 * kOne);
+    case 9:
+      return in(2 * kOne, 4 * kOne);
+    case 10:
+      return in(4 * kOne, 40 * kOne);
+    case 11:
+      return 0;
+    case 12:
+      return in(kOne / 2, 3 * kOne / 2);
+    case 13:
+      return 3 * kOne;  // whole steps: point runs from a position on a column
+    case 14:
+      return 8 * kOne;
+    case 15:
+      return in(1, 8) * kOne;
+    case 16:
+      return in(4 * kOne, 8 * kOne);
+    case 17:
+      return 8 * kOne + 1;
+    default:
+      return in(1, 4 * kOne);
   }
 }
 
@@ -57,195 +82,162 @@ int64_t PickStart(int k, int64_t span, int64_t step, std::mt19937& rng) {
     return kMax32 - span - in(0, std::max<int64_t>(step - 1, 0));
   }
   switch (k % 7) {
-    case 0: return 1;
-    case 1: return 0;
-    case 2: return in(0, kOne - 1);
-    case 3: return in(0, 70 * kOne);
-    case 4: return (int64_t{1} << 31) - in(0, std::min<int64_t>(span, int64_t{1} << 30));
-    default: return (int64_t{1} << 32) + in(0, 3 * kOne);
+    case 0:
+      return 1;
+    case 1:
+      return 0;
+    case 2:
+      return in(0, kOne - 1);
+    case 3:
+      return in(0, 70 * kOne);
+    case 4:
+      return (int64_t{1} << 31) - in(0, std::min<int64_t>(span, int64_t{1} << 30));
+    default:
+      return (int64_t{1} << 32) + in(0, 3 * kOne);
   }
 }
 
-struct Case {
-  int32_t width;
-  int64_t posX;
-  int64_t stepX;
-  int64_t lastColumn;
-  int32_t fy;
-  size_t srcOffset;  // bytes after a protected page, or 0 with the run ending at one
-  bool endAtGuard;
-  size_t dstOffset;
-};
+uint16_t* Words(uint8_t* p) { return reinterpret_cast<uint16_t*>(p); }
+const uint16_t* Words(const uint8_t* p) { return reinterpret_cast<const uint16_t*>(p); }
 
-std::string Describe(const char* level, const char* row, const Case& c) {
-  return std::string(level) + " " + row + " width " + std::to_string(c.width) + " posX " +
-         std::to_string(c.posX) + " stepX " + std::to_string(c.stepX) + " lastColumn " +
-         std::to_string(c.lastColumn) + " fy " + std::to_string(c.fy) + " src " +
-         (c.endAtGuard ? "ends at guard" : "after guard +" + std::to_string(c.srcOffset)) +
-         " dst +" + std::to_string(c.dstOffset);
-}
+struct Scale {
+  using Rows = ScaleRows;
+  template <typename Args>
+  static Rows RowsFor(Isa level, const Args&) {
+    return yuv565::ScaleRowsFor(level);
+  }
 
-// Every case for one sample size: widths (random ones folded to at most maxWidth), offsets
-// within a vector, steps and starts.
-template <typename Check>
-void ForEachCase(size_t sampleBytes, std::mt19937& rng, Check check, int32_t maxWidth = 4096) {
-  const std::vector<int32_t> widths = CheckWidths(kBlock, 1, rng);
-  int k = 0;
-  for (int32_t w : widths) {
-    const int32_t width = w > maxWidth ? w % (maxWidth + 1) : w;
-    for (size_t offset = 0; offset < static_cast<size_t>(kVectorBytes); offset += sampleBytes) {
-      ++k;
-      Case c{};
-      c.width = width;
-      c.stepX = PickStep(k, rng);
-      const int64_t span = static_cast<int64_t>(std::max(width - 1, 0)) * c.stepX;
-      c.posX = PickStart(k / 14, span, c.stepX, rng);
-      const int64_t lastWhole = (c.posX + span) >> 18;
+  // The fused and across rows: a run of at most one strip, its taps planned for the level.
+  struct TapArgs {
+    std::shared_ptr<ScaleTaps> taps;
+    int64_t posX, stepX, lastColumn;
+    int32_t fy;
+  };
+  struct Taps : ShapeDefaults {
+    using Args = TapArgs;
+    static constexpr int32_t kMaxWidth = yuv565::kScaleStrip;
+    static int32_t StepPixels(Isa) { return kBlock; }
+    static int32_t OffsetSpan(Isa) { return kVectorBytes; }
+    static Args Draw(std::mt19937& rng, int32_t width, int k, Isa level) {
+      Args a{std::make_shared<ScaleTaps>(), 0, PickStep(k, rng), 0, 0};
+      const int64_t span = static_cast<int64_t>(std::max(width - 1, 0)) * a.stepX;
+      a.posX = PickStart(k / 19, span, a.stepX, rng);
       const int64_t extra = k % 3 == 0 ? 0 : k % 3 == 1 ? 1 : rng() % 40;
-      c.lastColumn = std::max<int64_t>(lastWhole + extra, 1);
-      c.fy = k % 9 == 8 ? static_cast<int32_t>(rng() % 8) : k % 8;
-      c.endAtGuard = k % 2 == 0;
-      c.srcOffset = c.endAtGuard ? 0 : offset;
-      c.dstOffset = (offset * 7) % static_cast<size_t>(kVectorBytes) / sampleBytes * sampleBytes;
-      check(c);
+      a.lastColumn = std::max<int64_t>(((a.posX + span) >> 18) + extra, 1);
+      a.fy = k % 9 == 8 ? static_cast<int32_t>(rng() % 8) : k % 8;
+      yuv565::PlanScaleTaps(a.taps.get(), width, a.posX, a.stepX, a.lastColumn,
+                            yuv565::ScaleRowsFor(level).stepOutputs);
+      return a;
     }
-  }
-}
-
-TEST(ScaleRowsChecker, EveryRowOfEveryLevelMatchesScalar) {
-  const ScaleRows ref = yuv565::ScaleRowsFor(yuv565::Isa::kScalar);
-  for (yuv565::Isa level : SimdLevels()) {
-    const ScaleRows rows = yuv565::ScaleRowsFor(level);
-    std::mt19937 rng(TestSeed());
-    bool failed = false;
-    ForEachCase(1, rng, [&](const Case& c) {
-      if (failed) return;
-      const auto columns = static_cast<size_t>(c.lastColumn + 1);
-      SourceRun top(columns, c.srcOffset, c.endAtGuard, rng);
-      SourceRun bottom(columns, c.srcOffset, c.endAtGuard, rng);
-      const auto bytes = static_cast<size_t>(c.width);
-      CanaryDest want(bytes, c.dstOffset, 0xA5), got(bytes, c.dstOffset, 0xA5);
-      ref.ScalePlane8Row(top.data(), bottom.data(), want.data(), c.width, c.posX, c.stepX,
-                         c.lastColumn, c.fy);
-      rows.ScalePlane8Row(top.data(), bottom.data(), got.data(), c.width, c.posX, c.stepX,
-                          c.lastColumn, c.fy);
-      failed = want.all() != got.all();
-      YUV565_EXPECT_SAME(want, got, Describe(IsaName(level), "ScalePlane8Row", c));
-    });
-    ForEachCase(2, rng, [&](const Case& c) {
-      if (failed) return;
-      const auto bytes = static_cast<size_t>(c.lastColumn + 1) * 2;
-      SourceRun top(bytes, c.srcOffset, c.endAtGuard, rng);
-      SourceRun bottom(bytes, c.srcOffset, c.endAtGuard, rng);
-      auto words = [](const SourceRun& s) { return reinterpret_cast<const uint16_t*>(s.data()); };
-      const auto out = static_cast<size_t>(c.width) * 2;
-      CanaryDest want(out, c.dstOffset, 0x5A), got(out, c.dstOffset, 0x5A);
-      ref.ScaleRGB565Row(words(top), words(bottom), want.words(), c.width, c.posX, c.stepX,
-                         c.lastColumn, c.fy);
-      rows.ScaleRGB565Row(words(top), words(bottom), got.words(), c.width, c.posX, c.stepX,
-                          c.lastColumn, c.fy);
-      failed = want.all() != got.all();
-      YUV565_EXPECT_SAME(want, got, Describe(IsaName(level), "ScaleRGB565Row", c));
-    });
-  }
-}
-
-// Across runs take at most one strip of outputs; each level makes its own taps.
-TEST(ScaleRowsChecker, AcrossRowsMatchScalar) {
-  const ScaleRows ref = yuv565::ScaleRowsFor(yuv565::Isa::kScalar);
-  auto taps = std::make_unique<yuv565::ScaleTaps[]>(2);
-  for (yuv565::Isa level : SimdLevels()) {
-    const ScaleRows rows = yuv565::ScaleRowsFor(level);
-    std::mt19937 rng(TestSeed() + 1);
-    bool failed = false;
-    auto makeTaps = [&](const Case& c) {
-      ref.ScaleAcrossTaps(&taps[0], c.width, c.posX, c.stepX, c.lastColumn);
-      rows.ScaleAcrossTaps(&taps[1], c.width, c.posX, c.stepX, c.lastColumn);
-    };
-    ForEachCase(1, rng, [&](const Case& c) {
-      if (failed) return;
-      SourceRun src(static_cast<size_t>(c.lastColumn + 1), c.srcOffset, c.endAtGuard, rng);
-      const auto bytes = static_cast<size_t>(c.width) * 2;
-      const size_t dstOffset = c.dstOffset & ~size_t{1};  // sums are 16-bit
-      CanaryDest want(bytes, dstOffset, 0xA5), got(bytes, dstOffset, 0xA5);
-      makeTaps(c);
-      ref.ScalePlane8Across(src.data(), want.words(), taps[0]);
-      rows.ScalePlane8Across(src.data(), got.words(), taps[1]);
-      failed = want.all() != got.all();
-      YUV565_EXPECT_SAME(want, got, Describe(IsaName(level), "ScalePlane8Across", c));
-    }, yuv565::kScaleStrip);
-    ForEachCase(2, rng, [&](const Case& c) {
-      if (failed) return;
-      SourceRun src(static_cast<size_t>(c.lastColumn + 1) * 2, c.srcOffset, c.endAtGuard, rng);
-      const auto* pixels = reinterpret_cast<const uint16_t*>(src.data());
-      const auto bytes = static_cast<size_t>(c.width) * 2;
-      std::vector<CanaryDest> want, got;
-      for (int f = 0; f < 3; ++f) {
-        want.emplace_back(bytes, c.dstOffset, 0x5A);
-        got.emplace_back(bytes, c.dstOffset, 0x5A);
-      }
-      makeTaps(c);
-      ref.ScaleRGB565Across(pixels, {want[0].words(), want[1].words(), want[2].words()},
-                            taps[0]);
-      rows.ScaleRGB565Across(pixels, {got[0].words(), got[1].words(), got[2].words()}, taps[1]);
-      for (int f = 0; f < 3 && !failed; ++f) {
-        failed = want[f].all() != got[f].all();
-        const char* names[] = {"ScaleRGB565Across red", "ScaleRGB565Across green",
-                               "ScaleRGB565Across blue"};
-        YUV565_EXPECT_SAME(want[f], got[f], Describe(IsaName(level), names[f], c));
-      }
-    }, yuv565::kScaleStrip);
-  }
-}
-
-// A run of `count` across sums, each at most `largest`, ending at a protected page.
-class SumRun {
- public:
-  SumRun(size_t count, uint16_t largest, std::mt19937& rng) : buf_(count * 2) {
-    for (size_t i = 0; i < count; ++i) {
-      buf_.words()[i] = static_cast<uint16_t>(rng() % (largest + 1u));
+    static std::string Describe(const Args& a) {
+      return "posX " + std::to_string(a.posX) + " stepX " + std::to_string(a.stepX) +
+             " lastColumn " + std::to_string(a.lastColumn) + " fy " + std::to_string(a.fy);
     }
-  }
-  uint16_t* data() { return buf_.words(); }
+    // The source columns 0..lastColumn, of `sample` bytes each.
+    static Run Columns(const Args& a, size_t sample) {
+      return {static_cast<size_t>(a.lastColumn + 1) * sample, sample};
+    }
+  };
+  struct Taps16 : Taps {
+    static constexpr size_t kOffsetStep = 2;
+  };
 
- private:
-  GuardedBuffer buf_;
+  // The down rows: runs of across sums, each in its range; with fy == 0 the down runs are
+  // empty, at a guard (they must not be read).
+  struct DownArgs {
+    int32_t fy;
+  };
+  struct Down : ShapeDefaults {
+    using Args = DownArgs;
+    static constexpr size_t kOffsetStep = 2;
+    static int32_t StepPixels(Isa) { return 2 * kBlock; }
+    static int32_t OffsetSpan(Isa) { return kVectorBytes; }
+    static Args Draw(std::mt19937&, int32_t width, int k, Isa) { return {(width + k) % 8}; }
+    static std::string Describe(const Args& a) { return "fy " + std::to_string(a.fy); }
+    static Run Sums(int32_t w, uint32_t largest, bool read = true) {
+      return {read ? 2 * static_cast<size_t>(w) : 0, 2, largest};
+    }
+  };
+
+  template <typename Fn>
+  struct Shape;
 };
 
-TEST(ScaleRowsChecker, DownRowsMatchScalar) {
-  const ScaleRows ref = yuv565::ScaleRowsFor(yuv565::Isa::kScalar);
-  for (yuv565::Isa level : SimdLevels()) {
-    const ScaleRows rows = yuv565::ScaleRowsFor(level);
-    std::mt19937 rng(TestSeed() + 2);
-    GuardedBuffer unreadable(0);  // with fy == 0 the down run is not read
-    for (int32_t width : CheckWidths(2 * kBlock, 1, rng)) {
-      for (size_t offset = 0; offset < static_cast<size_t>(kVectorBytes); offset += 2) {
-        const auto fy = static_cast<int32_t>((width + offset / 2) % 8);
-        const auto n = static_cast<size_t>(width);
-        const std::string context = std::string(IsaName(level)) + " width " +
-                                    std::to_string(width) + " fy " + std::to_string(fy) +
-                                    " dst +" + std::to_string(offset);
-        SumRun up(n, 2040, rng), down(n, 2040, rng);
-        uint16_t* downRun = fy == 0 ? unreadable.words() : down.data();
-        CanaryDest want(n, offset, 0xA5), got(n, offset, 0xA5);
-        ref.ScalePlane8Down(up.data(), downRun, want.data(), width, fy);
-        rows.ScalePlane8Down(up.data(), downRun, got.data(), width, fy);
-        YUV565_EXPECT_SAME(want, got, "ScalePlane8Down " + context);
-
-        SumRun upR(n, 248, rng), upG(n, 504, rng), upB(n, 248, rng);
-        SumRun downR(n, 248, rng), downG(n, 504, rng), downB(n, 248, rng);
-        const yuv565::FieldSums upSums{upR.data(), upG.data(), upB.data()};
-        const yuv565::FieldSums downSums =
-            fy == 0 ? yuv565::FieldSums{downRun, downRun, downRun}
-                    : yuv565::FieldSums{downR.data(), downG.data(), downB.data()};
-        CanaryDest want565(2 * n, offset, 0x5A), got565(2 * n, offset, 0x5A);
-        ref.ScaleRGB565Down(upSums, downSums, want565.words(), width, fy);
-        rows.ScaleRGB565Down(upSums, downSums, got565.words(), width, fy);
-        YUV565_EXPECT_SAME(want565, got565, "ScaleRGB565Down " + context);
-      }
-    }
+template <>
+struct Scale::Shape<yuv565::ScalePlane8RowFn> : Scale::Taps {
+  static Runs Layout(int32_t w, const Args& a) {
+    return {{Columns(a, 1), Columns(a, 1)}, {{static_cast<size_t>(w)}}};
   }
-}
+  static void Call(yuv565::ScalePlane8RowFn* row, const uint8_t* const* s, uint8_t* const* d,
+                   int32_t, const Args& a) {
+    row(s[0], s[1], d[0], *a.taps, a.fy);
+  }
+};
+
+template <>
+struct Scale::Shape<yuv565::ScaleRGB565RowFn> : Scale::Taps16 {
+  static Runs Layout(int32_t w, const Args& a) {
+    return {{Columns(a, 2), Columns(a, 2)}, {{2 * static_cast<size_t>(w), 2}}};
+  }
+  static void Call(yuv565::ScaleRGB565RowFn* row, const uint8_t* const* s, uint8_t* const* d,
+                   int32_t, const Args& a) {
+    row(Words(s[0]), Words(s[1]), Words(d[0]), *a.taps, a.fy);
+  }
+};
+
+template <>
+struct Scale::Shape<yuv565::ScalePlane8AcrossFn> : Scale::Taps {
+  static Runs Layout(int32_t w, const Args& a) {
+    return {{Columns(a, 1)}, {{2 * static_cast<size_t>(w), 2}}};
+  }
+  static void Call(yuv565::ScalePlane8AcrossFn* row, const uint8_t* const* s, uint8_t* const* d,
+                   int32_t, const Args& a) {
+    row(s[0], Words(d[0]), *a.taps);
+  }
+};
+
+// Red, green and blue sums in three destinations.
+template <>
+struct Scale::Shape<yuv565::ScaleRGB565AcrossFn> : Scale::Taps16 {
+  static Runs Layout(int32_t w, const Args& a) {
+    const Run sums{2 * static_cast<size_t>(w), 2};
+    return {{Columns(a, 2)}, {sums, sums, sums}};
+  }
+  static void Call(yuv565::ScaleRGB565AcrossFn* row, const uint8_t* const* s, uint8_t* const* d,
+                   int32_t, const Args& a) {
+    row(Words(s[0]), {Words(d[0]), Words(d[1]), Words(d[2])}, *a.taps);
+  }
+};
+
+template <>
+struct Scale::Shape<yuv565::ScalePlane8DownFn> : Scale::Down {
+  static Runs Layout(int32_t w, const Args& a) {
+    return {{Sums(w, 2040), Sums(w, 2040, a.fy != 0)}, {{static_cast<size_t>(w)}}};
+  }
+  static void Call(yuv565::ScalePlane8DownFn* row, const uint8_t* const* s, uint8_t* const* d,
+                   int32_t w, const Args& a) {
+    row(Words(s[0]), Words(s[1]), d[0], w, a.fy);
+  }
+};
+
+// Field sums: red and blue at most 8 * 31, green 8 * 63; up runs first, then down.
+template <>
+struct Scale::Shape<yuv565::ScaleRGB565DownFn> : Scale::Down {
+  static Runs Layout(int32_t w, const Args& a) {
+    const bool read = a.fy != 0;
+    return {{Sums(w, 248), Sums(w, 504), Sums(w, 248), Sums(w, 248, read), Sums(w, 504, read),
+             Sums(w, 248, read)},
+            {{2 * static_cast<size_t>(w), 2}}};
+  }
+  static void Call(yuv565::ScaleRGB565DownFn* row, const uint8_t* const* s, uint8_t* const* d,
+                   int32_t w, const Args& a) {
+    // Cast away const for the FieldSums record; the down rows only read their sums.
+    auto sums = [s](int i) { return const_cast<uint16_t*>(Words(s[i])); };
+    row({sums(0), sums(1), sums(2)}, {sums(3), sums(4), sums(5)}, Words(d[0]), w, a.fy);
+  }
+};
+
+YUV565_CHECK_ROWS(ScaleRowCheck, YUV565_SCALE_ROWS, Scale);
 
 }  // namespace
 }  // namespace yuv565_test

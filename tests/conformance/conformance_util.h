@@ -13,10 +13,25 @@
 #include <vector>
 
 #include "support/guarded.h"
+#include "support/models.h"
 
 namespace conformance {
 
 using yuv565_test::GuardedBuffer;
+// The models of the eight exports (support/models.h).
+using yuv565_model::kBt601;
+using yuv565_model::kBt709;
+using yuv565_model::ModelColorConv;
+using yuv565_model::ModelConvertRotate;
+using yuv565_model::ModelRgbToYuv;
+using yuv565_model::ModelRotate16;
+using yuv565_model::ModelScale565;
+using yuv565_model::ModelScale565Cropped;
+using yuv565_model::ModelScaleCroppedFrame;
+using yuv565_model::ModelScaleFrame;
+using yuv565_model::ScalePlaneModel;
+using yuv565_model::Yuv;
+using yuv565_model::YuvOf;
 
 inline int Pick(std::mt19937& rng, int lo, int hi) {
   return std::uniform_int_distribution<int>(lo, hi)(rng);

@@ -2,17 +2,18 @@
 // need 64 bits, factors read from a buffer the call then writes, overlapping rotation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <ostream>
-#include <algorithm>
-#include <utility>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "conformance/conformance_util.h"
-#include "conformance/models.h"
+#include "support/cases.h"
+#include "support/models.h"
 #include "yuv565.h"
 
 namespace conformance {
@@ -61,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CodeCase{"HighBitsCount", false, false, false, 0x104, 6, -1},
                       CodeCase{"HighBitsDropped", false, false, false, 257, 262, 0},
                       CodeCase{"Layout12", false, false, false, 12, 7, -1}),
-    [](const ::testing::TestParamInfo<CodeCase>& i) { return std::string(i.param.name); });
+    ::yuv565_test::CaseName());
 
 // The caller's factors are taken before any pixel, even when they lie in the destination.
 TEST(ColorFactors, ReadBeforeTheFirstPixel) {

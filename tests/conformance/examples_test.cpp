@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "conformance/models.h"
+#include "conformance/conformance_util.h"
+#include "support/cases.h"
 #include "yuv565.h"
 
 namespace conformance {
@@ -54,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PixelCase{"Saturated", 128, 0, 255, 255, 82, 0},
                       PixelCase{"UIsBlue", 100, 255, 128, 100, 57, 255},
                       PixelCase{"VIsRed", 100, 128, 255, 255, 10, 100}),
-    [](const ::testing::TestParamInfo<PixelCase>& i) { return std::string(i.param.name); });
+    ::yuv565_test::CaseName());
 
 // ---- whole small pictures, one table for every export: model and library against the words ----
 struct PictureCase {
@@ -232,12 +233,15 @@ const int kA = 0xA, kB = 0xB, kC = 0xC, kD = 0xD, kE = 0xE, kF = 0xF;
 INSTANTIATE_TEST_SUITE_P(
     Examples, Picture,
     ::testing::Values(
-        PictureCase{"Dither2x2", Dither420,
+        PictureCase{"Dither2x2",
+                    Dither420,
                     {0x840F, 0x83F0, 0x840F, 0x83F0, 0x83F0, 0x7C10, 0x83F0, 0x7C10}},
-        PictureCase{"Dither1x2OddWidth", Dither422,
-                    {0x8410, 0x83F0, 0x8410, 0x83F0, 0x83F0, 0x8410, 0x83F0, 0x8410, 0x83F0,
-                     0x83F0}},
-        PictureCase{"PackedOddHeightCopiesLowerRow", DitherPackedOddHeight,
+        PictureCase{
+            "Dither1x2OddWidth",
+            Dither422,
+            {0x8410, 0x83F0, 0x8410, 0x83F0, 0x83F0, 0x8410, 0x83F0, 0x8410, 0x83F0, 0x83F0}},
+        PictureCase{"PackedOddHeightCopiesLowerRow",
+                    DitherPackedOddHeight,
                     {0x840F, 0x83F0, 0x83F0, 0x7C10, 0x83F0, 0x7C10}},
         PictureCase{"VY1UY0ByteOrder", ByteOrderVY1UY0, {50, 50, 50, 200, 200, 200}},
         PictureCase{"HighBitsOfCodesIgnored", NoDitherPack, {0xFA80}},
@@ -247,34 +251,38 @@ INSTANTIATE_TEST_SUITE_P(
         PictureCase{"RotateFixedFactors", RotateSaturated, {0xFB00}},
         // Output row 0, columns 14..19: 14 and 19 untouched, then rows 3, 2, 1, 0 of column 0
         // (luma 48, 32, 16, 0 with the dither of column 0 in rows 3..0).
-        PictureCase{"RotateCutAgainstSwappedExtent", RotateWindowCut,
+        PictureCase{"RotateCutAgainstSwappedExtent",
+                    RotateWindowCut,
                     {0xABAB, 0x3186, 0x2104, 0x1082, 0x0000, 0xABAB}},
         PictureCase{"Turn0", Turn16By0, {kA, kB, kC, kD, kE, kF}},
         PictureCase{"Turn90", Turn16By90, {kD, kA, kE, kB, kF, kC}},
         PictureCase{"Turn180", Turn16By180, {kF, kE, kD, kC, kB, kA}},
         PictureCase{"Turn270", Turn16By270, {kC, kF, kB, kE, kA, kD}},
         PictureCase{"Turn90OneColumnLeft", Turn16LastColumn, {0, 0, kA, 0, 0, kB, 0, 0, kC}},
-        PictureCase{"ScaleStepBackRows", ScaleStepBackRows,
-                    {10, 20, 30, 30, 30, 40, 50, 50, 50, 60, 70, 70, 70, 80, 90, 90, 50, 60, 70,
-                     70, 50, 60, 70, 70}},
-        PictureCase{"ScaleStepBackColumns", ScaleStepBackColumns,
-                    {10, 30, 50, 70, 50, 50, 20, 40, 60, 80, 60, 60, 30, 50, 70, 90, 70, 70, 30,
-                     50, 70, 90, 70, 70}},
-        PictureCase{"ScaleShrink", ScaleShrink,
+        PictureCase{"ScaleStepBackRows", ScaleStepBackRows, {10, 20, 30, 30, 30, 40, 50, 50,
+                                                             50, 60, 70, 70, 70, 80, 90, 90,
+                                                             50, 60, 70, 70, 50, 60, 70, 70}},
+        PictureCase{"ScaleStepBackColumns", ScaleStepBackColumns, {10, 30, 50, 70, 50, 50, 20, 40,
+                                                                   60, 80, 60, 60, 30, 50, 70, 90,
+                                                                   70, 70, 30, 50, 70, 90, 70, 70}},
+        PictureCase{"ScaleShrink",
+                    ScaleShrink,
                     {0, 12, 25, 38, 38, 62, 74, 87, 100, 100, 62, 74, 87, 100, 100}},
-        PictureCase{"Scale565WhiteBlack", Scale565WhiteBlack,
+        PictureCase{"Scale565WhiteBlack",
+                    Scale565WhiteBlack,
                     {0xFFFF, 0x5AEB, 0x5AEB, 0xFFFF, 0x5AEB, 0x5AEB}},
-        PictureCase{"Scale565Fields", Scale565Fields,
-                    {0xF800, 0x780F, 0x00FB, 0x05E7, 0x05E7, 0xF800, 0x780F, 0x00FB, 0x05E7,
-                     0x05E7}},
+        PictureCase{
+            "Scale565Fields",
+            Scale565Fields,
+            {0xF800, 0x780F, 0x00FB, 0x05E7, 0x05E7, 0xF800, 0x780F, 0x00FB, 0x05E7, 0x05E7}},
         PictureCase{"Scale565Rows", Scale565Rows, {0xFFFF, 0x7BEF, 0x18E3, 0xBDF7, 0xBDF7}},
         // Red fields 0, 8, 16, 24 across, 3 columns out: the second is 6/8 of 8 and 2/8 of 16,
         // red 10 (a crop cut to 2 wide would give red 5).
         PictureCase{"Scale565CropKeeps32Bits", Scale565WideCrop, {0x0000, 0x5000, 0x5000}},
         PictureCase{"ToYuv4x2", ToYuv4x2, {61, 170, 31, 230, 16, 125, 230, 31, 103, 236, 236, 118}},
-        PictureCase{"ToYuvSecondChromaRow", ToYuv4x4Chroma,
-                    {103, 42, 236, 126, 236, 27, 118, 126}}),
-    [](const ::testing::TestParamInfo<PictureCase>& i) { return std::string(i.param.name); });
+        PictureCase{
+            "ToYuvSecondChromaRow", ToYuv4x4Chroma, {103, 42, 236, 126, 236, 27, 118, 126}}),
+    ::yuv565_test::CaseName());
 
 // Single colours of the RGB565 to YUV tables.
 TEST(ToYuvColours, KnownValues) {

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "conformance/conformance_util.h"
-#include "conformance/models.h"
+#include "support/models.h"
 #include "yuv565.h"
 
 namespace conformance {

@@ -12,7 +12,7 @@
 
 #include "common/pixel.h"
 #include "convert_frames.h"
-#include "convert_model.h"
+#include "support/cases.h"
 #include "support/guarded.h"
 #include "yuv565.h"
 
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PixelCase{"Saturated", 128, 0, 255, 255, 82, 0},
                       PixelCase{"UIsBlue", 100, 255, 128, 100, 57, 255},
                       PixelCase{"VIsRed", 100, 128, 255, 255, 10, 100}),
-    [](const ::testing::TestParamInfo<PixelCase>& i) { return std::string(i.param.name); });
+    ::yuv565_test::CaseName());
 
 // Byte order: pairs (left 50, right 200, neutral chroma) written as each layout stores them.
 TEST(EntryPacked, ByteOrderPutsEachLumaInItsColumn) {
@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
         CodeCase{"Layout257Output262", false, false, false, false, false, 257, 262, 0},
         CodeCase{"HighBitsEverywhere", false, false, false, false, false, 0xFFFFFF0Au, 0xFFFFFF07u,
                  0}),
-    [](const ::testing::TestParamInfo<CodeCase>& i) { return std::string(i.param.name); });
+    ::yuv565_test::CaseName());
 
 // Random frames, every layout and output, against the model, with planes and destination of
 // exactly the documented sizes (guarded on either side).
@@ -246,13 +246,12 @@ TEST_P(EntryFrame, MatchesThePerPixelModel) {
   const GuardedBuffer::Side side = guardBefore ? GuardedBuffer::kBefore : GuardedBuffer::kAfter;
   std::mt19937 rng(TestSeed() ^ static_cast<uint32_t>(size.width * 977 + size.height));
   for (uint32_t layout : kAllLayouts) {
-    GuardedFrame frame(layout, size.width, size.height, rng, side);
+    const GuardedFrame frame = RandomFrame(layout, size.width, size.height, rng, side);
     int32_t code = 1;
-    const FrameDesc desc = frame.Desc();
-    const std::vector<uint8_t> got = Convert(desc, layout, output, nullptr, &code, side);
+    const std::vector<uint8_t> got = Convert(frame.desc, layout, output, nullptr, &code, side);
     ASSERT_EQ(code, 0) << LayoutName(layout);
     std::vector<uint8_t> want(got.size(), kCanary);
-    ModelFrame(frame.Model(), kModelDefaults, output == RGB565_OUT, &want);
+    yuv565_model::ModelColorConv(&frame.desc, want.data(), layout, output, nullptr);
     EXPECT_TRUE(got == want) << LayoutName(layout) << " " << size.width << "x" << size.height
                              << " seed " << TestSeed();
   }
@@ -288,9 +287,9 @@ TEST(EntrySmallFrames, OneColumnOrOneRow) {
                         Case{UYVY_PACKED, 4, 1, false}, Case{YUV422_PLANAR, 4, 1, true},
                         Case{YVU422_PLANAR, 3, 1, true}, Case{VY1UY0_PACKED, 0, 4, false}}) {
     for (uint32_t output : {uint32_t{RGB565_OUT}, uint32_t{RGB24_OUT}}) {
-      GuardedFrame frame(c.layout, c.width, c.height, rng);
+      const GuardedFrame frame = RandomFrame(c.layout, c.width, c.height, rng);
       int32_t code = 1;
-      const std::vector<uint8_t> got = Convert(frame.Desc(), c.layout, output, nullptr, &code);
+      const std::vector<uint8_t> got = Convert(frame.desc, c.layout, output, nullptr, &code);
       EXPECT_EQ(code, 0);
       EXPECT_EQ(got != std::vector<uint8_t>(got.size(), kCanary), c.writes)
           << LayoutName(c.layout) << " " << c.width << "x" << c.height;
@@ -303,8 +302,8 @@ TEST(EntryProperties, PlaneOrderFactorsAndCodeBits) {
   std::mt19937 rng(TestSeed());
   for (uint32_t output : {uint32_t{RGB565_OUT}, uint32_t{RGB24_OUT}}) {
     for (uint32_t layout : kAllLayouts) {
-      GuardedFrame frame(layout, 9, 7, rng);
-      const FrameDesc desc = frame.Desc();
+      const GuardedFrame frame = RandomFrame(layout, 9, 7, rng);
+      const FrameDesc desc = frame.desc;
       int32_t code = 1;
       const std::vector<uint8_t> base = Convert(desc, layout, output, nullptr, &code);
       ASSERT_EQ(code, 0);
@@ -316,7 +315,7 @@ TEST(EntryProperties, PlaneOrderFactorsAndCodeBits) {
       // Zero factors: grey, Y in every channel (RGB24), the dither alone on Y (RGB565).
       const ConvCoeffs zero = {0, 0, 0, 0};
       std::vector<uint8_t> grey(base.size(), kCanary);
-      ModelFrame(frame.Model(), ModelFactors{0, 0, 0, 0}, output == RGB565_OUT, &grey);
+      yuv565_model::ModelColorConv(&desc, grey.data(), layout, output, &zero);
       EXPECT_EQ(Convert(desc, layout, output, &zero, &code), grey) << LayoutName(layout);
       if (output == RGB24_OUT) {
         for (size_t i = 0; i < grey.size(); i += 3) {
@@ -325,8 +324,8 @@ TEST(EntryProperties, PlaneOrderFactorsAndCodeBits) {
       }
     }
     // The two planar 4:2:2 plane orders give the same picture.
-    GuardedFrame frame(YUV422_PLANAR, 9, 7, rng);
-    FrameDesc desc = frame.Desc();
+    const GuardedFrame frame = RandomFrame(YUV422_PLANAR, 9, 7, rng);
+    FrameDesc desc = frame.desc;
     int32_t code = 1;
     const std::vector<uint8_t> yuv = Convert(desc, YUV422_PLANAR, output, nullptr, &code);
     std::swap(desc.plane1, desc.plane2);
@@ -347,15 +346,14 @@ TEST(EntryWideFactors, MatchTheExactModel) {
   };
   std::mt19937 rng(TestSeed());
   for (const ConvCoeffs& f : sets) {
-    const ModelFactors m{f.vToR, f.uToG, f.vToG, f.uToB};
     for (uint32_t layout : kAllLayouts) {
       for (uint32_t output : {uint32_t{RGB565_OUT}, uint32_t{RGB24_OUT}}) {
-        GuardedFrame frame(layout, 11, 5, rng);
+        const GuardedFrame frame = RandomFrame(layout, 11, 5, rng);
         int32_t code = 1;
-        const std::vector<uint8_t> got = Convert(frame.Desc(), layout, output, &f, &code);
+        const std::vector<uint8_t> got = Convert(frame.desc, layout, output, &f, &code);
         ASSERT_EQ(code, 0);
         std::vector<uint8_t> want(got.size(), kCanary);
-        ModelFrame(frame.Model(), m, output == RGB565_OUT, &want);
+        yuv565_model::ModelColorConv(&frame.desc, want.data(), layout, output, &f);
         EXPECT_TRUE(got == want) << LayoutName(layout) << " factors " << f.vToR << " " << f.uToG
                                  << " " << f.vToG << " " << f.uToB;
       }

@@ -1,9 +1,9 @@
 // The window kernels called directly: placement in a larger destination, clipping at every
 // edge, odd start columns and rows, offsets past 2^31; and the wide rows against the narrow.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -14,8 +14,10 @@
 #include "convert/convert.h"
 #include "convert/convert_rows.h"
 #include "convert_frames.h"
-#include "convert_model.h"
+#include "support/cases.h"
 #include "support/guarded.h"
+#include "support/models.h"
+#include "support/sparse.h"
 #include "yuv565.h"
 
 namespace yuv565_test {
@@ -31,10 +33,8 @@ struct Kernel {
   const char* name;
   uint32_t layout;
   bool rgb565;
-  void (*k565)(const FrameDesc*, uint16_t*, const ConvWindow*, const ConvWindow*, const ConvCoeffs*,
-               const yuv565::ConvertRows&);
-  void (*k24)(const FrameDesc*, uint8_t*, const ConvWindow*, const ConvWindow*, const ConvCoeffs*,
-              const yuv565::ConvertRows&);
+  yuv565::WindowKernel<uint16_t>* k565;
+  yuv565::WindowKernel<uint8_t>* k24;
 };
 const Kernel kKernels[] = {
     {"YUV420toRGB565", YUV420_PLANAR, true, yuv565::YUV420toRGB565, nullptr},
@@ -50,50 +50,74 @@ const Kernel kKernels[] = {
 void RunKernel(const Kernel& k, const FrameDesc& frame, uint8_t* dst, const ConvWindow& src,
                const ConvWindow& dstWin, const ConvCoeffs& f = kDefaults) {
   const yuv565::ConvertRows rows = yuv565::ConvertRowsFor(yuv565::CpuLevel(), f);
+  const yuv565::SourceFrame source = yuv565::LayoutSource(frame, k.layout);
   if (k.rgb565) {
-    k.k565(&frame, reinterpret_cast<uint16_t*>(dst), &src, &dstWin, &f, rows);
+    k.k565(source, {reinterpret_cast<uint16_t*>(dst), 2 * static_cast<ptrdiff_t>(dstWin.width)},
+           &src, &dstWin, &f, rows);
   } else {
-    k.k24(&frame, dst, &src, &dstWin, &f, rows);
+    k.k24(source, {dst, 3 * static_cast<ptrdiff_t>(dstWin.width)}, &src, &dstWin, &f, rows);
   }
 }
 
 // A frame for a kernel: as the entry's, but packed frames keep every row.
-std::unique_ptr<GuardedFrame> KernelFrame(uint32_t layout, int32_t width, int32_t height,
-                                          std::mt19937& rng) {
-  return std::make_unique<GuardedFrame>(layout, width, height, rng, GuardedBuffer::kAfter, true);
+GuardedFrame KernelFrame(uint32_t layout, int32_t width, int32_t height, std::mt19937& rng) {
+  return RandomFrame(layout, width, height, rng, GuardedBuffer::kAfter, true);
+}
+
+// The placed rectangle of a window conversion, already clipped: w x h pixels from frame
+// (sx, sy) to destination (dx, dy) of an image dw pixels wide.
+struct ModelRect {
+  int64_t sx, sy, w, h, dx, dy, dw;
+};
+
+// Fills `image` as the kernel's conversion of `rect` must leave it.
+void ModelWindow(const Kernel& k, const FrameDesc& frame, const ModelRect& rect,
+                 std::vector<uint8_t>* image, const ConvCoeffs& f = kDefaults) {
+  const uint32_t output = k.rgb565 ? RGB565_OUT : RGB24_OUT;
+  const int64_t bpp = k.rgb565 ? 2 : 3;
+  yuv565_model::ConvertRegion(
+      yuv565_model::ExportSource(frame, k.layout), rect.sx, rect.sy, rect.w, rect.h, f,
+      {image->data() + (rect.dy * rect.dw + rect.dx) * bpp, rect.dw * bpp, output});
 }
 
 // The window of the 8x8 frame at (2, 2), 4x4, placed at column 1, row 3 of a 10x10 image.
 TEST(WindowKernel, PlacesTheWindowAndWritesNothingElse) {
   std::mt19937 rng(TestSeed());
   for (const Kernel& k : kKernels) {
-    GuardedFrame frame(k.layout, 8, 8, rng);
+    const GuardedFrame frame = RandomFrame(k.layout, 8, 8, rng);
     const size_t bpp = k.rgb565 ? 2 : 3;
     GuardedBuffer dst(10 * 10 * bpp);
     dst.Fill(kCanary);
-    RunKernel(k, frame.Desc(), dst.data(), ConvWindow{2, 2, 4, 4}, ConvWindow{1, 3, 10, 10});
+    RunKernel(k, frame.desc, dst.data(), ConvWindow{2, 2, 4, 4}, ConvWindow{1, 3, 10, 10});
     std::vector<uint8_t> want(dst.size(), kCanary);
-    ModelConvert(frame.Model(), kModelDefaults, k.rgb565, {2, 2, 4, 4, 1, 3, 10}, &want);
+    ModelWindow(k, frame.desc, {2, 2, 4, 4, 1, 3, 10}, &want);
     EXPECT_TRUE(dst.Copy() == want) << k.name;
   }
   // The window's first pixel gets the upper-left dither, whatever its destination place.
   UniformFrame grey(YUV420_PLANAR, 8, 8, 126, 128, 128);
   std::vector<uint16_t> image(100, 0);
   const ConvWindow src{2, 2, 4, 4}, dstWin{1, 3, 10, 10};
-  yuv565::YUV420toRGB565(&grey.desc, image.data(), &src, &dstWin, &kDefaults,
-                         yuv565::ConvertRowsFor(yuv565::Isa::kScalar, kDefaults));
+  yuv565::YUV420toRGB565(yuv565::LayoutSource(grey.desc, YUV420_PLANAR), {image.data(), 20}, &src,
+                         &dstWin, &kDefaults, yuv565::ConvertRowsFor(yuv565::Isa::kScalar, kDefaults));
   EXPECT_EQ(image[3 * 10 + 1], 0x840F);
   EXPECT_EQ(image[3 * 10 + 2], 0x83F0);
   EXPECT_EQ(image[4 * 10 + 1], 0x83F0);
   EXPECT_EQ(image[4 * 10 + 2], 0x7C10);
 }
 
-// Clipping: the windows, and the rectangle each must convert (w or h under 2: nothing).
+// Clipping: the windows, and the rectangle each must convert (w or h under 2: nothing). A
+// packed window may start on an odd row, where a 4:2:0 one starts on the even row above.
 struct ClipCase {
   const char* name;
   int32_t frameW, frameH;
   ConvWindow src, dst;
-  ModelRect planar, packed;  // what YUV420 and what packed kernels convert
+  ModelRect rect;         // what the kernels convert
+  int64_t packedSy = -1;  // the first source row of packed kernels, when not rect.sy
+  ModelRect Packed() const {
+    ModelRect r = rect;
+    if (packedSy >= 0) r.sy = packedSy;
+    return r;
+  }
 };
 class WindowClip : public ::testing::TestWithParam<ClipCase> {};
 
@@ -103,120 +127,55 @@ TEST_P(WindowClip, ConvertsTheClippedRectangleOnly) {
   const int64_t dw = c.dst.width > 0 ? c.dst.width : 0;
   const int64_t dh = c.dst.height > 0 ? c.dst.height : 0;
   for (const Kernel& k : kKernels) {
-    auto frame = KernelFrame(k.layout, c.frameW, c.frameH, rng);
+    const GuardedFrame frame = KernelFrame(k.layout, c.frameW, c.frameH, rng);
     const size_t bpp = k.rgb565 ? 2 : 3;
     GuardedBuffer dst(static_cast<size_t>(dw * dh) * bpp);
     dst.Fill(kCanary);
-    RunKernel(k, frame->Desc(), dst.data(), c.src, c.dst);
+    RunKernel(k, frame.desc, dst.data(), c.src, c.dst);
     std::vector<uint8_t> want(dst.size(), kCanary);
-    const ModelRect& r = k.layout == YUV420_PLANAR ? c.planar : c.packed;
-    if (r.w >= 2 && r.h >= 2) ModelConvert(frame->Model(), kModelDefaults, k.rgb565, r, &want);
+    const ModelRect r = k.layout == YUV420_PLANAR ? c.rect : c.Packed();
+    if (r.w >= 2 && r.h >= 2) ModelWindow(k, frame.desc, r, &want);
     EXPECT_TRUE(dst.Copy() == want) << k.name;
   }
 }
 
 constexpr ModelRect kNothing{0, 0, 0, 0, 0, 0, 0};
 
-INSTANTIATE_TEST_SUITE_P(
-    Edges, WindowClip,
-    ::testing::Values(
-        ClipCase{"WholeOddFrame",
-                 9,
-                 7,
-                 {0, 0, 9, 7},
-                 {0, 0, 9, 7},
-                 {0, 0, 9, 7, 0, 0, 9},
-                 {0, 0, 9, 7, 0, 0, 9}},
-        ClipCase{"WiderThanFrame",
-                 10,
-                 8,
-                 {2, 0, 100, 4},
-                 {0, 0, 12, 5},
-                 {2, 0, 8, 4, 0, 0, 12},
-                 {2, 0, 8, 4, 0, 0, 12}},
-        ClipCase{"TallerThanFrame",
-                 10,
-                 8,
-                 {0, 2, 4, 100},
-                 {0, 0, 5, 9},
-                 {0, 2, 4, 6, 0, 0, 5},
-                 {0, 2, 4, 6, 0, 0, 5}},
-        ClipCase{"DestNarrower",
-                 10,
-                 8,
-                 {0, 0, 10, 8},
-                 {15, 0, 20, 8},
-                 {0, 0, 5, 8, 15, 0, 20},
-                 {0, 0, 5, 8, 15, 0, 20}},
-        ClipCase{"DestShorter",
-                 10,
-                 8,
-                 {0, 0, 4, 8},
-                 {0, 17, 6, 20},
-                 {0, 0, 4, 3, 0, 17, 6},
-                 {0, 0, 4, 3, 0, 17, 6}},
-        ClipCase{"OddFrameOddDest",
-                 9,
-                 7,
-                 {2, 2, 50, 50},
-                 {3, 1, 9, 8},
-                 {2, 2, 6, 5, 3, 1, 9},
-                 {2, 2, 6, 5, 3, 1, 9}},
-        ClipCase{"OddStartColumn",
-                 10,
-                 8,
-                 {3, 0, 4, 4},
-                 {0, 0, 6, 6},
-                 {2, 0, 4, 4, 0, 0, 6},
-                 {2, 0, 4, 4, 0, 0, 6}},
-        ClipCase{"OddStartRow",
-                 10,
-                 8,
-                 {0, 3, 4, 5},
-                 {0, 0, 6, 6},
-                 {0, 2, 4, 5, 0, 0, 6},
-                 {0, 3, 4, 5, 0, 0, 6}},
-        ClipCase{"OddStartAtLastPair",
-                 9,
-                 8,
-                 {7, 0, 9, 2},
-                 {0, 0, 4, 2},
-                 {6, 0, 3, 2, 0, 0, 4},
-                 {6, 0, 3, 2, 0, 0, 4}},
-        ClipCase{"OneColumnLeft", 9, 8, {8, 0, 9, 4}, {0, 0, 3, 4}, kNothing, kNothing},
-        ClipCase{"OneRowLeft", 10, 8, {0, 0, 4, 4}, {0, 5, 4, 6}, kNothing, kNothing},
-        ClipCase{"PastFrameRight", 10, 8, {12, 0, 4, 4}, {0, 0, 4, 4}, kNothing, kNothing},
-        ClipCase{"PastFrameBottom", 10, 8, {0, 40, 4, 4}, {0, 0, 4, 4}, kNothing, kNothing},
-        ClipCase{"PastDestRight", 10, 8, {0, 0, 4, 4}, {9, 0, 4, 4}, kNothing, kNothing},
-        ClipCase{"PastDestBottom", 10, 8, {0, 0, 4, 4}, {0, 65535, 4, 4}, kNothing, kNothing},
-        ClipCase{"NegativeSize", 10, 8, {0, 0, -4, 4}, {0, 0, 4, 4}, kNothing, kNothing},
-        ClipCase{"MostNegativeDest",
-                 10,
-                 8,
-                 {0, 0, 4, 4},
-                 {65535, 65535, INT32_MIN, INT32_MIN},
-                 kNothing,
-                 kNothing},
-        ClipCase{"ZeroDest", 10, 8, {0, 0, 4, 4}, {0, 0, 0, 0}, kNothing, kNothing}),
-    [](const ::testing::TestParamInfo<ClipCase>& i) { return std::string(i.param.name); });
+const ClipCase kClipCases[] = {
+    {"WholeOddFrame", 9, 7, {0, 0, 9, 7}, {0, 0, 9, 7}, {0, 0, 9, 7, 0, 0, 9}},
+    {"WiderThanFrame", 10, 8, {2, 0, 100, 4}, {0, 0, 12, 5}, {2, 0, 8, 4, 0, 0, 12}},
+    {"TallerThanFrame", 10, 8, {0, 2, 4, 100}, {0, 0, 5, 9}, {0, 2, 4, 6, 0, 0, 5}},
+    {"DestNarrower", 10, 8, {0, 0, 10, 8}, {15, 0, 20, 8}, {0, 0, 5, 8, 15, 0, 20}},
+    {"DestShorter", 10, 8, {0, 0, 4, 8}, {0, 17, 6, 20}, {0, 0, 4, 3, 0, 17, 6}},
+    {"OddFrameOddDest", 9, 7, {2, 2, 50, 50}, {3, 1, 9, 8}, {2, 2, 6, 5, 3, 1, 9}},
+    {"OddStartColumn", 10, 8, {3, 0, 4, 4}, {0, 0, 6, 6}, {2, 0, 4, 4, 0, 0, 6}},
+    {"OddStartRow", 10, 8, {0, 3, 4, 5}, {0, 0, 6, 6}, {0, 2, 4, 5, 0, 0, 6}, 3},
+    {"OddStartAtLastPair", 9, 8, {7, 0, 9, 2}, {0, 0, 4, 2}, {6, 0, 3, 2, 0, 0, 4}},
+    {"OneColumnLeft", 9, 8, {8, 0, 9, 4}, {0, 0, 3, 4}, kNothing},
+    {"OneRowLeft", 10, 8, {0, 0, 4, 4}, {0, 5, 4, 6}, kNothing},
+    {"PastFrameRight", 10, 8, {12, 0, 4, 4}, {0, 0, 4, 4}, kNothing},
+    {"PastFrameBottom", 10, 8, {0, 40, 4, 4}, {0, 0, 4, 4}, kNothing},
+    {"PastDestRight", 10, 8, {0, 0, 4, 4}, {9, 0, 4, 4}, kNothing},
+    {"PastDestBottom", 10, 8, {0, 0, 4, 4}, {0, 65535, 4, 4}, kNothing},
+    {"NegativeSize", 10, 8, {0, 0, -4, 4}, {0, 0, 4, 4}, kNothing},
+    {"MostNegativeDest", 10, 8, {0, 0, 4, 4}, {65535, 65535, INT32_MIN, INT32_MIN}, kNothing},
+    {"ZeroDest", 10, 8, {0, 0, 4, 4}, {0, 0, 0, 0}, kNothing},
+};
+INSTANTIATE_TEST_SUITE_P(Edges, WindowClip, ::testing::ValuesIn(kClipCases), CaseName());
 
 // A window near the far corner of a 65535 x 65535 frame: its offsets exceed 2^31 and must be
 // computed at pointer width. The planes are sparse reservations; only touched pages exist.
 TEST(WindowKernel, FarCornerOfTheLargestFrame) {
   if (sizeof(void*) < 8) GTEST_SKIP() << "needs a 64-bit address space";
-  constexpr size_t kSide = 65535, kEven = 65534;
+  constexpr size_t kEven = 65534;
   for (const Kernel& k : kKernels) {
-    const PlaneSizes s = FramePlaneSizes(k.layout, kSide, kSide);
-    std::vector<void*> maps;
-    for (size_t bytes : {s.p0, s.p1, s.p2}) {
-      void* m = bytes == 0 ? nullptr
-                           : mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-      if (m == MAP_FAILED) GTEST_SKIP() << "no room to reserve the planes";
-      maps.push_back(m);
+    const yuv565_model::PlaneBytes s =
+        yuv565_model::ExportPlaneBytes(k.layout, size_t{kSide}, size_t{kSide});
+    SparseBuffer p0(s.plane[0]), p1(s.plane[1]), p2(s.plane[2]);
+    if (!p0.ok() || (!IsPacked(k.layout) && !(p1.ok() && p2.ok()))) {
+      GTEST_SKIP() << "no room to reserve the planes";
     }
-    const FrameDesc frame{static_cast<uint8_t*>(maps[0]), static_cast<uint8_t*>(maps[1]),
-                          static_cast<uint8_t*>(maps[2]), uint16_t{kSide}, uint16_t{kSide}};
+    const FrameDesc frame{p0.data(), p1.data(), p2.data(), uint16_t{kSide}, uint16_t{kSide}};
     // Fill the samples the window reads: rows 65530..65533, columns 65528..65533.
     std::mt19937 rng(TestSeed());
     const size_t rowBytes = IsPacked(k.layout) ? 2 * kEven : kEven;
@@ -236,14 +195,27 @@ TEST(WindowKernel, FarCornerOfTheLargestFrame) {
     dst.Fill(kCanary);
     RunKernel(k, frame, dst.data(), ConvWindow{65528, 65530, 100, 100}, ConvWindow{0, 0, 7, 5});
     std::vector<uint8_t> want(dst.size(), kCanary);
-    const ModelSource model{k.layout,     int64_t{kSide}, int64_t{kSide},
-                            frame.plane0, frame.plane1,   frame.plane2};
-    ModelConvert(model, kModelDefaults, k.rgb565, {65528, 65530, 7, 5, 0, 0, 7}, &want);
+    ModelWindow(k, frame, {65528, 65530, 7, 5, 0, 0, 7}, &want);
     EXPECT_TRUE(dst.Copy() == want) << k.name;
-    for (size_t i = 0; i < 3; ++i) {
-      if (maps[i] != nullptr) munmap(maps[i], i == 0 ? s.p0 : (i == 1 ? s.p1 : s.p2));
-    }
   }
+}
+
+// Outputs over 12 MB may go out through the level's streaming stores: the same bytes as in
+// place, with an odd window start, width and height, at an odd destination byte.
+TEST(WindowKernel, StreamedOutputIsTheInPlaceOutput) {
+  const yuv565::ConvertRows rows = yuv565::ConvertRowsFor(yuv565::CpuLevel(), kDefaults);
+  if (rows.stream.row == nullptr) GTEST_SKIP() << "this level has no streaming stores";
+  yuv565::ConvertRows inPlace = rows;
+  inPlace.stream = yuv565::StreamStores{};
+  std::mt19937 rng(TestSeed());
+  GuardedFrame frame = GuardedFrame::ColorConv(YUV420_PLANAR, 2104, 2004);
+  frame.FillRandom(rng);
+  const ConvWindow src{3, 1, 2101, 2001}, dstWin{1, 1, 2103, 2003};
+  const yuv565::SourceFrame source = yuv565::LayoutSource(frame.desc, YUV420_PLANAR);
+  std::vector<uint8_t> want(size_t{2103} * 2003 * 3, kCanary), got(want);
+  yuv565::YUV420toRGB24(source, {want.data(), 3 * 2103}, &src, &dstWin, &kDefaults, inPlace);
+  yuv565::YUV420toRGB24(source, {got.data(), 3 * 2103}, &src, &dstWin, &kDefaults, rows);
+  EXPECT_TRUE(got == want);
 }
 
 // The wide rows give the narrow rows' bytes wherever the narrow ones are valid.
@@ -296,6 +268,65 @@ TEST(WideRows, EqualTheNarrowRowsForNarrowFactors) {
         n(s0.data(), c0.data(), width, f);
         w(s0.data(), e0.data(), width, f);
         EXPECT_TRUE(c0 == e0);
+      }
+    }
+  }
+}
+
+
+// The scalar rows take terms as they are for factors within 275 * 128 (green: the two together)
+// and clamp them beyond: on both sides of that limit, at the extreme chroma and luma samples,
+// every pixel is the model's.
+TEST(NarrowRows, MatchTheModelAtTheTermLimit) {
+  constexpr int32_t kFit = 275 * 128;
+  const std::vector<ConvCoeffs> sets = {{kFit, kFit / 2, kFit / 2, kFit},
+                                        {-kFit, -kFit / 2, -kFit / 2, -kFit},
+                                        {kFit + 1, 0, 0, -kFit - 1},
+                                        {-kFit, kFit / 2 + 1, kFit / 2, kFit},
+                                        {0, -kFit, 1, 0},
+                                        {1 << 20, -(1 << 20), 1 << 20, -(1 << 20)}};
+  const uint8_t chroma[] = {0, 1, 127, 128, 129, 255};
+  const uint8_t luma[][4] = {{0, 255, 1, 254}, {255, 0, 254, 1}, {16, 235, 128, 3}};
+  // One 2x2 block per chroma pair and luma quad.
+  std::vector<uint8_t> y0, y1, u, v;
+  for (uint8_t cu : chroma) {
+    for (uint8_t cv : chroma) {
+      for (const auto& q : luma) {
+        y0.insert(y0.end(), {q[0], q[1]});
+        y1.insert(y1.end(), {q[2], q[3]});
+        u.push_back(cu);
+        v.push_back(cv);
+      }
+    }
+  }
+  const int32_t width = static_cast<int32_t>(y0.size());
+  const yuv565::ConvertRows rows = yuv565::scalar::NarrowRows();
+  for (const ConvCoeffs& c : sets) {
+    std::vector<uint16_t> d0(width), d1(width);
+    std::vector<uint8_t> e0(3 * width), e1(3 * width);
+    rows.YUV420toRGB565RowPair(y0.data(), y1.data(), u.data(), v.data(), d0.data(), d1.data(),
+                               width, c);
+    rows.YUV420toRGB24RowPair(y0.data(), y1.data(), u.data(), v.data(), e0.data(), e1.data(),
+                              width, c);
+    for (int32_t x = 0; x < width; ++x) {
+      const yuv565_model::Terms t = yuv565_model::TermsOf(u[x / 2], v[x / 2], c);
+      for (int r = 0; r < 2; ++r) {
+        const int sample = (r == 0 ? y0 : y1)[x];
+        const uint16_t word = yuv565_model::Pack565(
+            yuv565_model::PixelOf(sample, t, yuv565_model::kDither2x2[r][x & 1]));
+        const yuv565_model::Rgb plain = yuv565_model::PixelOf(sample, t, yuv565_model::kNoDither);
+        uint8_t want565[2], want24[3] = {static_cast<uint8_t>(plain.r),
+                                         static_cast<uint8_t>(plain.g),
+                                         static_cast<uint8_t>(plain.b)};
+        std::memcpy(want565, &word, 2);
+        const uint16_t got565 = (r == 0 ? d0 : d1)[x];
+        const uint8_t* got24 = (r == 0 ? e0 : e1).data() + 3 * x;
+        EXPECT_EQ(std::memcmp(&got565, want565, 2), 0)
+            << "factors " << c.vToR << "," << c.uToG << "," << c.vToG << "," << c.uToB
+            << " row " << r << " column " << x;
+        EXPECT_EQ(std::memcmp(got24, want24, 3), 0)
+            << "factors " << c.vToR << "," << c.uToG << "," << c.vToG << "," << c.uToB
+            << " row " << r << " column " << x;
       }
     }
   }

@@ -1,6 +1,8 @@
 // gRGB565toYUV420: the colours and small images worked out by hand, the chroma-from-top-left
 // property, every pixel value against a model, and odd and random sizes against a per-pixel
 // model with source and destination in guarded buffers of exactly the documented sizes.
+#include "encode/encode.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "common/cpu.h"
+#include "support/cases.h"
 #include "support/guarded.h"
+#include "support/models.h"
 #include "yuv565.h"
 
 namespace {
@@ -30,33 +35,10 @@ size_t FrameBytes(int32_t w, int32_t h) {
   return Pixels(w, h) + 2 * Pixels(w / 2, h / 2);
 }
 
-// The per-pixel arithmetic written out with multiplications and a floor division.
-struct Yuv {
-  int32_t y, u, v;
-};
-
-int32_t FloorDiv16384(int32_t n) { return n >= 0 ? n / 16384 : -((-n + 16383) / 16384); }
-
-Yuv ModelPixel(uint16_t p) {
-  const int32_t r = p >> 11, g = (p >> 5) & 63, b = p & 31;
-  return {FloorDiv16384(23840 * r + 40092 * g + 8096 * b) + 16,
-          FloorDiv16384(-13184 * r - 22116 * g + 57344 * b) + 128,
-          FloorDiv16384(57344 * r - 26028 * g - 5272 * b) + 128};
-}
-
-// Every pixel's luma at its place; chroma sample (r, c) from pixel (2r, 2c).
+// The model's output planes, Y then U then V, in one buffer of FrameBytes(w, h).
 Bytes ModelFrame(const Image& src, int32_t w, int32_t h) {
   Bytes out(FrameBytes(w, h));
-  const size_t cw = static_cast<size_t>(w / 2), ch = static_cast<size_t>(h / 2);
-  const size_t uAt = Pixels(w, h), vAt = uAt + cw * ch;
-  for (size_t i = 0; i < Pixels(w, h); ++i) out[i] = static_cast<uint8_t>(ModelPixel(src[i]).y);
-  for (size_t r = 0; r < ch; ++r) {
-    for (size_t c = 0; c < cw; ++c) {
-      const Yuv s = ModelPixel(src[2 * r * static_cast<size_t>(w) + 2 * c]);
-      out[uAt + r * cw + c] = static_cast<uint8_t>(s.u);
-      out[vAt + r * cw + c] = static_cast<uint8_t>(s.v);
-    }
-  }
+  yuv565_model::ModelRgbToYuv(src.data(), out.data(), w, h);
   return out;
 }
 
@@ -73,9 +55,7 @@ Bytes Convert(const Image& src, int32_t w, int32_t h,
 }
 
 Image RandomImage(int32_t w, int32_t h, std::mt19937& rng) {
-  Image img(Pixels(w, h));
-  for (uint16_t& p : img) p = static_cast<uint16_t>(rng());
-  return img;
+  return yuv565_test::RandomWords(Pixels(w, h), rng);
 }
 
 struct Colour {
@@ -96,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Colour{"Black", kBlack, 16, 128, 128}, Colour{"White", kWhite, 230, 126, 126},
                     Colour{"Red", kRed, 61, 103, 236}, Colour{"Green", kGreen, 170, 42, 27},
                     Colour{"Blue", kBlue, 31, 236, 118}, Colour{"Grey", kGrey, 125, 127, 128}),
-    [](const testing::TestParamInfo<Colour>& p) { return std::string(p.param.name); });
+    ::yuv565_test::CaseName());
 
 TEST(RGB565toYUV420, FourByTwoTakesChromaFromTheTopRow) {
   const Image src = {kRed, kGreen, kBlue, kWhite, kBlack, kGrey, kWhite, kBlue};
@@ -130,7 +110,8 @@ TEST(RGB565toYUV420, OnlyTopLeftPixelsOfBlocksCarryChroma) {
       Image changed = src;
       // The complement changes luma, U and V for every pixel value but a few near grey.
       changed[at] = static_cast<uint16_t>(~src[at]);
-      const Yuv was = ModelPixel(src[at]), now = ModelPixel(changed[at]);
+      const yuv565_model::Yuv was = yuv565_model::YuvOf(src[at]),
+                              now = yuv565_model::YuvOf(changed[at]);
       const Bytes after = Convert(changed, kW, kH);
       for (size_t i = 0; i < after.size(); ++i) {
         bool differs = false;
@@ -225,6 +206,43 @@ TEST(RGB565toYUV420, NullPointersAndSizesOfZeroOrLessWriteNothing) {
   EXPECT_EQ(dst.Copy(), Bytes(dst.size(), 0xA5));
   gRGB565toYUV420(src.words(), nullptr, 4, 4);
   gRGB565toYUV420(nullptr, nullptr, 4, 4);
+}
+
+// The kernel with rows further apart than the image: the same bytes as the packed frame in
+// every plane, the bytes between rows untouched, at every level this machine runs.
+TEST(RGB565toYUV420Kernel, StridesGiveThePackedFrameAndLeaveTheGapsAlone) {
+  std::mt19937 rng(yuv565_test::TestSeed());
+  for (const auto& size : {std::pair<int32_t, int32_t>{37, 9}, {64, 6}, {5, 3}}) {
+    const int32_t w = size.first, h = size.second, cw = w / 2, ch = h / 2;
+    const Image packed = RandomImage(w, h, rng);
+    const Bytes want = ModelFrame(packed, w, h);
+    constexpr int32_t kGap = 7;
+    const ptrdiff_t ss = w + kGap, ys = w + kGap, cs = cw + kGap;
+    Image src(static_cast<size_t>(ss * h), 0x1234);
+    for (int32_t r = 0; r < h; ++r) {
+      std::copy_n(&packed[static_cast<size_t>(r * w)], w, &src[static_cast<size_t>(r * ss)]);
+    }
+    for (yuv565::Isa level : yuv565::kBuiltLevels) {
+      if (!yuv565::CpuRuns(level)) continue;
+      Bytes y(static_cast<size_t>(ys * h), 0xA5), u(static_cast<size_t>(cs * ch), 0xA5),
+          v(static_cast<size_t>(cs * ch), 0xA5);
+      yuv565::RGB565toYUV420(src.data(), 2 * ss, {y.data(), ys}, {u.data(), cs}, {v.data(), cs},
+                             w, h, yuv565::EncodeRowsFor(level));
+      // One plane of the result against want's plane at `from`, row by row, then the gap.
+      auto check = [&](const Bytes& plane, ptrdiff_t stride, int32_t pw, int32_t ph, size_t from) {
+        for (int32_t r = 0; r < ph; ++r) {
+          const auto row = plane.begin() + r * stride;
+          const auto wanted = want.begin() + static_cast<ptrdiff_t>(from) + r * pw;
+          EXPECT_EQ(Bytes(row, row + pw), Bytes(wanted, wanted + pw))
+              << yuv565::IsaName(level) << " " << w << "x" << h << " row " << r;
+          EXPECT_EQ(Bytes(row + pw, row + stride), Bytes(static_cast<size_t>(kGap), 0xA5));
+        }
+      };
+      check(y, ys, w, h, 0);
+      check(u, cs, cw, ch, Pixels(w, h));
+      check(v, cs, cw, ch, Pixels(w, h) + Pixels(cw, ch));
+    }
+  }
 }
 
 }  // namespace

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "huge/sparse.h"
+#include "support/cases.h"
 #include "support/guarded.h"
+#include "support/models.h"
+#include "support/sparse.h"
 #include "yuv565.h"
 
 namespace {
@@ -26,15 +28,31 @@ struct FarCase {
   uint32_t rotation;
 };
 
-std::string Name(const ::testing::TestParamInfo<FarCase>& info) { return info.param.name; }
 void PrintTo(const FarCase& c, std::ostream* os) { *os << c.name; }
 
-// The window clipped to the source and to the destination (extents swapped for a quarter
-// turn): the output is w x h, or h x w turned.
-void Clip(const FarCase& c, int64_t* w, int64_t* h) {
-  const bool quarter = (c.rotation & 1) != 0;
-  *w = std::min<int64_t>({c.winWidth, kSide - c.srcX, quarter ? kSide - c.dstY : kSide - c.dstX});
-  *h = std::min<int64_t>({c.winHeight, kSide - c.srcY, quarter ? kSide - c.dstX : kSide - c.dstY});
+// The output rectangle (ow x oh at dstX, dstY) of a kSide x kSide destination, rows back to back.
+std::vector<uint16_t> ReadRectangle(const uint16_t* dst, const FarCase& c, int64_t ow, int64_t oh) {
+  std::vector<uint16_t> out(static_cast<size_t>(ow * oh));
+  for (int64_t r = 0; r < oh; ++r) {
+    std::memcpy(&out[static_cast<size_t>(r * ow)], dst + (c.dstY + r) * kSide + c.dstX,
+                static_cast<size_t>(ow) * 2);
+  }
+  return out;
+}
+
+// The far destination holds `want` in its output rectangle, and the pixel after each far end
+// of the rectangle (when inside the image) is untouched; the model, run on the far images
+// themselves, makes the same rectangle.
+void ExpectFarRectangle(const uint16_t* dst, const uint16_t* modelDst, const FarCase& c, int64_t ow,
+                        int64_t oh, const std::vector<uint16_t>& want) {
+  EXPECT_EQ(ReadRectangle(dst, c, ow, oh), want);
+  EXPECT_EQ(ReadRectangle(modelDst, c, ow, oh), want) << "the model";
+  if (c.dstX + ow < kSide) {
+    EXPECT_EQ(dst[c.dstY * kSide + c.dstX + ow], 0);
+  }
+  if (c.dstY + oh < kSide) {
+    EXPECT_EQ(dst[(c.dstY + oh) * kSide + c.dstX], 0);
+  }
 }
 
 class HugeRotateRGB16 : public ::testing::TestWithParam<FarCase> {};
@@ -43,10 +61,14 @@ TEST_P(HugeRotateRGB16, FarWindowLandsFar) {
   const FarCase& c = GetParam();
   SparseBuffer src(static_cast<uint64_t>(kSide * kSide * 2));
   SparseBuffer dst(static_cast<uint64_t>(kSide * kSide * 2));
+  SparseBuffer modelDst(static_cast<uint64_t>(kSide * kSide * 2));
   YUV565_SPARSE_OR_SKIP(src);
   YUV565_SPARSE_OR_SKIP(dst);
-  int64_t w = 0, h = 0;
-  Clip(c, &w, &h);
+  YUV565_SPARSE_OR_SKIP(modelDst);
+  const auto side = static_cast<int32_t>(kSide);
+  const yuv565_model::Placement p = yuv565_model::Rotate16Placement(
+      side, side, c.srcX, c.srcY, c.winWidth, c.winHeight, c.dstX, c.dstY, side, side, c.rotation);
+  const int64_t w = p.w, h = p.h;
   ASSERT_GT(w, 0);
   ASSERT_GT(h, 0);
   std::mt19937 rng(yuv565_test::TestSeed());
@@ -71,21 +93,9 @@ TEST_P(HugeRotateRGB16, FarWindowLandsFar) {
                    static_cast<int32_t>(kSide), c.srcX, c.srcY, c.winWidth, c.winHeight, c.dstX,
                    c.dstY, static_cast<int32_t>(kSide), static_cast<int32_t>(kSide), c.rotation),
       0);
-  int64_t written = 0;
-  for (int64_t r = 0; r < oh; ++r) {
-    const uint16_t* row = dst.words() + (c.dstY + r) * kSide + c.dstX;
-    ASSERT_EQ(std::memcmp(row, &want[static_cast<size_t>(r * ow)], static_cast<size_t>(ow) * 2), 0)
-        << "output row " << r;
-    written += ow;
-  }
-  EXPECT_EQ(written, w * h);
-  // The pixel after each end of the rectangle is untouched (when it is inside the image).
-  if (c.dstX + ow < kSide) {
-    EXPECT_EQ(dst.words()[c.dstY * kSide + c.dstX + ow], 0);
-  }
-  if (c.dstY + oh < kSide) {
-    EXPECT_EQ(dst.words()[(c.dstY + oh) * kSide + c.dstX], 0);
-  }
+  yuv565_model::ModelRotate16(src.words(), modelDst.words(), side, side, c.srcX, c.srcY, c.winWidth,
+                              c.winHeight, c.dstX, c.dstY, side, side, c.rotation);
+  ExpectFarRectangle(dst.words(), modelDst.words(), c, ow, oh, want);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -97,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Runs off the source's corner and then the destination's.
                       FarCase{"OffBothCorners0", 65530, 65520, 40, 40, 65532, 65500, ROTATE_0},
                       FarCase{"OffBothCorners90", 65530, 65520, 40, 40, 65500, 65532, ROTATE_90}),
-    Name);
+    ::yuv565_test::CaseName());
 
 class HugeYUV420toRGB16Rotate : public ::testing::TestWithParam<FarCase> {};
 
@@ -108,14 +118,17 @@ TEST_P(HugeYUV420toRGB16Rotate, FarWindowLandsFar) {
   SparseBuffer u(static_cast<uint64_t>(chromaSide * chromaSide));
   SparseBuffer v(static_cast<uint64_t>(chromaSide * chromaSide));
   SparseBuffer dst(static_cast<uint64_t>(kSide * kSide * 2));
+  SparseBuffer modelDst(static_cast<uint64_t>(kSide * kSide * 2));
   YUV565_SPARSE_OR_SKIP(y);
   YUV565_SPARSE_OR_SKIP(u);
   YUV565_SPARSE_OR_SKIP(v);
   YUV565_SPARSE_OR_SKIP(dst);
-  int64_t w = 0, h = 0;
-  Clip(c, &w, &h);
-  w &= ~int64_t{1};
-  h &= ~int64_t{1};
+  YUV565_SPARSE_OR_SKIP(modelDst);
+  const auto side = static_cast<int32_t>(kSide);
+  const yuv565_model::Placement p =
+      yuv565_model::ConvertRotatePlacement(kSide, kSide, side, side, c.dstX, c.dstY, c.srcX, c.srcY,
+                                           c.winWidth, c.winHeight, c.rotation);
+  const int64_t w = p.w, h = p.h;
   ASSERT_GE(w, 2);
   ASSERT_GE(h, 2);
   // A small frame holding the window and everything around it that may be read, placed so
@@ -159,17 +172,9 @@ TEST_P(HugeYUV420toRGB16Rotate, FarWindowLandsFar) {
                                  static_cast<int32_t>(kSide), c.dstX, c.dstY, c.srcX, c.srcY,
                                  c.winWidth, c.winHeight, c.rotation),
             1);
-  for (int64_t r = 0; r < oh; ++r) {
-    const uint16_t* row = dst.words() + (c.dstY + r) * kSide + c.dstX;
-    ASSERT_EQ(std::memcmp(row, &want[static_cast<size_t>(r * ow)], static_cast<size_t>(ow) * 2), 0)
-        << "output row " << r;
-  }
-  if (c.dstX + ow < kSide) {
-    EXPECT_EQ(dst.words()[c.dstY * kSide + c.dstX + ow], 0);
-  }
-  if (c.dstY + oh < kSide) {
-    EXPECT_EQ(dst.words()[(c.dstY + oh) * kSide + c.dstX], 0);
-  }
+  yuv565_model::ModelConvertRotate(&far, modelDst.words(), side, side, c.dstX, c.dstY, c.srcX,
+                                   c.srcY, c.winWidth, c.winHeight, c.rotation);
+  ExpectFarRectangle(dst.words(), modelDst.words(), c, ow, oh, want);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -181,6 +186,6 @@ INSTANTIATE_TEST_SUITE_P(
                       // Clipped by the frame's corner and the destination's far edge.
                       FarCase{"OffBothCorners0", 65500, 65511, 64, 64, 65520, 65000, ROTATE_0},
                       FarCase{"OffBothCorners270", 65500, 65511, 64, 64, 65000, 65525, ROTATE_270}),
-    Name);
+    ::yuv565_test::CaseName());
 
 }  // namespace

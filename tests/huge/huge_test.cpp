@@ -4,6 +4,7 @@
 // every far offset (source rows, destination rows, chroma rows) is proven on the real sizes.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -11,8 +12,9 @@
 
 #include "common/cpu.h"
 #include "convert/convert.h"
-#include "huge/sparse.h"
 #include "support/guarded.h"
+#include "support/models.h"
+#include "support/sparse.h"
 #include "yuv565.h"
 
 namespace {
@@ -81,6 +83,10 @@ TEST(Huge, ScaleCroppedFrameFarCrop) {
   gScaleCroppedFrame(&far, &gotFrame, cx | 0x30000u, cy, cw, ch | 0xFFFF0000u);
   gScaleFrame(&near, &wantFrame);
   EXPECT_EQ(got, want);
+  std::vector<uint8_t> model(dstBytes, 0x5A);
+  const FrameDesc modelFrame = frameOf(model);
+  yuv565_model::ModelScaleCroppedFrame(&far, &modelFrame, cx, cy, cw, ch);
+  EXPECT_EQ(model, want) << "the model";
   EXPECT_NE(want, std::vector<uint8_t>(dstBytes, 0x5A));
 }
 
@@ -96,6 +102,10 @@ TEST(Huge, ScaleRGB565CroppedFrameFarCrop) {
                            static_cast<int32_t>(kSide), dw, dh, cx, cy, cw, ch);
   gScaleRGB565Frame(small.data(), want.data(), cw, ch, dw, dh);
   EXPECT_EQ(got, want);
+  std::vector<uint16_t> model(dw * dh, 0xAAAA);
+  yuv565_model::ModelScale565Cropped(src.words(), model.data(), static_cast<int32_t>(kSide),
+                                     static_cast<int32_t>(kSide), dw, dh, cx, cy, cw, ch);
+  EXPECT_EQ(model, want) << "the model";
   EXPECT_NE(want, std::vector<uint16_t>(dw * dh, 0xAAAA));
 }
 
@@ -120,14 +130,21 @@ TEST(Huge, PackedWindowFarInsideBothImages) {
                                   static_cast<int32_t>(w), static_cast<int32_t>(h)};
   const yuv565::ConvWindow farDst{static_cast<uint16_t>(dx), static_cast<uint16_t>(dy),
                                   static_cast<int32_t>(kSide), static_cast<int32_t>(kSide)};
-  yuv565::UYVYtoRGB565(&far, dst.words(), &farSrc, &farDst, &coeffs, rows);
+  yuv565::UYVYtoRGB565(yuv565::LayoutSource(far, UYVY_PACKED),
+                       {dst.words(), static_cast<ptrdiff_t>(2 * kSide)}, &farSrc, &farDst, &coeffs,
+                       rows);
 
   const FrameDesc near{small.data(), nullptr, nullptr, static_cast<uint16_t>(w),
                        static_cast<uint16_t>(h)};
   const yuv565::ConvWindow whole{0, 0, static_cast<int32_t>(w), static_cast<int32_t>(h)};
   std::vector<uint16_t> want(static_cast<size_t>(w * h));
-  yuv565::UYVYtoRGB565(&near, want.data(), &whole, &whole, &coeffs, rows);
+  yuv565::UYVYtoRGB565(yuv565::LayoutSource(near, UYVY_PACKED),
+                       {want.data(), static_cast<ptrdiff_t>(2 * w)}, &whole, &whole, &coeffs, rows);
   EXPECT_EQ(ReadBlock(dst.words(), kSide, dx, dy, w, h), want);
+  std::vector<uint16_t> model(want.size());
+  yuv565_model::ConvertRegion(yuv565_model::ExportSource(far, UYVY_PACKED), sx, sy, w, h, coeffs,
+                              {reinterpret_cast<uint8_t*>(model.data()), 2 * w, RGB565_OUT});
+  EXPECT_EQ(model, want) << "the model";
   // Nothing beside the rectangle: the pixels around it are still the mapping's zeros.
   EXPECT_EQ(dst.words()[dy * kSide + dx - 1], 0);
   EXPECT_EQ(dst.words()[dy * kSide + dx + w], 0);
@@ -160,14 +177,21 @@ TEST(Huge, Planar420WindowIntoFarRGB24) {
                                   static_cast<int32_t>(w), static_cast<int32_t>(h)};
   const yuv565::ConvWindow farDst{static_cast<uint16_t>(dx), static_cast<uint16_t>(dy),
                                   static_cast<int32_t>(kSide), static_cast<int32_t>(kSide)};
-  yuv565::YUV420toRGB24(&far, dst.data(), &farSrc, &farDst, &coeffs, rows);
+  yuv565::YUV420toRGB24(yuv565::LayoutSource(far, YUV420_PLANAR),
+                        {dst.data(), static_cast<ptrdiff_t>(3 * kSide)}, &farSrc, &farDst, &coeffs,
+                        rows);
 
   const FrameDesc near{smallY.data(), smallU.data(), smallV.data(), static_cast<uint16_t>(w),
                        static_cast<uint16_t>(h)};
   const yuv565::ConvWindow whole{0, 0, static_cast<int32_t>(w), static_cast<int32_t>(h)};
   std::vector<uint8_t> want(static_cast<size_t>(w * h * 3));
-  yuv565::YUV420toRGB24(&near, want.data(), &whole, &whole, &coeffs, rows);
+  yuv565::YUV420toRGB24(yuv565::LayoutSource(near, YUV420_PLANAR),
+                        {want.data(), static_cast<ptrdiff_t>(3 * w)}, &whole, &whole, &coeffs, rows);
   EXPECT_EQ(ReadBlock(dst.data(), 3 * kSide, 3 * dx, dy, 3 * w, h), want);
+  std::vector<uint8_t> model(want.size());
+  yuv565_model::ConvertRegion(yuv565_model::ExportSource(far, YUV420_PLANAR), sx, sy, w, h, coeffs,
+                              {model.data(), 3 * w, RGB24_OUT});
+  EXPECT_EQ(model, want) << "the model";
   EXPECT_EQ(dst.data()[(dy + h) * 3 * kSide + 3 * dx], 0);
   EXPECT_EQ(dst.data()[dy * 3 * kSide + 3 * (dx + w)], 0);
 }

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* A C program built against an installed yuv565: converts one 2x2 grey 4:2:0 block and checks
  * the dithered RGB565 words. */
 #include <stdio.h>

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "rotate/rotate_model.h"
+#include "support/cases.h"
 #include "support/guarded.h"
+#include "support/models.h"
 #include "yuv565.h"
 
 namespace yuv565_test {
@@ -32,8 +33,8 @@ void ExpectLikeModel(int32_t srcWidth, int32_t srcHeight, int32_t srcX, int32_t 
   src.FillRandom(rng);
   for (size_t i = 0; i < dstCount; ++i) dst.words()[i] = kCanary;
   std::vector<uint16_t> in(src.words(), src.words() + srcCount), want(dstCount, kCanary);
-  ModelCopy(in, &want, srcWidth, srcHeight, srcX, srcY, winWidth, winHeight, dstX, dstY,
-            dstWidth, dstHeight, rotation);
+  yuv565_model::ModelRotate16(in.data(), want.data(), srcWidth, srcHeight, srcX, srcY, winWidth,
+                              winHeight, dstX, dstY, dstWidth, dstHeight, rotation);
   ASSERT_EQ(gRotateRGB16(src.words(), dst.words(), srcWidth, srcHeight, srcX, srcY, winWidth,
                          winHeight, dstX, dstY, dstWidth, dstHeight, rotation),
             0);
@@ -75,9 +76,10 @@ TEST(RotateRGB16, QuarterTurnAtLastColumnKeepsTopRow) {
 
 TEST(RotateRGB16, RowsOfEveryLengthAroundTheUnrollCopyWhole) {
   // 13 = one pass of eight and five single pixels; the others sit around the pass boundary,
-  // or cross the stretches and bands the turned copies walk in.
+  // or cross the stretches (128 columns, the last one taking up to 255) and bands the turned
+  // copies walk in.
   std::mt19937 rng(TestSeed());
-  for (int32_t w : {1, 7, 8, 9, 13, 16, 17, 63, 65, 130}) {
+  for (int32_t w : {1, 7, 8, 9, 13, 16, 17, 63, 65, 130, 255, 256, 389}) {
     for (uint32_t rot = 0; rot < 4; ++rot) {
       ExpectLikeModel(w + 2, 20, 1, 1, w, 17, 1, 2, w + 3, w + 3, rot, rng);
       if (HasFatalFailure()) return;
@@ -104,20 +106,16 @@ TEST_P(RotateRGB16Clip, MatchesModelAtEveryRotation) {
 
 INSTANTIATE_TEST_SUITE_P(
     Edges, RotateRGB16Clip,
-    ::testing::Values(ClipCase{"Inside", 2, 1, 5, 3, 1, 2},
-                      ClipCase{"SourceRight", 11, 0, 9, 3, 0, 0},
-                      ClipCase{"SourceBottom", 0, 8, 3, 9, 0, 0},
-                      ClipCase{"DestRight", 0, 0, 7, 5, 9, 0},
-                      ClipCase{"DestBottom", 0, 0, 5, 7, 0, 8},
-                      ClipCase{"DestCorner", 3, 2, 99, 99, 10, 9},
-                      ClipCase{"SourcePastEdge", 40, 3, 4, 4, 0, 0},
-                      ClipCase{"DestPastEdge", 0, 0, 4, 4, 40, 50},
-                      ClipCase{"FarPastEdges", INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX,
-                                   INT32_MAX, INT32_MAX},
-                      ClipCase{"HugeWindow", 1, 1, INT32_MAX, INT32_MAX, 2, 2},
-                      ClipCase{"NegativeWindow", 0, 0, -3, INT32_MIN, 0, 0},
-                      ClipCase{"Single", 14, 10, 1, 1, 12, 11}),
-    [](const ::testing::TestParamInfo<ClipCase>& i) { return std::string(i.param.name); });
+    ::testing::Values(
+        ClipCase{"Inside", 2, 1, 5, 3, 1, 2}, ClipCase{"SourceRight", 11, 0, 9, 3, 0, 0},
+        ClipCase{"SourceBottom", 0, 8, 3, 9, 0, 0}, ClipCase{"DestRight", 0, 0, 7, 5, 9, 0},
+        ClipCase{"DestBottom", 0, 0, 5, 7, 0, 8}, ClipCase{"DestCorner", 3, 2, 99, 99, 10, 9},
+        ClipCase{"SourcePastEdge", 40, 3, 4, 4, 0, 0}, ClipCase{"DestPastEdge", 0, 0, 4, 4, 40, 50},
+        ClipCase{"FarPastEdges", INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX},
+        ClipCase{"HugeWindow", 1, 1, INT32_MAX, INT32_MAX, 2, 2},
+        ClipCase{"NegativeWindow", 0, 0, -3, INT32_MIN, 0, 0},
+        ClipCase{"Single", 14, 10, 1, 1, 12, 11}),
+    ::yuv565_test::CaseName());
 
 TEST(RotateRGB16, RefusalsAndNegativeSizesWriteNothing) {
   uint16_t src[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
@@ -186,7 +184,8 @@ TEST(RotateRGB16, OverlappingMoveWithinOneImageActsAsMemmove) {
             const std::vector<uint16_t> before = img;
             std::vector<uint16_t> want = img;
             // The model reads an untouched copy, as memmove does.
-            ModelCopy(before, &want, w, h, sx, sy, 17, 11, dx, dy, dstWidth, h, ROTATE_0);
+            yuv565_model::ModelRotate16(before.data(), want.data(), w, h, sx, sy, 17, 11, dx, dy,
+                                        dstWidth, h, ROTATE_0);
             ASSERT_EQ(gRotateRGB16(img.data(), img.data(), w, h, sx, sy, 17, 11, dx, dy,
                                    dstWidth, h, ROTATE_0),
                       0);
@@ -216,7 +215,8 @@ TEST(RotateRGB16, OverlappingViewsOfOneBufferActAsMemmove) {
                                         img.begin() + static_cast<ptrdiff_t>(srcOff) + sw * sh);
     std::vector<uint16_t> dstWant(img.begin() + static_cast<ptrdiff_t>(dstOff),
                                   img.begin() + static_cast<ptrdiff_t>(dstOff) + dw * dh);
-    ModelCopy(srcCopy, &dstWant, sw, sh, sx, sy, ww, wh, dx, dy, dw, dh, ROTATE_0);
+    yuv565_model::ModelRotate16(srcCopy.data(), dstWant.data(), sw, sh, sx, sy, ww, wh, dx, dy, dw,
+                                dh, ROTATE_0);
     ASSERT_EQ(gRotateRGB16(img.data() + srcOff, img.data() + dstOff, sw, sh, sx, sy, ww, wh, dx,
                            dy, dw, dh, ROTATE_0),
               0);

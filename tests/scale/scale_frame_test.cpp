@@ -7,8 +7,9 @@
 #include <random>
 #include <vector>
 
-#include "scale/scale_model.h"
+#include "support/frames.h"
 #include "support/guarded.h"
+#include "support/models.h"
 #include "yuv565.h"
 
 namespace {
@@ -16,38 +17,32 @@ namespace {
 using yuv565_test::GuardedBuffer;
 using Plane = std::vector<uint8_t>;
 
-// A 4:2:0 frame in three guarded planes of exactly the documented sizes.
+// A random 4:2:0 frame in three guarded planes of exactly the documented sizes.
 struct Frame {
   Frame(int32_t w, int32_t h, std::mt19937& rng)
-      : width(w), height(h) {
-    const size_t chroma = size_t(w / 2) * size_t(h / 2);
-    planes[0] = std::make_unique<GuardedBuffer>(size_t(w) * size_t(h));
-    planes[1] = std::make_unique<GuardedBuffer>(chroma);
-    planes[2] = std::make_unique<GuardedBuffer>(chroma);
-    for (auto& p : planes) p->FillRandom(rng);
+      : width(w), height(h), frame(yuv565_test::GuardedFrame::Planar420(w, h)) {
+    frame.FillRandom(rng);
   }
-  FrameDesc Desc() const {
-    return FrameDesc{planes[0]->data(), planes[1]->data(), planes[2]->data(),
-                     static_cast<uint16_t>(width), static_cast<uint16_t>(height)};
-  }
+  FrameDesc Desc() const { return frame.desc; }
   int32_t PlaneWidth(int n) const { return n == 0 ? width : width / 2; }
   int32_t PlaneHeight(int n) const { return n == 0 ? height : height / 2; }
-  Plane Copy(int n) const { return planes[n]->Copy(); }
+  Plane Copy(int n) const { return frame.plane(n).Copy(); }
 
   int32_t width, height;
-  std::unique_ptr<GuardedBuffer> planes[3];
+  yuv565_test::GuardedFrame frame;
 };
 
-// What plane n of dst must hold after scaling crop (luma units) of src; chroma crops halved.
+// Plane n of crop (cx, cy, cw, ch) of `src` scaled onto plane n of a destination like `dst`
+// that held `before`; chroma crops halved.
 Plane Want(const Frame& src, const Plane& before, const Frame& dst, int n, uint32_t cx,
            uint32_t cy, uint32_t cw, uint32_t ch) {
   const int shift = n == 0 ? 0 : 1;
-  const Plane s = src.Copy(n);
-  Plane want = yuv565_test::ModelScale(
-      s.data(), src.PlaneWidth(n), src.PlaneHeight(n), dst.PlaneWidth(n), dst.PlaneHeight(n),
-      int32_t(cx >> shift), int32_t(cy >> shift), int32_t(cw >> shift), int32_t(ch >> shift),
-      yuv565_test::ModelMix8);
-  return want.empty() ? before : want;
+  Plane want = before;
+  want.resize(dst.frame.plane(n).size());
+  yuv565_model::ScalePlaneModel(src.Copy(n).data(), want.data(), src.PlaneWidth(n),
+                                src.PlaneHeight(n), dst.PlaneWidth(n), dst.PlaneHeight(n),
+                                cx >> shift, cy >> shift, cw >> shift, ch >> shift);
+  return want;
 }
 
 TEST(ScaleCroppedFrame, ChromaOf177x99TakesTheHalvedCrop) {
@@ -55,13 +50,13 @@ TEST(ScaleCroppedFrame, ChromaOf177x99TakesTheHalvedCrop) {
   Frame src(177, 99, rng), dst(50, 31, rng);
   const FrameDesc s = src.Desc(), d = dst.Desc();
   gScaleCroppedFrame(&s, &d, 7, 5, 139, 77);
-  const Plane luma = yuv565_test::ModelScale(src.Copy(0).data(), 177, 99, 50, 31, 7, 5, 139, 77,
-                                             yuv565_test::ModelMix8);
+  Plane luma(50 * 31);
+  yuv565_model::ScalePlaneModel(src.Copy(0).data(), luma.data(), 177, 99, 50, 31, 7, 5, 139, 77);
   EXPECT_EQ(dst.Copy(0), luma);
   // 88 x 49 chroma planes, crop (3, 2, 69, 38), into 25 x 15.
   for (int n = 1; n < 3; ++n) {
-    const Plane want = yuv565_test::ModelScale(src.Copy(n).data(), 88, 49, 25, 15, 3, 2, 69, 38,
-                                               yuv565_test::ModelMix8);
+    Plane want(25 * 15);
+    yuv565_model::ScalePlaneModel(src.Copy(n).data(), want.data(), 88, 49, 25, 15, 3, 2, 69, 38);
     EXPECT_EQ(dst.Copy(n), want) << "plane " << n;
   }
 }

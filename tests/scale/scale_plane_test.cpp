@@ -11,8 +11,10 @@
 #include "common/cpu.h"
 #include "scale/bilinear.h"
 #include "scale/scale.h"
-#include "scale/scale_model.h"
+#include "scale/random_crop.h"
+#include "support/cases.h"
 #include "support/guarded.h"
+#include "support/models.h"
 
 namespace {
 
@@ -33,14 +35,16 @@ Plane Scale(const Plane& src, int32_t sw, int32_t sh, int32_t dw, int32_t dh, in
   GuardedBuffer s(src.size(), side), d(Area(dw, dh), side);
   if (!src.empty()) std::memcpy(s.data(), src.data(), src.size());
   d.Fill(0xA5);
-  yuv565::ScalePlane8(s.data(), d.data(), sw, sh, dw, dh, cx, cy, cw, ch, Rows());
+  yuv565::ScalePlane8(s.data(), sw, d.data(), dw, sw, sh, dw, dh, cx, cy, cw, ch, Rows());
   return d.Copy();
 }
 
+// What Scale() must return: the model's plane, or the 0xA5 bytes when nothing is written.
 Plane Model(const Plane& src, int32_t sw, int32_t sh, int32_t dw, int32_t dh, int32_t cx,
             int32_t cy, int32_t cw, int32_t ch) {
-  return yuv565_test::ModelScale(src.data(), sw, sh, dw, dh, cx, cy, cw, ch,
-                                 yuv565_test::ModelMix8);
+  Plane want(Area(dw, dh), 0xA5);
+  yuv565_model::ScalePlaneModel(src.data(), want.data(), sw, sh, dw, dh, cx, cy, cw, ch);
+  return want;
 }
 
 // rows x columns with value(r, c).
@@ -107,30 +111,80 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Half-row steps; the fifth row falls on the last source row with fraction 0 and steps
         // back to the middle row; the sixth is a copy.
-        Worked{"Grow4x3To4x6", 4, 3, {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120},
-               4, 6, 0, 0, 4, 3,
+        Worked{"Grow4x3To4x6",
+               4,
+               3,
+               {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120},
+               4,
+               6,
+               0,
+               0,
+               4,
+               3,
                {10, 20, 30, 30, 30, 40, 50, 50, 50, 60, 70, 70,
                 70, 80, 90, 90, 50, 60, 70, 70, 50, 60, 70, 70}},
         // The same turned: columns step back as rows do.
-        Worked{"Grow3x4To6x4", 3, 4, {10, 50, 90, 20, 60, 100, 30, 70, 110, 40, 80, 120},
-               6, 4, 0, 0, 3, 4,
+        Worked{"Grow3x4To6x4",
+               3,
+               4,
+               {10, 50, 90, 20, 60, 100, 30, 70, 110, 40, 80, 120},
+               6,
+               4,
+               0,
+               0,
+               3,
+               4,
                {10, 30, 50, 70, 50, 50, 20, 40, 60, 80, 60, 60,
                 30, 50, 70, 90, 70, 70, 30, 50, 70, 90, 70, 70}},
         // stepX 419430, stepY 174762; the second row has fy = 5.
-        Worked{"Shrink8x2To5x3", 8, 2,
+        Worked{"Shrink8x2To5x3",
+               8,
+               2,
                {0, 8, 16, 24, 32, 40, 48, 56, 100, 108, 116, 124, 132, 140, 148, 156},
-               5, 3, 0, 0, 8, 2,
+               5,
+               3,
+               0,
+               0,
+               8,
+               2,
                {0, 12, 25, 38, 38, 62, 74, 87, 100, 100, 62, 74, 87, 100, 100}},
-        Worked{"Crop2x2x4x4", 8, 8, kGrid, 4, 4, 2, 2, 4, 4,
+        Worked{"Crop2x2x4x4",
+               8,
+               8,
+               kGrid,
+               4,
+               4,
+               2,
+               2,
+               4,
+               4,
                {44, 46, 48, 48, 64, 66, 68, 68, 84, 86, 88, 88, 84, 86, 88, 88}},
         // (6, 6, 5, 5) clips to the 2 x 2 corner; fx and fy of the second sample are 5.
-        Worked{"Crop6x6x5x5ClipsTo2x2", 8, 8, kGrid, 3, 3, 6, 6, 5, 5,
+        Worked{"Crop6x6x5x5ClipsTo2x2",
+               8,
+               8,
+               kGrid,
+               3,
+               3,
+               6,
+               6,
+               5,
+               5,
                {132, 133, 133, 144, 145, 145, 144, 145, 145}},
         // A negative origin moves to 0 and the size shrinks by as much: (-6, -6, 8, 8) is
         // (0, 0, 2, 2).
-        Worked{"NegativeOriginShrinks", 8, 8, kGrid, 3, 3, -6, -6, 8, 8,
+        Worked{"NegativeOriginShrinks",
+               8,
+               8,
+               kGrid,
+               3,
+               3,
+               -6,
+               -6,
+               8,
+               8,
                {0, 1, 1, 12, 13, 13, 12, 13, 13}}),
-    [](const testing::TestParamInfo<Worked>& i) { return std::string(i.param.name); });
+    ::yuv565_test::CaseName());
 
 TEST(ScalePlane, SameSizeReproducesAllButTheLastRowAndColumn) {
   std::mt19937 rng(yuv565_test::TestSeed());
@@ -165,30 +219,60 @@ TEST_P(ScalePlaneRefused, WritesNothing) {
   EXPECT_EQ(out, Plane(Area(r.dw, r.dh), 0xA5));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Choices, ScalePlaneRefused,
-    testing::Values(Refused{"DstWidth0", 8, 8, 0, 4, 0, 0, 8, 8},
-                    Refused{"DstWidth1", 8, 8, 1, 4, 0, 0, 8, 8},
-                    Refused{"DstHeight1", 8, 8, 4, 1, 0, 0, 8, 8},
-                    Refused{"DstNegative", 8, 8, -4, 4, 0, 0, 8, 8},
-                    Refused{"CropWidth1", 8, 8, 4, 4, 0, 0, 1, 8},
-                    Refused{"CropHeight0", 8, 8, 4, 4, 0, 0, 8, 0},
-                    Refused{"CropNegativeSize", 8, 8, 4, 4, 0, 0, -3, 8},
-                    Refused{"CropOnLastColumn", 8, 8, 4, 4, 7, 0, 8, 8},
-                    Refused{"CropAtRightEdge", 8, 8, 4, 4, 8, 0, 8, 8},
-                    Refused{"CropPastBottomEdge", 8, 8, 4, 4, 0, 20, 8, 8},
-                    Refused{"NegativeOriginLeavesOne", 8, 8, 4, 4, -5, 0, 6, 8},
-                    Refused{"SourceOneRowHigh", 8, 1, 4, 4, 0, 0, 8, 1},
-                    Refused{"SourceEmpty", 0, 0, 4, 4, 0, 0, 0, 0}),
-    [](const testing::TestParamInfo<Refused>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Choices, ScalePlaneRefused,
+                         testing::Values(Refused{"DstWidth0", 8, 8, 0, 4, 0, 0, 8, 8},
+                                         Refused{"DstWidth1", 8, 8, 1, 4, 0, 0, 8, 8},
+                                         Refused{"DstHeight1", 8, 8, 4, 1, 0, 0, 8, 8},
+                                         Refused{"DstNegative", 8, 8, -4, 4, 0, 0, 8, 8},
+                                         Refused{"CropWidth1", 8, 8, 4, 4, 0, 0, 1, 8},
+                                         Refused{"CropHeight0", 8, 8, 4, 4, 0, 0, 8, 0},
+                                         Refused{"CropNegativeSize", 8, 8, 4, 4, 0, 0, -3, 8},
+                                         Refused{"CropOnLastColumn", 8, 8, 4, 4, 7, 0, 8, 8},
+                                         Refused{"CropAtRightEdge", 8, 8, 4, 4, 8, 0, 8, 8},
+                                         Refused{"CropPastBottomEdge", 8, 8, 4, 4, 0, 20, 8, 8},
+                                         Refused{"NegativeOriginLeavesOne", 8, 8, 4, 4, -5, 0, 6,
+                                                 8},
+                                         Refused{"SourceOneRowHigh", 8, 1, 4, 4, 0, 0, 8, 1},
+                                         Refused{"SourceEmpty", 0, 0, 4, 4, 0, 0, 0, 0}),
+                         ::yuv565_test::CaseName());
 
 TEST(ScalePlane, NullPointersWriteNothing) {
   GuardedBuffer d(16);
   d.Fill(0xA5);
   const uint8_t src[16] = {};
-  yuv565::ScalePlane8(nullptr, d.data(), 4, 4, 4, 4, 0, 0, 4, 4, Rows());
+  yuv565::ScalePlane8(nullptr, 4, d.data(), 4, 4, 4, 4, 4, 0, 0, 4, 4, Rows());
   EXPECT_EQ(d.Copy(), Plane(16, 0xA5));
-  yuv565::ScalePlane8(src, nullptr, 4, 4, 4, 4, 0, 0, 4, 4, Rows());
+  yuv565::ScalePlane8(src, 4, nullptr, 4, 4, 4, 4, 4, 0, 0, 4, 4, Rows());
+}
+
+// Rows further apart than their width, or bottom-up (negative strides): the same samples as
+// the packed plane, the bytes between rows untouched.
+TEST(ScalePlane, StridesGiveThePackedResultAndLeaveTheGapsAlone) {
+  std::mt19937 rng(7);
+  constexpr int32_t sw = 37, sh = 23, dw = 29, dh = 31, gap = 11;
+  Plane src(static_cast<size_t>(sw * sh));
+  for (uint8_t& v : src) v = static_cast<uint8_t>(rng());
+  const Plane want = Scale(src, sw, sh, dw, dh, 3, 2, 30, 19);
+  for (bool bottomUp : {false, true}) {
+    constexpr ptrdiff_t ss = sw + gap, ds = dw + gap;
+    Plane s(static_cast<size_t>(ss * sh), 0x11), d(static_cast<size_t>(ds * dh), 0xA5);
+    for (int32_t r = 0; r < sh; ++r) {
+      const int32_t at = bottomUp ? sh - 1 - r : r;
+      std::memcpy(&s[static_cast<size_t>(at * ss)], &src[static_cast<size_t>(r * sw)], sw);
+    }
+    const uint8_t* s0 = bottomUp ? &s[static_cast<size_t>((sh - 1) * ss)] : s.data();
+    uint8_t* d0 = bottomUp ? &d[static_cast<size_t>((dh - 1) * ds)] : d.data();
+    yuv565::ScalePlane8(s0, bottomUp ? -ss : ss, d0, bottomUp ? -ds : ds, sw, sh, dw, dh, 3, 2,
+                        30, 19, Rows());
+    for (int32_t r = 0; r < dh; ++r) {
+      const size_t at = static_cast<size_t>((bottomUp ? dh - 1 - r : r) * ds);
+      const auto row = d.begin() + static_cast<ptrdiff_t>(at);
+      EXPECT_EQ(Plane(row, row + dw), Plane(want.begin() + r * dw, want.begin() + (r + 1) * dw))
+          << "row " << r << (bottomUp ? " bottom-up" : "");
+      EXPECT_EQ(Plane(row + dw, row + ds), Plane(gap, 0xA5))
+          << "gap after row " << r;
+    }
+  }
 }
 
 // Crops of 8191 (the last size whose positions fit 31 bits) and past it, in 2-row planes.
@@ -213,26 +297,14 @@ TEST(ScalePlane, WideCropsAtAndPastThe32BitLimit) {
 // plane sizes, guarded after and before.
 TEST(ScalePlane, RandomCropsMatchTheModel) {
   std::mt19937 rng(yuv565_test::TestSeed());
-  auto pick = [&](int32_t lo, int32_t hi) {
-    return std::uniform_int_distribution<int32_t>(lo, hi)(rng);
-  };
   for (int iter = 0; iter < 600; ++iter) {
-    const int32_t sw = pick(0, 40), sh = pick(0, 40);
-    const int32_t cx = pick(-4, sw + 1), cy = pick(-4, sh + 1);
-    const int32_t cw = pick(-2, sw + 6), ch = pick(-2, sh + 6);
-    int32_t dw = pick(-1, 70), dh = pick(-1, 70);
-    if (iter % 3 == 0 && cw > 0 && ch > 0) {
-      dw = cw * pick(1, 4);
-      dh = pick(0, 1) ? ch * pick(1, 4) : ch / pick(1, 3);
-    }
-    Plane src(Area(sw, sh));
+    const yuv565_test::RandomCrop c(rng, iter, 40, 70, false);
+    Plane src(Area(c.sw, c.sh));
     for (auto& v : src) v = static_cast<uint8_t>(rng());
     const auto side = iter % 2 ? GuardedBuffer::kAfter : GuardedBuffer::kBefore;
-    Plane want = Model(src, sw, sh, dw, dh, cx, cy, cw, ch);
-    if (want.empty()) want.assign(Area(dw, dh), 0xA5);
-    ASSERT_EQ(Scale(src, sw, sh, dw, dh, cx, cy, cw, ch, side), want)
-        << sw << "x" << sh << " crop " << cx << "," << cy << "," << cw << "," << ch << " to "
-        << dw << "x" << dh << " (seed " << yuv565_test::TestSeed() << ")";
+    const Plane want = Model(src, c.sw, c.sh, c.dw, c.dh, c.cx, c.cy, c.cw, c.ch);
+    ASSERT_EQ(Scale(src, c.sw, c.sh, c.dw, c.dh, c.cx, c.cy, c.cw, c.ch, side), want)
+        << c.Describe() << " (seed " << yuv565_test::TestSeed() << ")";
   }
 }
 

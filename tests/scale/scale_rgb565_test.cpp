@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "scale/scale_model.h"
+#include "scale/random_crop.h"
+#include "support/cases.h"
 #include "support/guarded.h"
+#include "support/models.h"
 #include "yuv565.h"
 
 namespace {
@@ -49,16 +51,13 @@ Image ScaleWhole(const Image& src, int32_t sw, int32_t sh, int32_t dw, int32_t d
 
 Image Model(const Image& src, int32_t sw, int32_t sh, int32_t dw, int32_t dh, int32_t cx,
             int32_t cy, int32_t cw, int32_t ch) {
-  Image want = yuv565_test::ModelScale(src.data(), sw, sh, dw, dh, cx, cy, cw, ch,
-                                       yuv565_test::ModelMix565);
-  if (want.empty()) want.assign(Area(dw, dh), kCanary);
+  Image want(Area(dw, dh), kCanary);
+  yuv565_model::ModelScale565Cropped(src.data(), want.data(), sw, sh, dw, dh, cx, cy, cw, ch);
   return want;
 }
 
 Image RandomImage(int32_t w, int32_t h, std::mt19937& rng) {
-  Image img(Area(w, h));
-  for (auto& p : img) p = static_cast<uint16_t>(rng());
-  return img;
+  return yuv565_test::RandomWords(Area(w, h), rng);
 }
 
 struct Worked {
@@ -80,16 +79,30 @@ INSTANTIATE_TEST_SUITE_P(
     Examples, ScaleRGB565Worked,
     testing::Values(
         // fx = 5 (3/8 white): red 5952 >> 9 = 11, green 6048 >> 8 = 23, blue 11.
-        Worked{"WhiteBlack2x2To3x2", 2, 2, {0xFFFF, 0x0000, 0xFFFF, 0x0000}, 3, 2,
+        Worked{"WhiteBlack2x2To3x2",
+               2,
+               2,
+               {0xFFFF, 0x0000, 0xFFFF, 0x0000},
+               3,
+               2,
                {0xFFFF, 0x5AEB, 0x5AEB, 0xFFFF, 0x5AEB, 0x5AEB}},
         // Exact halves truncate: red + blue gives 0x780F.
-        Worked{"RedBlueGreen3x2To5x2", 3, 2, {0xF800, 0x001F, 0x07E0, 0xF800, 0x001F, 0x07E0},
-               5, 2,
+        Worked{"RedBlueGreen3x2To5x2",
+               3,
+               2,
+               {0xF800, 0x001F, 0x07E0, 0xF800, 0x001F, 0x07E0},
+               5,
+               2,
                {0xF800, 0x780F, 0x00FB, 0x05E7, 0x05E7, 0xF800, 0x780F, 0x00FB, 0x05E7, 0x05E7}},
         // fy = 0, 4, 1, 6 and a copy; half of white and black is 0x7BEF.
-        Worked{"WhiteBlackWhite2x3To2x5", 2, 3, {0xFFFF, 0xFFFF, 0, 0, 0xFFFF, 0xFFFF}, 2, 5,
+        Worked{"WhiteBlackWhite2x3To2x5",
+               2,
+               3,
+               {0xFFFF, 0xFFFF, 0, 0, 0xFFFF, 0xFFFF},
+               2,
+               5,
                {0xFFFF, 0xFFFF, 0x7BEF, 0x7BEF, 0x18E3, 0x18E3, 0xBDF7, 0xBDF7, 0xBDF7, 0xBDF7}}),
-    [](const testing::TestParamInfo<Worked>& i) { return std::string(i.param.name); });
+    ::yuv565_test::CaseName());
 
 TEST(ScaleRGB565, SameSizeReproducesAllButTheLastRowAndColumn) {
   std::mt19937 rng(yuv565_test::TestSeed());
@@ -161,26 +174,16 @@ TEST(ScaleRGB565, WideCropsPastThe32BitLimit) {
 
 TEST(ScaleRGB565, RandomCropsMatchTheModel) {
   std::mt19937 rng(yuv565_test::TestSeed());
-  auto pick = [&](int32_t lo, int32_t hi) {
-    return std::uniform_int_distribution<int32_t>(lo, hi)(rng);
-  };
   for (int iter = 0; iter < 400; ++iter) {
-    const int32_t sw = pick(0, 32), sh = pick(0, 32);
-    const int32_t cx = pick(-4, sw + 1), cy = pick(-4, sh + 1);
-    const int32_t cw = pick(-2, sw + 6), ch = pick(-2, sh + 6);
-    int32_t dw = pick(-1, 60), dh = pick(-1, 60);
-    if (iter % 3 == 0 && cw > 0 && ch > 0) {
-      dw = pick(0, 1) ? cw * pick(1, 4) : cw / pick(1, 3);
-      dh = ch * pick(1, 4);
-    }
-    const Image src = RandomImage(sw, sh, rng);
+    const yuv565_test::RandomCrop c(rng, iter, 32, 60, true);
+    const Image src = RandomImage(c.sw, c.sh, rng);
     const auto side = iter % 2 ? GuardedBuffer::kAfter : GuardedBuffer::kBefore;
-    ASSERT_EQ(ScaleCropped(src, sw, sh, dw, dh, cx, cy, cw, ch, side),
-              Model(src, sw, sh, dw, dh, cx, cy, cw, ch))
-        << sw << "x" << sh << " crop " << cx << "," << cy << "," << cw << "," << ch << " to "
-        << dw << "x" << dh << " (seed " << yuv565_test::TestSeed() << ")";
+    ASSERT_EQ(ScaleCropped(src, c.sw, c.sh, c.dw, c.dh, c.cx, c.cy, c.cw, c.ch, side),
+              Model(src, c.sw, c.sh, c.dw, c.dh, c.cx, c.cy, c.cw, c.ch))
+        << c.Describe() << " (seed " << yuv565_test::TestSeed() << ")";
     if (iter % 8 == 0) {
-      ASSERT_EQ(ScaleWhole(src, sw, sh, dw, dh), Model(src, sw, sh, dw, dh, 0, 0, sw, sh));
+      ASSERT_EQ(ScaleWhole(src, c.sw, c.sh, c.dw, c.dh),
+                Model(src, c.sw, c.sh, c.dw, c.dh, 0, 0, c.sw, c.sh));
     }
   }
 }

@@ -328,14 +328,24 @@ TEST_F(Field, StandardOutputNamesWriteTheDescriptor) {
 TEST_F(Field, FifoOutputIsWrittenForItsReader) {
   const std::string expected = MakeClip();
   ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0644), 0);
-  // A writer of our own keeps the reader from waiting on a program that never opens the FIFO;
-  // closed when the program has ended, it lets the reader see the end.
-  const int holder = open(Path("fifo").c_str(), O_RDWR);
+  // The reader's end is open before the program starts, so no byte can go to a FIFO nobody
+  // reads; a writer of our own keeps the reader from waiting on a program that never opens the
+  // FIFO, and closed when the program has ended, it lets the reader see the end.
+  const int readEnd = open(Path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(readEnd, 0);
+  const int holder = open(Path("fifo").c_str(), O_WRONLY);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(fcntl(readEnd, F_SETFL, 0), 0);
   std::string got;
-  std::thread reader([&] { got = ReadAll(Path("fifo")); });
+  std::thread reader([&] {
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(readEnd, buf, sizeof buf)) > 0) got.append(buf, static_cast<size_t>(n));
+  });
   const Ended e = Tool({"convert", "clip.y4m", "fifo"});
   close(holder);
   reader.join();
+  close(readEnd);
   EXPECT_EQ(e.status, 0) << e.err;
   EXPECT_EQ(got, expected);
   struct stat st {};

@@ -1,10 +1,7 @@
 // NEON helpers shared by every module's NEON rows, for 32-bit ARMv7 with NEON and for AArch64
-// (only intrinsics both have): splats, multiplies, widening and narrowing, packs, each named by
-// its exact semantics.
-//
-// Everything here has internal linkage, so each object built with these flags keeps its own
-// copy (an inline function shared with an object built for another level could be kept by the
-// linker for both), and is forced inline into the rows (YUV565_INLINE).
+// (only intrinsics both have): splats, multiplies, widening and narrowing, packs, interleaves,
+// lane reversal and transposes, each named by its exact semantics.
+// Internal linkage, forced inline (common/section.h).
 #ifndef YUV565_SRC_COMMON_ARM_NEON_H_
 #define YUV565_SRC_COMMON_ARM_NEON_H_
 
@@ -19,6 +16,17 @@ namespace neon {
 namespace {
 
 YUV565_INLINE int16x8_t Set16(int32_t v) { return vdupq_n_s16(static_cast<int16_t>(v)); }
+// The bytes of a 16-byte table at the indices 0..15 (0 for an index beyond).
+YUV565_INLINE uint8x8_t LookUp16(uint8x16_t table, uint8x8_t index) {
+#if defined(__aarch64__)
+  return vqtbl1_u8(table, index);
+#else
+  uint8x8x2_t halves;
+  halves.val[0] = vget_low_u8(table);
+  halves.val[1] = vget_high_u8(table);
+  return vtbl2_u8(halves, index);
+#endif
+}
 // (2 * a * b) >> 16 of each signed 16-bit lane, saturated (only -32768 * -32768 would be).
 YUV565_INLINE int16x8_t DoublingMulHiS16(int16x8_t a, int16x8_t b) { return vqdmulhq_s16(a, b); }
 // Each byte minus 128, as a signed 16-bit lane.
@@ -36,6 +44,47 @@ YUV565_INLINE uint16x8_t PackRGB565x8(uint8x8_t r, uint8x8_t g, uint8x8_t b) {
   uint16x8_t w = vshll_n_u8(r, 8);
   w = vsriq_n_u16(w, vshll_n_u8(g, 8), 5);
   return vsriq_n_u16(w, vshll_n_u8(b, 8), 11);
+}
+// The bytes of even and odd alternating, even[0] first: 16 bytes in order from the 8 even
+// and the 8 odd ones.
+YUV565_INLINE uint8x16_t InterleaveU8(uint8x8_t even, uint8x8_t odd) {
+  const uint8x8x2_t z = vzip_u8(even, odd);
+  return vcombine_u8(z.val[0], z.val[1]);
+}
+// The eight 16-bit lanes in reverse order.
+YUV565_INLINE uint16x8_t ReverseWords(uint16x8_t v) {
+  const uint16x8_t r = vrev64q_u16(v);
+  return vextq_u16(r, r, 4);
+}
+
+// Transposes eight vectors of eight 16-bit lanes in place: afterwards lane j of v[i] is what
+// lane i of v[j] was.
+YUV565_INLINE void TransposeWords8x8(uint16x8_t v[8]) {
+  const uint16x8x2_t t0 = vtrnq_u16(v[0], v[1]);
+  const uint16x8x2_t t1 = vtrnq_u16(v[2], v[3]);
+  const uint16x8x2_t t2 = vtrnq_u16(v[4], v[5]);
+  const uint16x8x2_t t3 = vtrnq_u16(v[6], v[7]);
+  auto words = [](uint16x8_t x) { return vreinterpretq_u32_u16(x); };
+  // Columns (0, 4) and (2, 6) from the even transposes, (1, 5) and (3, 7) from the odd ones,
+  // rows 0-3 in u0 and u1, rows 4-7 in u2 and u3.
+  const uint32x4x2_t u0 = vtrnq_u32(words(t0.val[0]), words(t1.val[0]));
+  const uint32x4x2_t u1 = vtrnq_u32(words(t0.val[1]), words(t1.val[1]));
+  const uint32x4x2_t u2 = vtrnq_u32(words(t2.val[0]), words(t3.val[0]));
+  const uint32x4x2_t u3 = vtrnq_u32(words(t2.val[1]), words(t3.val[1]));
+  auto low = [](uint32x4_t a, uint32x4_t b) {
+    return vreinterpretq_u16_u32(vcombine_u32(vget_low_u32(a), vget_low_u32(b)));
+  };
+  auto high = [](uint32x4_t a, uint32x4_t b) {
+    return vreinterpretq_u16_u32(vcombine_u32(vget_high_u32(a), vget_high_u32(b)));
+  };
+  v[0] = low(u0.val[0], u2.val[0]);
+  v[1] = low(u1.val[0], u3.val[0]);
+  v[2] = low(u0.val[1], u2.val[1]);
+  v[3] = low(u1.val[1], u3.val[1]);
+  v[4] = high(u0.val[0], u2.val[0]);
+  v[5] = high(u1.val[0], u3.val[0]);
+  v[6] = high(u0.val[1], u2.val[1]);
+  v[7] = high(u1.val[1], u3.val[1]);
 }
 
 }  // namespace

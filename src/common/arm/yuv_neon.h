@@ -11,9 +11,11 @@
 // a term plus a dither (0..6) fits 16 bits, and the unsigned saturating narrow to bytes is the
 // clamp.
 //
-// Everything here has internal linkage, so each object built with these flags keeps its own
-// copy (an inline function shared with an object built for another level could be kept by the
-// linker for both), and is forced inline into the rows (YUV565_INLINE).
+// Limited range (kLimited) expands luma to Y' = ((Y - 16) * kLimitedLuma + 8192) >> 14 in
+// -19..278: the rounding doubling high half of (Y - 16) * 2 times kLimitedLuma, which is that
+// expression exactly. Its red and blue factors lie in -16384..49151 and are kept as f - 16384,
+// each term d + (((f - 16384) * d) >> 14), exact since 16384 * d is a multiple of 2^14.
+// Internal linkage, forced inline (common/section.h).
 #ifndef YUV565_SRC_COMMON_ARM_YUV_NEON_H_
 #define YUV565_SRC_COMMON_ARM_YUV_NEON_H_
 
@@ -35,8 +37,10 @@ struct Factors {
   int16x8_t vToR, uToB;
   int16x4_t uToG, vToG;
 };
+template <bool kLimited = false>
 YUV565_INLINE Factors LoadFactors(const ConvCoeffs& c) {
-  return Factors{Set16(c.vToR), Set16(c.uToB), vdup_n_s16(static_cast<int16_t>(c.uToG)),
+  const int32_t rb = kLimited ? 16384 : 0;
+  return Factors{Set16(c.vToR - rb), Set16(c.uToB - rb), vdup_n_s16(static_cast<int16_t>(c.uToG)),
                  vdup_n_s16(static_cast<int16_t>(c.vToG))};
 }
 
@@ -44,14 +48,19 @@ YUV565_INLINE Factors LoadFactors(const ConvCoeffs& c) {
 struct Terms {
   int16x8_t r, g, b;
 };
+template <bool kLimited = false>
 YUV565_INLINE Terms TermsOf(uint8x8_t u, uint8x8_t v, const Factors& f) {
   const int16x8_t du = Minus128(u);
   const int16x8_t dv = Minus128(v);
   const int32x4_t gLo = vmlal_s16(vmull_s16(vget_low_s16(du), f.uToG), vget_low_s16(dv), f.vToG);
   const int32x4_t gHi = vmlal_s16(vmull_s16(vget_high_s16(du), f.uToG), vget_high_s16(dv), f.vToG);
-  return Terms{DoublingMulHiS16(vshlq_n_s16(dv, 1), f.vToR),
-               vcombine_s16(vshrn_n_s32(gLo, 14), vshrn_n_s32(gHi, 14)),
-               DoublingMulHiS16(vshlq_n_s16(du, 1), f.uToB)};
+  int16x8_t r = DoublingMulHiS16(vshlq_n_s16(dv, 1), f.vToR);
+  int16x8_t b = DoublingMulHiS16(vshlq_n_s16(du, 1), f.uToB);
+  if (kLimited) {
+    r = vaddq_s16(r, dv);
+    b = vaddq_s16(b, du);
+  }
+  return Terms{r, vcombine_s16(vshrn_n_s32(gLo, 14), vshrn_n_s32(gHi, 14)), b};
 }
 
 // The dither of the left and the right pixel of each pair in a row.
@@ -68,26 +77,38 @@ YUV565_INLINE Dither NoDither() { return Dither{{0, 0, 0}, {0, 0, 0}}; }
 struct Channels {
   uint8x8_t r, g, b;
 };
+template <bool kLimited = false>
 YUV565_INLINE Channels PixelsOf(uint8x8_t y, const Terms& t, const DitherOffset& d) {
-  return Channels{AddClampU8(y, vaddq_s16(t.r, Set16(d.r))),
-                  AddClampU8(y, vsubq_s16(Set16(d.g), t.g)),
-                  AddClampU8(y, vaddq_s16(t.b, Set16(d.b)))};
+  const int16x8_t r = vaddq_s16(t.r, Set16(d.r));
+  const int16x8_t g = vsubq_s16(Set16(d.g), t.g);
+  const int16x8_t b = vaddq_s16(t.b, Set16(d.b));
+  if (!kLimited) return Channels{AddClampU8(y, r), AddClampU8(y, g), AddClampU8(y, b)};
+  const int16x8_t y16 = vreinterpretq_s16_u16(vsubl_u8(y, vdup_n_u8(16)));
+  const int16x8_t luma = vqrdmulhq_s16(vshlq_n_s16(y16, 1), Set16(kLimitedLuma));
+  return Channels{vqmovun_s16(vaddq_s16(luma, r)), vqmovun_s16(vaddq_s16(luma, g)),
+                  vqmovun_s16(vaddq_s16(luma, b))};
 }
 
 // The 16 pixels of 8 pairs: left pixels (lumas `left`) and right pixels (lumas `right`).
 struct Pairs {
   Channels left, right;
 };
+template <bool kLimited = false>
 YUV565_INLINE Pairs PairsOf(uint8x8_t left, uint8x8_t right, const Terms& t, const Dither& d) {
-  return Pairs{PixelsOf(left, t, d.left), PixelsOf(right, t, d.right)};
+  return Pairs{PixelsOf<kLimited>(left, t, d.left), PixelsOf<kLimited>(right, t, d.right)};
 }
 
 // The RGB565 words of 8 pairs: left pixels in val[0], right pixels in val[1], as vst2q_u16
-// stores them in pixel order.
+// stores them in pixel order. kSwap puts each word's high byte first.
+template <bool kSwap = false>
 YUV565_INLINE uint16x8x2_t PackRGB565Pairs(const Pairs& p) {
   uint16x8x2_t w;
   w.val[0] = PackRGB565x8(p.left.r, p.left.g, p.left.b);
   w.val[1] = PackRGB565x8(p.right.r, p.right.g, p.right.b);
+  if (kSwap) {
+    w.val[0] = vreinterpretq_u16_u8(vrev16q_u8(vreinterpretq_u8_u16(w.val[0])));
+    w.val[1] = vreinterpretq_u16_u8(vrev16q_u8(vreinterpretq_u8_u16(w.val[1])));
+  }
   return w;
 }
 

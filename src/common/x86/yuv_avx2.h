@@ -9,13 +9,14 @@
 // high 16-bit half is sum >> 14. Terms lie in -512..512, so luma plus a term plus a dither
 // (0..6) fits 16 bits, and the unsigned saturating pack to bytes is the clamp.
 //
+// Limited range (Range::kLimited) takes the SSE2 rows' arithmetic (common/x86/yuv_sse2.h): luma
+// expanded by a high-half product plus its rounding bit, red and blue factors kept as
+// f - 16384 with d added back.
+//
 // Packs and unpacks work within each 128-bit half. Planar rows keep 16 pixels in order in each
 // half: widened, the luma of one row lies as pixels [0-7 | 16-23] (WidenLoU8) and [8-15 | 24-31]
 // (WidenHiU8), and PixelTerms hold the terms in the same lanes.
-//
-// Everything here has internal linkage, so each object built with these flags keeps its own
-// copy (an inline function shared with an object built for another level could be kept by the
-// linker for both), and is forced inline into the rows (YUV565_INLINE).
+// Internal linkage, forced inline (common/section.h).
 #ifndef YUV565_SRC_COMMON_X86_YUV_AVX2_H_
 #define YUV565_SRC_COMMON_X86_YUV_AVX2_H_
 
@@ -36,8 +37,20 @@ namespace {
 struct Factors {
   __m256i vToR, uToB, toG;
 };
+template <bool kLimited = false>
 YUV565_INLINE Factors LoadFactors(const ConvCoeffs& c) {
-  return Factors{Set16(c.vToR), Set16(c.uToB), _mm256_unpacklo_epi16(Set16(c.uToG), Set16(c.vToG))};
+  const int32_t rb = kLimited ? 16384 : 0;
+  return Factors{Set16(c.vToR - rb), Set16(c.uToB - rb),
+                 _mm256_unpacklo_epi16(Set16(c.uToG), Set16(c.vToG))};
+}
+
+// Luma in 16-bit lanes (0..255) as the arithmetic adds terms to it.
+template <bool kLimited>
+YUV565_INLINE __m256i RangeLuma(__m256i y) {
+  if (!kLimited) return y;
+  const __m256i d4 = _mm256_slli_epi16(_mm256_sub_epi16(y, Set16(16)), 2);
+  const __m256i k = Set16(kLimitedLuma);
+  return _mm256_add_epi16(MulHiS16(d4, k), _mm256_srli_epi16(_mm256_mullo_epi16(d4, k), 15));
 }
 
 // One row's dither for 16 pixels (8 pairs): the left pixel of each pair in the even lanes.
@@ -67,17 +80,28 @@ struct PairTerms {
   __m256i r, b, g[2];
 };
 
-// The terms of 16 pairs from 16 U and 16 V bytes.
-YUV565_INLINE PairTerms PlanarTerms(__m128i u8, __m128i v8, const Factors& f) {
+// The terms of 16 pairs from 16 U and 16 V samples in 16-bit lanes, pair i in lane i.
+template <bool kLimited = false>
+YUV565_INLINE PairTerms PlanarTermsOf(__m256i u16, __m256i v16, const Factors& f) {
   const __m256i k128 = Set16(128);
-  const __m256i du4 = _mm256_slli_epi16(_mm256_sub_epi16(WidenU8(u8), k128), 2);
-  const __m256i dv4 = _mm256_slli_epi16(_mm256_sub_epi16(WidenU8(v8), k128), 2);
+  const __m256i du = _mm256_sub_epi16(u16, k128);
+  const __m256i dv = _mm256_sub_epi16(v16, k128);
+  const __m256i du4 = _mm256_slli_epi16(du, 2);
+  const __m256i dv4 = _mm256_slli_epi16(dv, 2);
   PairTerms t;
   t.r = MulHiS16(dv4, f.vToR);
   t.b = MulHiS16(du4, f.uToB);
+  if (kLimited) {
+    t.r = _mm256_add_epi16(t.r, dv);
+    t.b = _mm256_add_epi16(t.b, du);
+  }
   t.g[0] = RepeatOdd16(MulAddPairsS16(_mm256_unpacklo_epi16(du4, dv4), f.toG));
   t.g[1] = RepeatOdd16(MulAddPairsS16(_mm256_unpackhi_epi16(du4, dv4), f.toG));
   return t;
+}
+// The terms of 16 pairs from 16 U and 16 V bytes.
+YUV565_INLINE PairTerms PlanarTerms(__m128i u8, __m128i v8, const Factors& f) {
+  return PlanarTermsOf(WidenU8(u8), WidenU8(v8), f);
 }
 
 // Spreads the terms of 16 pairs over their 32 pixels and adds the dither.
@@ -104,8 +128,10 @@ YUV565_INLINE Rgb8 Pixels(__m256i yLo, __m256i yHi, const PixelTerms& t) {
 }
 // The 32 pixels of 32 planar luma bytes, in order, with the terms of their 16 pairs and the
 // row's dither.
+template <bool kLimited = false>
 YUV565_INLINE Rgb8 PlanarPixels(__m256i luma, const PairTerms& t, const Dither& d) {
-  return Pixels(WidenLoU8(luma), WidenHiU8(luma), SpreadTerms(t, d));
+  return Pixels(RangeLuma<kLimited>(WidenLoU8(luma)), RangeLuma<kLimited>(WidenHiU8(luma)),
+                SpreadTerms(t, d));
 }
 
 // 32 RGB565 words: those of bytes 0-7 of each half of an Rgb8 in lo, of bytes 8-15 in hi (for
@@ -115,12 +141,14 @@ struct Words32 {
 };
 // Packs 32 pixels into RGB565 words, each channel truncated. The high byte of a word is
 // R & 0xF8 | G >> 5, the low byte (G << 3) & 0xE0 | B >> 3; the 16-bit shifts spill bits into
-// the neighbouring byte, which the masks drop.
+// the neighbouring byte, which the masks drop. kSwap stores the high byte first.
+template <bool kSwap = false>
 YUV565_INLINE Words32 PackRGB565x32(const Rgb8& p) {
   const __m256i hi = _mm256_or_si256(_mm256_and_si256(p.r, Set8(0xF8)),
                                      _mm256_and_si256(_mm256_srli_epi16(p.g, 5), Set8(7)));
   const __m256i lo = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(p.g, 3), Set8(0xE0)),
                                      _mm256_and_si256(_mm256_srli_epi16(p.b, 3), Set8(0x1F)));
+  if (kSwap) return Words32{_mm256_unpacklo_epi8(hi, lo), _mm256_unpackhi_epi8(hi, lo)};
   return Words32{_mm256_unpacklo_epi8(lo, hi), _mm256_unpackhi_epi8(lo, hi)};
 }
 

@@ -1,7 +1,8 @@
 // NEON rows of the colour converter, for 32-bit ARMv7 with NEON and for AArch64: 16 pixels a
-// step; the scalar rows finish the rest of a run with the dither of its place, so every byte
-// equals the scalar row's. The structure loads split each row into its 8 left (even) and 8
-// right (odd) pixels; the arithmetic and its ranges are in common/arm/yuv_neon.h.
+// step, the last step of a run ending with it (ForEachStep); runs shorter than 16 pixels go to
+// the scalar row, so every byte equals the scalar row's. The structure loads split each row
+// into its 8 left (even) and 8 right (odd) pixels; the arithmetic and its ranges are in
+// common/arm/yuv_neon.h.
 #include <arm_neon.h>
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include "common/arm/yuv_neon.h"
 #include "common/pixel.h"
 #include "common/section.h"
+#include "common/tail.h"
 #include "convert/convert_rows.h"
 
 namespace yuv565 {
@@ -18,177 +20,115 @@ namespace {
 // Pixels converted per step of every row below.
 constexpr int32_t kStep = 16;
 
-// Writes 16 RGB565 words, left and right pixels interleaved.
-struct To565 {
+// Writes 16 RGB565 words, left and right pixels interleaved; the high byte first with kSwap.
+template <bool kSwap>
+struct To565T {
   using Pixel = uint16_t;
   static constexpr int kUnits = 1;
-  YUV565_INLINE static void Store(uint16_t* d, const Pairs& p) { vst2q_u16(d, PackRGB565Pairs(p)); }
+  YUV565_INLINE static void Store(uint16_t* d, const Pairs& p) {
+    vst2q_u16(d, PackRGB565Pairs<kSwap>(p));
+  }
 };
 
 // Writes 16 RGB24 pixels, 48 bytes: each channel's left and right bytes zipped into pixel
 // order, then the three channels interleaved.
-YUV565_INLINE uint8x16_t InOrder(uint8x8_t left, uint8x8_t right) {
-  const uint8x8x2_t z = vzip_u8(left, right);
-  return vcombine_u8(z.val[0], z.val[1]);
-}
 struct To24 {
   using Pixel = uint8_t;
   static constexpr int kUnits = 3;
   YUV565_INLINE static void Store(uint8_t* d, const Pairs& p) {
     uint8x16x3_t rgb;
-    rgb.val[0] = InOrder(p.left.r, p.right.r);
-    rgb.val[1] = InOrder(p.left.g, p.right.g);
-    rgb.val[2] = InOrder(p.left.b, p.right.b);
+    rgb.val[0] = InterleaveU8(p.left.r, p.right.r);
+    rgb.val[1] = InterleaveU8(p.left.g, p.right.g);
+    rgb.val[2] = InterleaveU8(p.left.b, p.right.b);
     vst3q_u8(d, rgb);
   }
 };
 
-// Planar 4:2:0 row pairs over n pixels, n a multiple of kStep.
-template <typename Out>
+// The 8 chroma pairs of the step at pixel x: from two planes, or from 16 bytes of interleaved
+// pairs (U V, or V U when kVFirst) at u, which v then repeats; the two-way load splits them.
+struct PlanarChroma {
+  YUV565_INLINE static void Load(const uint8_t* u, const uint8_t* v, int32_t x, uint8x8_t* u8,
+                                 uint8x8_t* v8) {
+    *u8 = vld1_u8(u + x / 2);
+    *v8 = vld1_u8(v + x / 2);
+  }
+};
+template <bool kVFirst>
+struct PairedChroma {
+  YUV565_INLINE static void Load(const uint8_t* uv, const uint8_t* /*same*/, int32_t x,
+                                 uint8x8_t* u8, uint8x8_t* v8) {
+    const uint8x8x2_t p = vld2_u8(uv + x);
+    *u8 = p.val[kVFirst ? 1 : 0];
+    *v8 = p.val[kVFirst ? 0 : 1];
+  }
+};
+
+// 4:2:0 row pairs over width pixels, width even and at least kStep.
+template <typename Out, typename Range, typename Chroma>
 YUV565_INLINE void Planar420(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
                              const uint8_t* v, typename Out::Pixel* d0, typename Out::Pixel* d1,
-                             int32_t n, const ConvCoeffs& c, const Dither& upper,
+                             int32_t width, const ConvCoeffs& c, const Dither& upper,
                              const Dither& lower) {
-  const Factors f = LoadFactors(c);
-  for (int32_t x = 0; x < n; x += kStep) {
-    const Terms t = TermsOf(vld1_u8(u + x / 2), vld1_u8(v + x / 2), f);
+  constexpr bool kLimited = Range::kLimited;
+  const Factors f = LoadFactors<kLimited>(c);
+  ForEachStep<kStep>(width, [&](int32_t x, bool) {
+    uint8x8_t u8, v8;
+    Chroma::Load(u, v, x, &u8, &v8);
+    const Terms t = TermsOf<kLimited>(u8, v8, f);
     const uint8x8x2_t a = vld2_u8(y0 + x);
     const uint8x8x2_t b = vld2_u8(y1 + x);
-    Out::Store(d0 + x * Out::kUnits, PairsOf(a.val[0], a.val[1], t, upper));
-    Out::Store(d1 + x * Out::kUnits, PairsOf(b.val[0], b.val[1], t, lower));
-  }
+    Out::Store(d0 + x * Out::kUnits, PairsOf<kLimited>(a.val[0], a.val[1], t, upper));
+    Out::Store(d1 + x * Out::kUnits, PairsOf<kLimited>(b.val[0], b.val[1], t, lower));
+  });
 }
 
-// Planar 4:2:2 rows over n pixels, n a multiple of kStep.
-template <typename Out>
+// Planar 4:2:2 rows over width pixels, width even and at least kStep.
+template <typename Out, typename Range>
 YUV565_INLINE void Planar422(const uint8_t* y, const uint8_t* u, const uint8_t* v,
-                             typename Out::Pixel* d, int32_t n, const ConvCoeffs& c,
+                             typename Out::Pixel* d, int32_t width, const ConvCoeffs& c,
                              const Dither& dither) {
-  const Factors f = LoadFactors(c);
-  for (int32_t x = 0; x < n; x += kStep) {
-    const Terms t = TermsOf(vld1_u8(u + x / 2), vld1_u8(v + x / 2), f);
+  constexpr bool kLimited = Range::kLimited;
+  const Factors f = LoadFactors<kLimited>(c);
+  ForEachStep<kStep>(width, [&](int32_t x, bool) {
+    const Terms t = TermsOf<kLimited>(vld1_u8(u + x / 2), vld1_u8(v + x / 2), f);
     const uint8x8x2_t a = vld2_u8(y + x);
-    Out::Store(d + x * Out::kUnits, PairsOf(a.val[0], a.val[1], t, dither));
-  }
+    Out::Store(d + x * Out::kUnits, PairsOf<kLimited>(a.val[0], a.val[1], t, dither));
+  });
 }
-
-// Byte places of Y0, U, Y1 and V in a 4-byte packed pair.
-struct PackedYUYV {
-  static constexpr int kY0 = 0, kU = 1, kY1 = 2, kV = 3;
-};
-struct PackedUYVY {
-  static constexpr int kY0 = 1, kU = 0, kY1 = 3, kV = 2;
-};
-struct PackedVY1UY0 {
-  static constexpr int kY0 = 3, kU = 2, kY1 = 1, kV = 0;
-};
 
 // 16 pixels of one packed row, 32 bytes at s; the four-way load splits them by byte place.
-template <typename Order>
+template <const PackedOrder& kOrder, typename Range>
 YUV565_INLINE Pairs PackedPairs(const uint8_t* s, const Factors& f, const Dither& d) {
   const uint8x8x4_t q = vld4_u8(s);
-  const Terms t = TermsOf(q.val[Order::kU], q.val[Order::kV], f);
-  return PairsOf(q.val[Order::kY0], q.val[Order::kY1], t, d);
+  const Terms t = TermsOf<Range::kLimited>(q.val[kOrder.u], q.val[kOrder.v], f);
+  return PairsOf<Range::kLimited>(q.val[kOrder.y0], q.val[kOrder.y1], t, d);
 }
 
-// Packed row pairs into RGB565 over n pixels, n a multiple of kStep.
-template <typename Order>
+// Packed row pairs into RGB565 over width pixels, width even and at least kStep.
+template <const PackedOrder& kOrder, typename Range, typename Out>
 YUV565_INLINE void Packed565(const uint8_t* s0, const uint8_t* s1, uint16_t* d0, uint16_t* d1,
-                             int32_t n, const ConvCoeffs& c) {
+                             int32_t width, const ConvCoeffs& c) {
   const Dither upper = DitherOf(Dither2x2[0][0], Dither2x2[0][1]);
   const Dither lower = DitherOf(Dither2x2[1][0], Dither2x2[1][1]);
-  const Factors f = LoadFactors(c);
-  for (int32_t x = 0; x < n; x += kStep) {
-    To565::Store(d0 + x, PackedPairs<Order>(s0 + 2 * x, f, upper));
-    To565::Store(d1 + x, PackedPairs<Order>(s1 + 2 * x, f, lower));
-  }
+  const Factors f = LoadFactors<Range::kLimited>(c);
+  ForEachStep<kStep>(width, [&](int32_t x, bool) {
+    Out::Store(d0 + x, PackedPairs<kOrder, Range>(s0 + 2 * x, f, upper));
+    Out::Store(d1 + x, PackedPairs<kOrder, Range>(s1 + 2 * x, f, lower));
+  });
 }
 
-// Packed rows into RGB24 over n pixels, n a multiple of kStep.
-template <typename Order>
-YUV565_INLINE void Packed24(const uint8_t* s, uint8_t* d, int32_t n, const ConvCoeffs& c) {
-  const Factors f = LoadFactors(c);
-  for (int32_t x = 0; x < n; x += kStep) {
-    To24::Store(d + 3 * x, PackedPairs<Order>(s + 2 * x, f, NoDither()));
-  }
+// Packed rows into RGB24 over width pixels, width even and at least kStep.
+template <const PackedOrder& kOrder, typename Range>
+YUV565_INLINE void Packed24(const uint8_t* s, uint8_t* d, int32_t width, const ConvCoeffs& c) {
+  const Factors f = LoadFactors<Range::kLimited>(c);
+  ForEachStep<kStep>(width, [&](int32_t x, bool) {
+    To24::Store(d + 3 * x, PackedPairs<kOrder, Range>(s + 2 * x, f, NoDither()));
+  });
 }
 
 }  // namespace
 
-// Each row converts the largest multiple of 16 pixels of its run and hands the rest, from the
-// next whole pair on, to the scalar row; reads and writes stay inside the run.
-
-YUV565_COLOR void YUV420toRGB565RowPair(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
-                                        const uint8_t* v, uint16_t* d0, uint16_t* d1, int32_t width,
-                                        const ConvCoeffs& c) {
-  const int32_t n = width & ~(kStep - 1);
-  Planar420<To565>(y0, y1, u, v, d0, d1, n, c, DitherOf(Dither2x2[0][0], Dither2x2[0][1]),
-                   DitherOf(Dither2x2[1][0], Dither2x2[1][1]));
-  scalar::YUV420toRGB565RowPair(y0 + n, y1 + n, u + n / 2, v + n / 2, d0 + n, d1 + n, width - n, c);
-}
-
-YUV565_COLOR void YUV420toRGB24RowPair(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
-                                       const uint8_t* v, uint8_t* d0, uint8_t* d1, int32_t width,
-                                       const ConvCoeffs& c) {
-  const int32_t n = width & ~(kStep - 1);
-  Planar420<To24>(y0, y1, u, v, d0, d1, n, c, NoDither(), NoDither());
-  scalar::YUV420toRGB24RowPair(y0 + n, y1 + n, u + n / 2, v + n / 2, d0 + 3 * n, d1 + 3 * n,
-                               width - n, c);
-}
-
-YUV565_COLOR void YUV422toRGB565Row(const uint8_t* y, const uint8_t* u, const uint8_t* v,
-                                    uint16_t* d, int32_t width, const ConvCoeffs& c) {
-  const int32_t n = width & ~(kStep - 1);
-  Planar422<To565>(y, u, v, d, n, c, DitherOf(Dither1x2[0], Dither1x2[1]));
-  scalar::YUV422toRGB565Row(y + n, u + n / 2, v + n / 2, d + n, width - n, c);
-}
-
-YUV565_COLOR void YUV422toRGB24Row(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* d,
-                                   int32_t width, const ConvCoeffs& c) {
-  const int32_t n = width & ~(kStep - 1);
-  Planar422<To24>(y, u, v, d, n, c, NoDither());
-  scalar::YUV422toRGB24Row(y + n, u + n / 2, v + n / 2, d + 3 * n, width - n, c);
-}
-
-YUV565_COLOR void YUYVtoRGB565RowPair(const uint8_t* s0, const uint8_t* s1, uint16_t* d0,
-                                      uint16_t* d1, int32_t width, const ConvCoeffs& c) {
-  const int32_t n = width & ~(kStep - 1);
-  Packed565<PackedYUYV>(s0, s1, d0, d1, n, c);
-  scalar::YUYVtoRGB565RowPair(s0 + 2 * n, s1 + 2 * n, d0 + n, d1 + n, width - n, c);
-}
-
-YUV565_COLOR void UYVYtoRGB565RowPair(const uint8_t* s0, const uint8_t* s1, uint16_t* d0,
-                                      uint16_t* d1, int32_t width, const ConvCoeffs& c) {
-  const int32_t n = width & ~(kStep - 1);
-  Packed565<PackedUYVY>(s0, s1, d0, d1, n, c);
-  scalar::UYVYtoRGB565RowPair(s0 + 2 * n, s1 + 2 * n, d0 + n, d1 + n, width - n, c);
-}
-
-YUV565_COLOR void VY1UY0toRGB565RowPair(const uint8_t* s0, const uint8_t* s1, uint16_t* d0,
-                                        uint16_t* d1, int32_t width, const ConvCoeffs& c) {
-  const int32_t n = width & ~(kStep - 1);
-  Packed565<PackedVY1UY0>(s0, s1, d0, d1, n, c);
-  scalar::VY1UY0toRGB565RowPair(s0 + 2 * n, s1 + 2 * n, d0 + n, d1 + n, width - n, c);
-}
-
-YUV565_COLOR void YUYVtoRGB24Row(const uint8_t* s, uint8_t* d, int32_t width, const ConvCoeffs& c) {
-  const int32_t n = width & ~(kStep - 1);
-  Packed24<PackedYUYV>(s, d, n, c);
-  scalar::YUYVtoRGB24Row(s + 2 * n, d + 3 * n, width - n, c);
-}
-
-YUV565_COLOR void UYVYtoRGB24Row(const uint8_t* s, uint8_t* d, int32_t width, const ConvCoeffs& c) {
-  const int32_t n = width & ~(kStep - 1);
-  Packed24<PackedUYVY>(s, d, n, c);
-  scalar::UYVYtoRGB24Row(s + 2 * n, d + 3 * n, width - n, c);
-}
-
-YUV565_COLOR void VY1UY0toRGB24Row(const uint8_t* s, uint8_t* d, int32_t width,
-                                   const ConvCoeffs& c) {
-  const int32_t n = width & ~(kStep - 1);
-  Packed24<PackedVY1UY0>(s, d, n, c);
-  scalar::VY1UY0toRGB24Row(s + 2 * n, d + 3 * n, width - n, c);
-}
+#include "convert/convert_forms.inc"
 
 }  // namespace neon
 }  // namespace yuv565

@@ -1,6 +1,6 @@
-// AVX2 rows of the colour converter: 32 pixels a step, the last step of a run ending with it;
-// runs shorter than 32 pixels go to the SSE2 row, so every byte equals the scalar row's. The
-// arithmetic and its ranges are in common/x86/yuv_avx2.h.
+// AVX2 rows of the colour converter: 32 pixels a step, the last step of a run ending with it
+// (ForEachStep); runs shorter than 32 pixels go to the scalar row, so every byte equals the
+// scalar row's. The arithmetic and its ranges are in common/x86/yuv_avx2.h.
 //
 // Packs and unpacks work within each 128-bit half. The planar rows keep 16 pixels in order in
 // each half. The packed rows into RGB565 load 32 bytes a vector and end with pixels 0-7 and
@@ -15,6 +15,7 @@
 
 #include "common/pixel.h"
 #include "common/section.h"
+#include "common/tail.h"
 #include "common/x86/yuv_avx2.h"
 #include "convert/convert_rows.h"
 
@@ -25,41 +26,24 @@ namespace {
 // Pixels converted per step of every row below.
 constexpr int32_t kStep = 32;
 
-// Where the step that would start at x starts: x, or for the last step of a run that is not a
-// multiple of kStep, width - kStep, so that step ends with the run and writes again, with the
-// same values, bytes the step before wrote. width is even, so every step starts on a pair and
-// on the dither phase of column 0.
-YUV565_INLINE int32_t StepStart(int32_t x, int32_t width) {
-  return x < width - kStep ? x : width - kStep;
-}
-
-// Each 32-bit lane's low (even) 16-bit half copied into both halves, or its two halves swapped.
-YUV565_INLINE __m256i RepeatEven16(__m256i v) {
-  return ShuffleBytes(v, 0x01000100, 0x05040504, 0x09080908, 0x0D0C0D0C);
-}
-YUV565_INLINE __m256i SwapHalves16(__m256i v) {
-  return ShuffleBytes(v, 0x01000302, 0x05040706, 0x09080B0A, 0x0D0C0F0E);
-}
-// 16 bytes at lo into the low half, 16 bytes at hi into the high half.
-YUV565_INLINE __m256i LoadHalves(const uint8_t* lo, const uint8_t* hi) {
-  return _mm256_inserti128_si256(_mm256_castsi128_si256(Load128(lo)), Load128(hi), 1);
-}
-// The low half of v to lo, the high half to hi, 16 bytes each: stores with no shuffle.
-YUV565_INLINE void StoreHalves(uint8_t* lo, uint8_t* hi, __m256i v) {
-  Store128(lo, _mm256_castsi256_si128(v));
-  Store128(hi, _mm256_extracti128_si256(v, 1));
-}
+// How far ahead of its loads a row pair prefetches each source row, in bytes (a hint only: it
+// may point past the run). Rows that read two source rows at once lose the hardware
+// prefetcher's pace on frames that leave the caches: measured at 3840x2160 on an AVX2 EPYC,
+// calls interleaved, YUYV pairs into RGB565 2.3 times and 4:2:0 pairs 1.1 times faster with it,
+// 1920x1080 and smaller the same; the one-row rows gain nothing and have none.
+constexpr int32_t kPrefetchAhead = 1024;
 
 // Where the 32 pixels of an Rgb8 lie.
 enum class Lay { kInOrder, kQuarters };
 
-// Writes 32 RGB565 words.
-struct To565 {
+// Writes 32 RGB565 words, the high byte first with kSwap.
+template <bool kSwap>
+struct To565T {
   using Pixel = uint16_t;
   static constexpr int kUnits = 1;
   template <Lay kLay>
   YUV565_INLINE static void Store(uint16_t* d, const Rgb8& p) {
-    const Words32 w = PackRGB565x32(p);
+    const Words32 w = PackRGB565x32<kSwap>(p);
     if (kLay == Lay::kQuarters) {
       Store256(d, w.lo);
       Store256(d + 16, w.hi);
@@ -115,54 +99,70 @@ struct To24 {
   }
 };
 
-// Planar 4:2:0 row pairs over width pixels, width even and at least kStep.
-template <typename Out>
+// The 16 chroma pairs of the step at pixel x as 16-bit U and V lanes, pair i in lane i: from
+// two planes, or from 32 bytes of interleaved pairs (U V, or V U when kVFirst) at u, which v
+// then repeats.
+struct PlanarChroma {
+  YUV565_INLINE static void Load(const uint8_t* u, const uint8_t* v, int32_t x, __m256i* u16,
+                                 __m256i* v16) {
+    *u16 = WidenU8(Load128(u + x / 2));
+    *v16 = WidenU8(Load128(v + x / 2));
+  }
+};
+template <bool kVFirst>
+struct PairedChroma {
+  YUV565_INLINE static void Load(const uint8_t* uv, const uint8_t* /*same*/, int32_t x,
+                                 __m256i* u16, __m256i* v16) {
+    const __m256i w = Load256(uv + x);
+    const __m256i first = _mm256_and_si256(w, Set16(0xFF));
+    const __m256i second = _mm256_srli_epi16(w, 8);
+    *u16 = kVFirst ? second : first;
+    *v16 = kVFirst ? first : second;
+  }
+};
+
+// 4:2:0 row pairs over width pixels, width even and at least kStep.
+template <typename Out, typename Range, typename Chroma>
 YUV565_INLINE void Planar420(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
                              const uint8_t* v, typename Out::Pixel* d0, typename Out::Pixel* d1,
                              int32_t width, const ConvCoeffs& c, const Dither& upper,
                              const Dither& lower) {
-  const Factors f = LoadFactors(c);
-  for (int32_t x = 0; x < width; x += kStep) {
-    x = StepStart(x, width);
-    const PairTerms t = PlanarTerms(Load128(u + x / 2), Load128(v + x / 2), f);
+  constexpr bool kLimited = Range::kLimited;
+  const Factors f = LoadFactors<kLimited>(c);
+  ForEachStep<kStep>(width, [&](int32_t x, bool) {
+    __m256i u16, v16;
+    Prefetch(y0 + x + kPrefetchAhead);
+    Prefetch(y1 + x + kPrefetchAhead);
+    Chroma::Load(u, v, x, &u16, &v16);
+    const PairTerms t = PlanarTermsOf<kLimited>(u16, v16, f);
     const __m256i a = Load256(y0 + x);
     const __m256i b = Load256(y1 + x);
-    Out::template Store<Lay::kInOrder>(d0 + x * Out::kUnits, PlanarPixels(a, t, upper));
-    Out::template Store<Lay::kInOrder>(d1 + x * Out::kUnits, PlanarPixels(b, t, lower));
-  }
+    Out::template Store<Lay::kInOrder>(d0 + x * Out::kUnits, PlanarPixels<kLimited>(a, t, upper));
+    Out::template Store<Lay::kInOrder>(d1 + x * Out::kUnits, PlanarPixels<kLimited>(b, t, lower));
+  });
 }
 
 // Planar 4:2:2 rows over width pixels, width even and at least kStep.
-template <typename Out>
+template <typename Out, typename Range>
 YUV565_INLINE void Planar422(const uint8_t* y, const uint8_t* u, const uint8_t* v,
                              typename Out::Pixel* d, int32_t width, const ConvCoeffs& c,
                              const Dither& dither) {
-  const Factors f = LoadFactors(c);
-  for (int32_t x = 0; x < width; x += kStep) {
-    x = StepStart(x, width);
-    const PairTerms t = PlanarTerms(Load128(u + x / 2), Load128(v + x / 2), f);
+  constexpr bool kLimited = Range::kLimited;
+  const Factors f = LoadFactors<kLimited>(c);
+  ForEachStep<kStep>(width, [&](int32_t x, bool) {
+    __m256i u16, v16;
+    PlanarChroma::Load(u, v, x, &u16, &v16);
+    const PairTerms t = PlanarTermsOf<kLimited>(u16, v16, f);
     const __m256i a = Load256(y + x);
-    Out::template Store<Lay::kInOrder>(d + x * Out::kUnits, PlanarPixels(a, t, dither));
-  }
+    Out::template Store<Lay::kInOrder>(d + x * Out::kUnits, PlanarPixels<kLimited>(a, t, dither));
+  });
 }
 
-// Where the samples of a packed pair lie, seen as two 16-bit words: luma in the low or high
-// byte of each word (Y1 first when swapped), chroma in the other byte, U first or V first.
-struct PackedYUYV {
-  static constexpr bool kLumaHigh = false, kLumaSwapped = false, kVFirst = false;
-};
-struct PackedUYVY {
-  static constexpr bool kLumaHigh = true, kLumaSwapped = false, kVFirst = false;
-};
-struct PackedVY1UY0 {
-  static constexpr bool kLumaHigh = true, kLumaSwapped = true, kVFirst = true;
-};
-
 // The 16 lumas of 32 packed bytes, in pixel order, as 16-bit lanes.
-template <typename Order>
+template <const PackedOrder& kOrder>
 YUV565_INLINE __m256i PackedLuma(__m256i s) {
-  const __m256i y = Order::kLumaHigh ? _mm256_srli_epi16(s, 8) : _mm256_and_si256(s, Set16(0xFF));
-  return Order::kLumaSwapped ? SwapHalves16(y) : y;
+  const __m256i y = kOrder.LumaHigh() ? _mm256_srli_epi16(s, 8) : _mm256_and_si256(s, Set16(0xFF));
+  return kOrder.LumaSwapped() ? SwapHalves16(y) : y;
 }
 
 // The factors of PackedTerms, laid out once per row: (uToB, vToR) and (uToG, vToG) pairs, or
@@ -170,12 +170,14 @@ YUV565_INLINE __m256i PackedLuma(__m256i s) {
 struct PackedFactors {
   __m256i rb, g;
 };
-template <typename Order>
+// Limited range keeps vToR and uToB as f - 16384 (common/x86/yuv_sse2.h).
+template <const PackedOrder& kOrder, typename Range>
 YUV565_INLINE PackedFactors PackedFactorsOf(const ConvCoeffs& c) {
-  const bool vFirst = Order::kVFirst;
+  const bool vFirst = kOrder.VFirst();
+  const int32_t rb = Range::kLimited ? 16384 : 0;
   PackedFactors f;
-  f.rb = vFirst ? _mm256_unpacklo_epi16(Set16(c.vToR), Set16(c.uToB))
-                : _mm256_unpacklo_epi16(Set16(c.uToB), Set16(c.vToR));
+  f.rb = vFirst ? _mm256_unpacklo_epi16(Set16(c.vToR - rb), Set16(c.uToB - rb))
+                : _mm256_unpacklo_epi16(Set16(c.uToB - rb), Set16(c.vToR - rb));
   f.g = vFirst ? _mm256_unpacklo_epi16(Set16(c.vToG), Set16(c.uToG))
                : _mm256_unpacklo_epi16(Set16(c.uToG), Set16(c.vToG));
   return f;
@@ -185,14 +187,16 @@ YUV565_INLINE PackedFactors PackedFactorsOf(const ConvCoeffs& c) {
 // The chroma words alternate (du, dv) or (dv, du), times 4: one high-half product gives both
 // red and blue terms, each in the half of its difference; the multiply-add of the times-4
 // differences is 4 * (uToG * du + vToG * dv), whose high half is the green term.
-template <typename Order>
+template <const PackedOrder& kOrder, typename Range>
 YUV565_INLINE void PackedTerms(__m256i s, const PackedFactors& f, const Dither& d, __m256i* r,
                                __m256i* g, __m256i* b) {
   const __m256i chroma =
-      Order::kLumaHigh ? _mm256_and_si256(s, Set16(0xFF)) : _mm256_srli_epi16(s, 8);
-  const __m256i dc4 = _mm256_slli_epi16(_mm256_sub_epi16(chroma, Set16(128)), 2);
-  const bool vFirst = Order::kVFirst;
-  const __m256i rb = MulHiS16(dc4, f.rb);
+      kOrder.LumaHigh() ? _mm256_and_si256(s, Set16(0xFF)) : _mm256_srli_epi16(s, 8);
+  const __m256i dc = _mm256_sub_epi16(chroma, Set16(128));
+  const __m256i dc4 = _mm256_slli_epi16(dc, 2);
+  const bool vFirst = kOrder.VFirst();
+  __m256i rb = MulHiS16(dc4, f.rb);
+  if (Range::kLimited) rb = _mm256_add_epi16(rb, dc);
   const __m256i gTerm = RepeatOdd16(MulAddPairsS16(dc4, f.g));
   *r = _mm256_add_epi16(vFirst ? RepeatEven16(rb) : RepeatOdd16(rb), d.r);
   *g = _mm256_sub_epi16(d.g, gTerm);
@@ -202,50 +206,50 @@ YUV565_INLINE void PackedTerms(__m256i s, const PackedFactors& f, const Dither& 
 // 32 pixels of one packed row from its four 16-byte quarters (8 pixels each): in order when a
 // holds quarters 0 and 2 (low and high half) and b quarters 1 and 3; in quarters when a holds
 // quarters 0 and 1 and b quarters 2 and 3.
-template <typename Order>
+template <const PackedOrder& kOrder, typename Range>
 YUV565_INLINE Rgb8 PackedPixels(__m256i a, __m256i b, const PackedFactors& f, const Dither& d) {
   PixelTerms t;
-  PackedTerms<Order>(a, f, d, &t.r[0], &t.g[0], &t.b[0]);
-  PackedTerms<Order>(b, f, d, &t.r[1], &t.g[1], &t.b[1]);
-  return Pixels(PackedLuma<Order>(a), PackedLuma<Order>(b), t);
+  PackedTerms<kOrder, Range>(a, f, d, &t.r[0], &t.g[0], &t.b[0]);
+  PackedTerms<kOrder, Range>(b, f, d, &t.r[1], &t.g[1], &t.b[1]);
+  return Pixels(RangeLuma<Range::kLimited>(PackedLuma<kOrder>(a)),
+                RangeLuma<Range::kLimited>(PackedLuma<kOrder>(b)), t);
 }
 
 // Packed row pairs into RGB565 over width pixels, width even and at least kStep.
-template <typename Order>
+template <const PackedOrder& kOrder, typename Range, typename Out>
 YUV565_INLINE void Packed565(const uint8_t* s0, const uint8_t* s1, uint16_t* d0, uint16_t* d1,
                              int32_t width, const ConvCoeffs& c) {
   const Dither upper = DitherOf(Dither2x2[0][0], Dither2x2[0][1]);
   const Dither lower = DitherOf(Dither2x2[1][0], Dither2x2[1][1]);
-  const PackedFactors f = PackedFactorsOf<Order>(c);
-  for (int32_t x = 0; x < width; x += kStep) {
-    x = StepStart(x, width);
+  const PackedFactors f = PackedFactorsOf<kOrder, Range>(c);
+  ForEachStep<kStep>(width, [&](int32_t x, bool) {
     const uint8_t* a = s0 + 2 * x;
     const uint8_t* b = s1 + 2 * x;
-    To565::Store<Lay::kQuarters>(
-        d0 + x, PackedPixels<Order>(Load256(a), Load256(a + 32), f, upper));
-    To565::Store<Lay::kQuarters>(
-        d1 + x, PackedPixels<Order>(Load256(b), Load256(b + 32), f, lower));
-  }
+    Prefetch(a + kPrefetchAhead);
+    Prefetch(b + kPrefetchAhead);
+    Out::template Store<Lay::kQuarters>(
+        d0 + x, PackedPixels<kOrder, Range>(Load256(a), Load256(a + 32), f, upper));
+    Out::template Store<Lay::kQuarters>(
+        d1 + x, PackedPixels<kOrder, Range>(Load256(b), Load256(b + 32), f, lower));
+  });
 }
 
 // Packed rows into RGB24 over width pixels, width even and at least kStep.
-template <typename Order>
+template <const PackedOrder& kOrder, typename Range>
 YUV565_INLINE void Packed24(const uint8_t* s, uint8_t* d, int32_t width, const ConvCoeffs& c) {
-  const PackedFactors f = PackedFactorsOf<Order>(c);
+  const PackedFactors f = PackedFactorsOf<kOrder, Range>(c);
   const Dither none = NoDither();
-  for (int32_t x = 0; x < width; x += kStep) {
-    x = StepStart(x, width);
+  ForEachStep<kStep>(width, [&](int32_t x, bool) {
     const uint8_t* p = s + 2 * x;
-    To24::Store<Lay::kInOrder>(d + 3 * x, PackedPixels<Order>(LoadHalves(p, p + 32),
-                                                              LoadHalves(p + 16, p + 48), f, none));
-  }
+    To24::Store<Lay::kInOrder>(
+        d + 3 * x, PackedPixels<kOrder, Range>(LoadHalves(p, p + 32), LoadHalves(p + 16, p + 48),
+                                               f, none));
+  });
 }
 
 }  // namespace
 
-// Rows of 32 pixels or more go in steps of 32; a shorter run goes whole to the SSE2 row.
-namespace rest = ::yuv565::sse2;  // AVX2 builds always have the SSE2 rows
-#include "convert/x86/convert_x86_rows.inc"
+#include "convert/convert_forms.inc"
 
 }  // namespace avx2
 }  // namespace yuv565

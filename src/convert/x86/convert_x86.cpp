@@ -1,15 +1,26 @@
-// The x86 levels' colour rows: SSE2 for every row, then AVX2 over all of them.
+// The x86 levels' colour rows: SSE2 for every row, then AVX2 over all of them but the streaming
+// stores, which stay SSE2's; the exports' rows, or every row of a form in the companion's part.
+#include "common/rows.h"
 #include "convert/convert_rows.h"
 
 namespace yuv565 {
 namespace x86 {
 
+#if !defined(YUV565_COMPANION_PART)
 void FillConvertRows(Isa level, ConvertRows* rows) {
   if (level != Isa::kSse2 && level != Isa::kAvx2) return;
-  YUV565_CONVERT_ROWS(YUV565_ROW_SET, sse2)
-  if (level != Isa::kAvx2) return;
-  YUV565_CONVERT_ROWS(YUV565_ROW_SET, avx2)
+  rows->stream = StreamStores{sse2::StreamRow, sse2::StoreFence};
+  YUV565_FILL_X86_CASCADE(YUV565_CONVERT_EXPORT_ROWS, level, rows)
 }
+#else
+void FillConvertRows(Isa level, ConvertForm form, ConvertRows* rows) {
+  if (level != Isa::kSse2 && level != Isa::kAvx2) return;
+  rows->stream = StreamStores{sse2::StreamRow, sse2::StoreFence};
+  YUV565_CONVERT_FILL_FORM(sse2, form);
+  if (level != Isa::kAvx2) return;
+  YUV565_CONVERT_FILL_FORM(avx2, form);
+}
+#endif
 
 }  // namespace x86
 }  // namespace yuv565

@@ -1,8 +1,9 @@
-// NEON rows of the RGB565-to-YUV converter (ARMv7 and AArch64): sixteen columns a step, the
-// scalar rows finish the rest. The sums are the table sums, formed with multiplications that
+// NEON rows of the RGB565-to-YUV converter (ARMv7 and AArch64): sixteen columns a step. The
+// sums are the table sums, formed with multiplications that
 // are exact (see encode_simd.h); every pixel value gives the scalar result.
 #include <arm_neon.h>
 
+#include "common/arm/neon.h"
 #include "encode/encode_rows.h"
 #include "encode/encode_simd.h"
 
@@ -60,35 +61,28 @@ void Chroma8(uint16x8_t p, uint8_t* u, uint8_t* v) {
   vst1_u8(v, vqmovun_s16(vv));
 }
 
+// Sixteen columns from x of the pair. The upper row is loaded de-interleaved: its even pixels
+// give the chroma.
+YUV565_INLINE void Pair16(const uint16_t* s0, const uint16_t* s1, uint8_t* y0, uint8_t* y1,
+                          uint8_t* u, uint8_t* v, int32_t x) {
+  const uint16x8x2_t upper = vld2q_u16(s0 + x);
+  const uint8x16_t evenOdd = Luma16(upper.val[0], upper.val[1]);
+  uint8x8x2_t yUpper;
+  yUpper.val[0] = vget_low_u8(evenOdd);
+  yUpper.val[1] = vget_high_u8(evenOdd);
+  vst2_u8(y0 + x, yUpper);
+  vst1q_u8(y1 + x, Luma16(vld1q_u16(s1 + x), vld1q_u16(s1 + x + 8)));
+  Chroma8(upper.val[0], u + x / 2, v + x / 2);
+}
+
+// Luma of 16 columns from x of one row.
+YUV565_INLINE void LumaStep(const uint16_t* s, uint8_t* y, int32_t x) {
+  vst1q_u8(y + x, Luma16(vld1q_u16(s + x), vld1q_u16(s + x + 8)));
+}
+
 }  // namespace
 
-// Reads width pixels of s0 and s1; writes width bytes of y0 and y1 and width / 2 of u and v.
-// width a multiple of 4; the last width % 16 columns go through the scalar row. The upper row
-// is loaded de-interleaved: its even pixels give the chroma.
-void RGB565toYUV420RowPair(const uint16_t* s0, const uint16_t* s1, uint8_t* y0, uint8_t* y1,
-                           uint8_t* u, uint8_t* v, int32_t width) {
-  int32_t x = 0;
-  for (; x + 16 <= width; x += 16) {
-    const uint16x8x2_t upper = vld2q_u16(s0 + x);
-    const uint8x16_t evenOdd = Luma16(upper.val[0], upper.val[1]);
-    uint8x8x2_t yUpper;
-    yUpper.val[0] = vget_low_u8(evenOdd);
-    yUpper.val[1] = vget_high_u8(evenOdd);
-    vst2_u8(y0 + x, yUpper);
-    vst1q_u8(y1 + x, Luma16(vld1q_u16(s1 + x), vld1q_u16(s1 + x + 8)));
-    Chroma8(upper.val[0], u + x / 2, v + x / 2);
-  }
-  if (x < width) {
-    scalar::RGB565toYUV420RowPair(s0 + x, s1 + x, y0 + x, y1 + x, u + x / 2, v + x / 2, width - x);
-  }
-}
-
-// Reads width pixels of s, writes width bytes of y; the last width % 16 through the scalar row.
-void RGB565toYRow(const uint16_t* s, uint8_t* y, int32_t width) {
-  int32_t x = 0;
-  for (; x + 16 <= width; x += 16) vst1q_u8(y + x, Luma16(vld1q_u16(s + x), vld1q_u16(s + x + 8)));
-  if (x < width) scalar::RGB565toYRow(s + x, y + x, width - x);
-}
+YUV565_ENCODE_SIMD_ROWS(16, Pair16, LumaStep)
 
 }  // namespace neon
 }  // namespace yuv565

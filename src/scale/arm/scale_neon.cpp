@@ -1,207 +1,101 @@
-// NEON scaling rows (ARMv7 and AArch64). Each block of 8 outputs interpolates across first and
-// down after:
+// NEON scaling rows (ARMv7 and AArch64). Where the taps plan windows (steps of at most two
+// columns), each step of 16 outputs interpolates across first and down after:
 //   across(row) = (8 - fx) * row[sx] + fx * row[sx + 1]          (at most 255 * 8 = 2040)
 //   out = ((8 - fy) * across(top) + fy * across(bottom)) >> 6     (at most 16320, 16 bits)
-// which is the four-weight sum regrouped, so the results are the scalar rows' exactly. The 8
-// outputs of a block span at most 16 source bytes when the step is at most two columns: one
-// 16-byte load per row, two table lookups pick row[sx] and row[sx + 1], and a widening multiply
-// and multiply-accumulate give the across sums. Larger steps take the scalar rows.
+// which is the four-weight sum regrouped, so the results are the scalar rows' exactly. A step
+// of 16 outputs reads its two groups' 16-byte windows, table lookups by the taps' pick pairs take
+// row[sx] and row[sx + 1], and a widening multiply and multiply-accumulate by the weight pairs
+// give the across sums. RGB565 rows split the run's columns into byte rows of each field first.
+// Point runs (every fx 0, whole steps of 1, 2, 3, 4 or 8 columns) take structure loads; other
+// steps without windows gather the column pairs of 8 outputs at a time.
 #include <arm_neon.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
+#include "common/arm/neon.h"
+#include "common/tail.h"
 #include "scale/scale_rows.h"
 
 namespace yuv565::neon {
 namespace {
 
-// Own minimum and maximum: an unoptimised build emits std::min and std::max as weak
-// functions, and the linker could hand this file's copy (built for this level) to every caller.
-int32_t Smaller(int32_t a, int32_t b) { return a < b ? a : b; }
-int64_t Smaller(int64_t a, int64_t b) { return a < b ? a : b; }
-int64_t Larger(int64_t a, int64_t b) { return a > b ? a : b; }
+constexpr int32_t kStep = 8;         // outputs per gathered step, and the fewest a row takes
+constexpr int32_t kWindowStep = 16;  // outputs per window step: two groups
 
-constexpr int64_t kOne = int64_t{1} << 18;          // one column in Q18
-constexpr int64_t kMaxStep = 2 * kOne;               // the largest step one lookup covers
-constexpr int32_t kBlock = 8;                         // outputs per block
-constexpr int32_t kChunk = 128;                       // RGB565 outputs per field split
-constexpr int32_t kFieldBytes = 2 * kChunk + 1 + 31;  // a chunk's span, 16 readable bytes past
-
-// Bytes of a 16-byte table at the indices 0..15.
-uint8x8_t LookUp16(uint8x16_t table, uint8x8_t index) {
-#if defined(__aarch64__)
-  return vqtbl1_u8(table, index);
-#else
-  uint8x8x2_t halves;
-  halves.val[0] = vget_low_u8(table);
-  halves.val[1] = vget_high_u8(table);
-  return vtbl2_u8(halves, index);
-#endif
-}
-
-// Where the 8 outputs of a block read, relative to a base column, and how they weigh.
-struct BlockTaps {
-  int32_t lane;      // first column of the block's 16-byte load
-  uint8x8_t left;    // per output sx - lane (0..14)
-  uint8x8_t right;   // sx + 1 - lane
-  uint8x8_t fx;      // per output fx
-  uint8x8_t fxLeft;  // 8 - fx
+// Step s of the taps in vector form: its first output, its two windows' offsets from the row
+// pointer (window - shift), the pick pairs (sx, sx + 1) and the weights (8 - fx, fx) of its 16
+// outputs, each pair de-interleaved.
+struct Step {
+  int32_t first;
+  int32_t low;
+  int32_t high;
+  uint8x16x2_t pick;
+  uint8x16x2_t weight;
 };
 
-// frac: the block's first position minus the base column, in Q18, under 2^29 (so frac + 15 * step fits 31 bits); clampRel: the
-// crop's next-to-last column minus the base, >= 0 (a column past it steps back to it).
-BlockTaps MakeBlockTaps(int32x4_t offsetsLow, int32x4_t offsetsHigh, int32_t frac,
-                        int32_t clampRel) {
-  BlockTaps taps{};
-  taps.lane = Smaller(frac >> 18, clampRel);
-  const int32x4_t base = vdupq_n_s32(frac);
-  const int32x4_t pos0 = vaddq_s32(base, offsetsLow);
-  const int32x4_t pos1 = vaddq_s32(base, offsetsHigh);
-  const int32x4_t clamp = vdupq_n_s32(clampRel);
-  const int32x4_t lane = vdupq_n_s32(taps.lane);
-  const int32x4_t sx0 = vsubq_s32(vminq_s32(vshrq_n_s32(pos0, 18), clamp), lane);
-  const int32x4_t sx1 = vsubq_s32(vminq_s32(vshrq_n_s32(pos1, 18), clamp), lane);
-  const uint16x8_t sx = vreinterpretq_u16_s16(vcombine_s16(vmovn_s32(sx0), vmovn_s32(sx1)));
-  taps.left = vmovn_u16(sx);
-  taps.right = vadd_u8(taps.left, vdup_n_u8(1));
-  const int32x4_t seven = vdupq_n_s32(7);
-  const int32x4_t fx0 = vandq_s32(vshrq_n_s32(pos0, 15), seven);
-  const int32x4_t fx1 = vandq_s32(vshrq_n_s32(pos1, 15), seven);
-  taps.fx = vmovn_u16(vreinterpretq_u16_s16(vcombine_s16(vmovn_s32(fx0), vmovn_s32(fx1))));
-  taps.fxLeft = vsub_u8(vdup_n_u8(8), taps.fx);
-  return taps;
+YUV565_INLINE Step StepOf(const ScaleTaps& t, int32_t s, int32_t shift) {
+  return {t.first[s], t.window[2 * s] - shift, t.window[2 * s + 1] - shift,
+          vld2q_u8(t.pick + 2 * kWindowStep * s), vld2q_u8(t.weight + 2 * t.first[s])};
 }
 
-// The across sums of one byte row at the block's taps.
-uint16x8_t Across(const uint8_t* row, const BlockTaps& taps) {
-  const uint8x16_t table = vld1q_u8(row + taps.lane);
-  const uint16x8_t left = vmull_u8(LookUp16(table, taps.left), taps.fxLeft);
-  return vmlal_u8(left, LookUp16(table, taps.right), taps.fx);
-}
-
-// The block's sums (8 - fy) * across(top) + fy * across(bottom), in 64ths.
-uint16x8_t Blend(const uint8_t* top, const uint8_t* bottom, const BlockTaps& taps, int32_t fy) {
-  const uint16x8_t up = Across(top, taps);
-  if (fy == 0) return vshlq_n_u16(up, 3);
-  const uint16x8_t down = Across(bottom, taps);
-  return vmlaq_n_u16(vmulq_n_u16(up, static_cast<uint16_t>(8 - fy)), down,
-                     static_cast<uint16_t>(fy));
-}
-
-int32_t ClampRel(int64_t lastColumn, int64_t base) {
-  return static_cast<int32_t>(Smaller(lastColumn - 1 - base, int64_t{1} << 30));
-}
-
-// Splits RGB565 pixels into bytes of red (0..31), green (0..63) and blue (0..31), and zeroes
-// the 16 bytes after each. Weighted means of the raw fields equal those of the fields placed
-// in the top bits of a byte: (sum of w * 8 * red) >> 9 is (sum of w * red) >> 6.
-void SplitFields(const uint16_t* src, int32_t count, uint8_t* red, uint8_t* green,
-                 uint8_t* blue) {
-  int32_t k = 0;
-  const uint8x8_t mask6 = vdup_n_u8(0x3F);
-  const uint8x8_t mask5 = vdup_n_u8(0x1F);
-  for (; k + 8 <= count; k += 8) {
-    const uint16x8_t p = vld1q_u16(src + k);
-    vst1_u8(red + k, vmovn_u16(vshrq_n_u16(p, 11)));
-    vst1_u8(green + k, vand_u8(vshrn_n_u16(p, 5), mask6));
-    vst1_u8(blue + k, vand_u8(vmovn_u16(p), mask5));
-  }
-  for (; k < count; ++k) {
-    red[k] = static_cast<uint8_t>(src[k] >> 11);
-    green[k] = static_cast<uint8_t>((src[k] >> 5) & 0x3F);
-    blue[k] = static_cast<uint8_t>(src[k] & 0x1F);
-  }
-  const uint8x16_t zero = vdupq_n_u8(0);
-  vst1q_u8(red + count, zero);
-  vst1q_u8(green + count, zero);
-  vst1q_u8(blue + count, zero);
-}
-
-struct Offsets {
-  int32x4_t low;   // outputs 0..3 from the block's first, in Q18
-  int32x4_t high;  // outputs 4..7
+// Sums of 16 outputs: 0..7 and 8..15.
+struct Sums {
+  uint16x8_t lo;
+  uint16x8_t hi;
 };
 
-Offsets MakeOffsets(int32_t step) {
-  const int32_t low[4] = {0, step, 2 * step, 3 * step};
-  const int32_t high[4] = {4 * step, 5 * step, 6 * step, 7 * step};
-  return {vld1q_s32(low), vld1q_s32(high)};
+// The across sums of the step's 16 outputs from one row, each group from its window.
+YUV565_INLINE Sums Across(const uint8_t* row, const Step& step) {
+  auto half = [&](const uint8_t* window, uint8x8_t left, uint8x8_t right, uint8x8_t wl,
+                  uint8x8_t wr) {
+    const uint8x16_t table = vld1q_u8(window);
+    return vmlal_u8(vmull_u8(LookUp16(table, left), wl), LookUp16(table, right), wr);
+  };
+  return {half(row + step.low, vget_low_u8(step.pick.val[0]), vget_low_u8(step.pick.val[1]),
+               vget_low_u8(step.weight.val[0]), vget_low_u8(step.weight.val[1])),
+          half(row + step.high, vget_high_u8(step.pick.val[0]), vget_high_u8(step.pick.val[1]),
+               vget_high_u8(step.weight.val[0]), vget_high_u8(step.weight.val[1]))};
 }
 
-// Runs block(i, up, down, taps) over the whole blocks of a run of `width` outputs from *pos,
-// with up and down the rows the taps index: the rows in place while the 16-byte load stays
-// within the crop, then a padded copy of the last columns (at most 15 are left by then). Down
-// may be null (one row). Returns the outputs done and advances *pos past them.
-template <typename Block>
-int32_t Blocks8(const uint8_t* top, const uint8_t* bottom, int32_t width, int64_t* pos,
-                int64_t stepX, int64_t lastColumn, Block block) {
-  const auto step = static_cast<int32_t>(stepX);
-  const Offsets offsets = MakeOffsets(step);
-  int32_t i = 0;
-  for (; width - i >= kBlock; i += kBlock, *pos += kBlock * stepX) {
-    const int64_t column = *pos >> 18;
-    if (column + 15 > lastColumn) break;
-    const auto frac = static_cast<int32_t>(*pos & (kOne - 1));
-    block(i, top + column, bottom != nullptr ? bottom + column : nullptr,
-          MakeBlockTaps(offsets.low, offsets.high, frac, ClampRel(lastColumn, column)));
-  }
-  if (width - i < kBlock) return i;
-  const int64_t start = Smaller(*pos >> 18, lastColumn - 1);
-  const auto count = static_cast<size_t>(lastColumn - start + 1);
-  if (count > 32) return i;
-  uint8_t up[48] = {};
-  uint8_t down[48] = {};
-  std::memcpy(up, top + start, count);
-  if (bottom != nullptr) std::memcpy(down, bottom + start, count);
-  auto frac = static_cast<int32_t>(*pos - start * kOne);
-  const auto clampRel = static_cast<int32_t>(count) - 2;
-  for (; width - i >= kBlock; i += kBlock, *pos += kBlock * stepX, frac += kBlock * step) {
-    block(i, up, down, MakeBlockTaps(offsets.low, offsets.high, frac, clampRel));
-  }
-  return i;
+// The step's sums (8 - fy) * across(top) + fy * across(bottom), in 64ths.
+YUV565_INLINE Sums Blend(const uint8_t* top, const uint8_t* bottom, const Step& step, int32_t fy) {
+  const Sums up = Across(top, step);
+  if (fy == 0) return {vshlq_n_u16(up.lo, 3), vshlq_n_u16(up.hi, 3)};
+  const Sums down = Across(bottom, step);
+  const auto wUp = static_cast<uint16_t>(8 - fy), wDown = static_cast<uint16_t>(fy);
+  return {vmlaq_n_u16(vmulq_n_u16(up.lo, wUp), down.lo, wDown),
+          vmlaq_n_u16(vmulq_n_u16(up.hi, wUp), down.hi, wDown)};
 }
 
-// The byte rows of one RGB565 row's fields.
-struct FieldBytes {
-  uint8_t field[3][kFieldBytes];
-};
-
-// Runs block(i, up, down, taps) over the whole blocks of a run of RGB565 outputs, up and down
-// the field bytes of the two rows (down null for one row): in chunks of up to 128 outputs whose
-// source columns are split into fields first. Returns the outputs done and advances *pos.
-template <typename Block>
-int32_t Blocks565(const uint16_t* top, const uint16_t* bottom, int32_t width, int64_t* pos,
-                  int64_t stepX, int64_t lastColumn, Block block) {
-  const auto step = static_cast<int32_t>(stepX);
-  const Offsets offsets = MakeOffsets(step);
-  FieldBytes up, down;
-  int32_t i = 0;
-  while (width - i >= kBlock) {
-    const int32_t n = Smaller(width - i, kChunk) / kBlock * kBlock;
-    const int64_t start = Smaller(*pos >> 18, lastColumn - 1);
-    const int64_t lastPos = *pos + static_cast<int64_t>(n - 1) * stepX;
-    const int64_t end = Smaller(lastPos >> 18, lastColumn - 1) + 1;
-    const auto count = static_cast<int32_t>(end - start + 1);  // at most 2 * n + 1
-    SplitFields(top + start, count, up.field[0], up.field[1], up.field[2]);
-    if (bottom != nullptr) {
-      SplitFields(bottom + start, count, down.field[0], down.field[1], down.field[2]);
+// The fields of `count` RGB565 pixels as byte rows (ScaleFieldBytes).
+void SplitFields(const uint16_t* src, int32_t count, ScaleFieldBytes* out) {
+  if (count >= 8) {
+    ForEachStep<8>(count, [&](int32_t k, bool) {
+      const uint16x8_t p = vld1q_u16(src + k);
+      vst1_u8(out->field[0] + k, vmovn_u16(vshrq_n_u16(p, 11)));
+      vst1_u8(out->field[1] + k, vand_u8(vshrn_n_u16(p, 5), vdup_n_u8(0x3F)));
+      vst1_u8(out->field[2] + k, vand_u8(vmovn_u16(p), vdup_n_u8(0x1F)));
+    });
+  } else {
+    for (int32_t k = 0; k < count; ++k) {
+      out->field[0][k] = static_cast<uint8_t>(src[k] >> 11);
+      out->field[1][k] = static_cast<uint8_t>((src[k] >> 5) & 0x3F);
+      out->field[2][k] = static_cast<uint8_t>(src[k] & 0x1F);
     }
-    auto frac = static_cast<int32_t>(*pos - start * kOne);
-    const int32_t clampRel = ClampRel(lastColumn, start);
-    for (int32_t b = 0; b < n; b += kBlock, frac += kBlock * step) {
-      block(i + b, up, down, MakeBlockTaps(offsets.low, offsets.high, frac, clampRel));
-    }
-    i += n;
-    *pos += static_cast<int64_t>(n) * stepX;
   }
-  return i;
+  for (auto& f : out->field) {
+    vst1q_u8(f + count, vdupq_n_u8(0));
+    vst1q_u8(f + count + 16, vdupq_n_u8(0));
+  }
 }
 
 // ((8 - fy) * up + fy * down) >> 6 per 16-bit lane, computed as (8 * up + fy * (down - up))
-// modulo 2^16, exact since the sum lies in 0..16320; with fy == 0, up >> 3 and down unread.
-uint16x8_t Mean16(const uint16_t* up, const uint16_t* down, int32_t fy) {
+// modulo 2^16, exact since the true sum lies in 0..16320; with fy == 0, up >> 3 and down
+// unread.
+YUV565_INLINE uint16x8_t Mean16(const uint16_t* up, const uint16_t* down, int32_t fy) {
   const uint16x8_t u = vld1q_u16(up);
   if (fy == 0) return vshrq_n_u16(u, 3);
   const uint16x8_t sum =
@@ -209,182 +103,293 @@ uint16x8_t Mean16(const uint16_t* up, const uint16_t* down, int32_t fy) {
   return vshrq_n_u16(sum, 6);
 }
 
-uint16x8_t PackFields(uint16x8_t red, uint16x8_t green, uint16x8_t blue) {
+// Fields of 0..31, 0..63 and 0..31 packed into RGB565 words.
+YUV565_INLINE uint16x8_t PackFields(uint16x8_t red, uint16x8_t green, uint16x8_t blue) {
   return vorrq_u16(vorrq_u16(vshlq_n_u16(red, 11), vshlq_n_u16(green, 5)), blue);
 }
 
-// Taps records (layout kBlockTaps): a header, then one record per block of 8 outputs, the
-// last one ending the run (it may overlap the one before). Blocks whose load would pass the
-// crop's last column come last (columns only grow along the run) and read a zero-padded copy
-// of the last 32 columns instead; their load column counts from the copy's first column.
-constexpr int32_t kBlockTaps = 3;
-constexpr size_t kHeaderBytes = 32;  // TapsHeader
-constexpr size_t kRecordBytes = 40;  // left, right, fx, 8 - fx, then out, lane as int32
-static_assert(kHeaderBytes + (kScaleStrip / kBlock + 1) * kRecordBytes <= sizeof(ScaleTaps::data),
-              "taps records fit");
+// Point steps (taps.point): 16 bytes (RGB565: 8 pixels) of every k-th sample, read with the
+// structure loads, for the steps they take.
+template <int32_t k>
+YUV565_INLINE uint8x16_t Decimate(const uint8_t* p) {
+  if constexpr (k == 1) return vld1q_u8(p);
+  if constexpr (k == 2) return vld2q_u8(p).val[0];
+  if constexpr (k == 3) return vld3q_u8(p).val[0];
+  if constexpr (k == 4) return vld4q_u8(p).val[0];
+  // 8: every fourth byte of each 64, then the even ones of those.
+  return vuzpq_u8(vld4q_u8(p).val[0], vld4q_u8(p + 64).val[0]).val[0];
+}
 
-struct TapsHeader {
-  int32_t blocks;
-  int32_t direct;     // the first `direct` blocks read the row in place
-  int64_t base;       // column the in-place loads count from: min(posX >> 18, lastColumn - 1)
-  int64_t copyStart;  // first column of the copy
-  int32_t copyCount;  // columns copied, at most 32
+template <int32_t k>
+YUV565_INLINE uint16x8_t Decimate(const uint16_t* p) {
+  if constexpr (k == 1) return vld1q_u16(p);
+  if constexpr (k == 2) return vld2q_u16(p).val[0];
+  if constexpr (k == 3) return vld3q_u16(p).val[0];
+  if constexpr (k == 4) return vld4q_u16(p).val[0];
+  return vuzpq_u16(vld4q_u16(p).val[0], vld4q_u16(p + 32).val[0]).val[0];
+}
+
+// The fields of 8 RGB565 pixels: red 0..31, green 0..63, blue 0..31.
+YUV565_INLINE uint16x8_t RedOf(uint16x8_t p) { return vshrq_n_u16(p, 11); }
+YUV565_INLINE uint16x8_t GreenOf(uint16x8_t p) {
+  return vandq_u16(vshrq_n_u16(p, 5), vdupq_n_u16(0x3F));
+}
+YUV565_INLINE uint16x8_t BlueOf(uint16x8_t p) { return vandq_u16(p, vdupq_n_u16(0x1F)); }
+
+// (8 - fy) * a + fy * b per 16-bit lane.
+YUV565_INLINE uint16x8_t Down16(uint16x8_t a, uint16x8_t b, int32_t fy) {
+  return vmlaq_n_u16(vmulq_n_u16(a, static_cast<uint16_t>(8 - fy)), b, static_cast<uint16_t>(fy));
+}
+
+// Gathered steps (runs without windows): the column pairs of 8 outputs from i, de-interleaved
+// into the left and right samples.
+YUV565_INLINE uint8x8x2_t BytePairs(const uint8_t* s, const ScaleTaps& t, int32_t i) {
+  uint16_t pairs[8];
+  for (int32_t j = 0; j < 8; ++j) std::memcpy(pairs + j, s + t.column[i + j], 2);
+  return vld2_u8(reinterpret_cast<const uint8_t*>(pairs));
+}
+YUV565_INLINE uint16x8x2_t PixelPairs(const uint16_t* s, const ScaleTaps& t, int32_t i) {
+  uint16_t pairs[16];
+  for (int32_t j = 0; j < 8; ++j) std::memcpy(pairs + 2 * j, s + t.column[i + j], 4);
+  return vld2q_u16(pairs);
+}
+
+// The across sums of 8 gathered outputs from i.
+YUV565_INLINE uint16x8_t GatherAcross(const uint8_t* s, const ScaleTaps& t, int32_t i) {
+  const uint8x8x2_t p = BytePairs(s, t, i);
+  const uint8x8x2_t w = vld2_u8(t.weight + 2 * i);
+  return vmlal_u8(vmull_u8(p.val[0], w.val[0]), p.val[1], w.val[1]);
+}
+
+// The across sums of each field of 8 gathered RGB565 outputs from i.
+struct Fields {
+  uint16x8_t red;
+  uint16x8_t green;
+  uint16x8_t blue;
 };
-
-TapsHeader ReadHeader(const ScaleTaps& taps) {
-  TapsHeader h;
-  std::memcpy(&h, taps.data, sizeof h);
-  return h;
-}
-
-const uint8_t* RecordAt(const ScaleTaps& taps, int32_t b) {
-  return taps.data + kHeaderBytes + static_cast<size_t>(b) * kRecordBytes;
-}
-
-int32_t RecordInt(const uint8_t* record, int field) {  // 0: out, 1: load column
-  int32_t v;
-  std::memcpy(&v, record + 32 + 4 * field, sizeof v);
-  return v;
-}
-
-// The across sums of 8 outputs from the 16 bytes at row, by a record's lookups and weights.
-uint16x8_t AcrossRecord(const uint8_t* row, const uint8_t* record) {
-  const uint8x16_t table = vld1q_u8(row);
-  const uint16x8_t left = vmull_u8(LookUp16(table, vld1_u8(record)), vld1_u8(record + 24));
-  return vmlal_u8(left, LookUp16(table, vld1_u8(record + 8)), vld1_u8(record + 16));
+YUV565_INLINE Fields GatherAcross(const uint16_t* s, const ScaleTaps& t, int32_t i) {
+  const uint16x8x2_t p = PixelPairs(s, t, i);
+  const uint8x8x2_t w8 = vld2_u8(t.weight + 2 * i);
+  const uint16x8_t wl = vmovl_u8(w8.val[0]), wr = vmovl_u8(w8.val[1]);
+  auto across = [&](uint16x8_t l, uint16x8_t r) { return vmlaq_u16(vmulq_u16(l, wl), r, wr); };
+  return {across(RedOf(p.val[0]), RedOf(p.val[1])), across(GreenOf(p.val[0]), GreenOf(p.val[1])),
+          across(BlueOf(p.val[0]), BlueOf(p.val[1]))};
 }
 
 }  // namespace
 
-void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, int32_t width,
-                    int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy) {
-  int32_t done = 0;
-  int64_t pos = posX;
-  if (stepX <= kMaxStep) {
-    done = Blocks8(top, fy != 0 ? bottom : nullptr, width, &pos, stepX, lastColumn,
-                   [dst, fy](int32_t i, const uint8_t* up, const uint8_t* down,
-                             const BlockTaps& taps) {
-                     vst1_u8(dst + i, vshrn_n_u16(Blend(up, down, taps, fy), 6));
-                   });
+// Each row: runs under one step take the scalar row; point runs the structure loads take go
+// through them; runs with windows read them; the rest gather.
+void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, const ScaleTaps& taps,
+                    int32_t fy) {
+  if (taps.width < kStep) {
+    scalar::ScalePlane8Row(top, bottom, dst, taps, fy);
+    return;
   }
-  scalar::ScalePlane8Row(top, bottom, dst + done, width - done, pos, stepX, lastColumn, fy);
-}
-
-void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst, int32_t width,
-                    int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy) {
-  int32_t done = 0;
-  int64_t pos = posX;
-  if (stepX <= kMaxStep) {
-    done = Blocks565(
-        top, fy != 0 ? bottom : nullptr, width, &pos, stepX, lastColumn,
-        [dst, fy](int32_t i, const FieldBytes& up, const FieldBytes& down, const BlockTaps& taps) {
-          auto mean = [&](int f) {
-            return vshrq_n_u16(Blend(up.field[f], down.field[f], taps, fy), 6);
-          };
-          vst1q_u16(dst + i, PackFields(mean(0), mean(1), mean(2)));
+  const uint8_t* up = top + static_cast<ptrdiff_t>(taps.base);
+  const uint8_t* low = bottom + static_cast<ptrdiff_t>(taps.base);
+  if (taps.width >= 16 && WithPointStep<1, 2, 3, 4, 8>(taps.point, [&](auto k) {
+        uint8_t padUp[32 * 8], padLow[16 * 8];
+        if (fy == 0 && taps.width >= 32) {  // a copy: 32 outputs a step
+          ForEachStep<32>(taps.width, [&](int32_t x, bool last) {
+            const uint8_t* p = PointSource(up, taps, x, 32, k, padUp, last);
+            vst1q_u8(dst + x, Decimate<decltype(k)::value>(p));
+            vst1q_u8(dst + x + 16, Decimate<decltype(k)::value>(p + 16 * k));
+          });
+          return;
+        }
+        if (fy == 0) {
+          ForEachStep<16>(taps.width, [&](int32_t x, bool last) {
+            vst1q_u8(dst + x,
+                     Decimate<decltype(k)::value>(PointSource(up, taps, x, 16, k, padUp, last)));
+          });
+          return;
+        }
+        const uint8x8_t wUp = vdup_n_u8(static_cast<uint8_t>(8 - fy));
+        const uint8x8_t wDown = vdup_n_u8(static_cast<uint8_t>(fy));
+        ForEachStep<16>(taps.width, [&](int32_t x, bool last) {
+          const uint8x16_t a =
+              Decimate<decltype(k)::value>(PointSource(up, taps, x, 16, k, padUp, last));
+          const uint8x16_t b =
+              Decimate<decltype(k)::value>(PointSource(low, taps, x, 16, k, padLow, last));
+          const uint16x8_t lo = vmlal_u8(vmull_u8(vget_low_u8(a), wUp), vget_low_u8(b), wDown);
+          const uint16x8_t hi = vmlal_u8(vmull_u8(vget_high_u8(a), wUp), vget_high_u8(b), wDown);
+          vst1q_u8(dst + x, vcombine_u8(vshrn_n_u16(lo, 3), vshrn_n_u16(hi, 3)));
         });
+      })) {
+    return;
   }
-  scalar::ScaleRGB565Row(top, bottom, dst + done, width - done, pos, stepX, lastColumn, fy);
+  if (taps.steps == 0) {
+    StepThrough<kStep>(taps.width, [&](int32_t i) {
+      const uint16x8_t a = GatherAcross(up, taps, i);
+      const uint16x8_t sum =
+          fy == 0 ? vshlq_n_u16(a, 3) : Down16(a, GatherAcross(low, taps, i), fy);
+      vst1_u8(dst + i, vshrn_n_u16(sum, 6));
+    });
+    return;
+  }
+  ForEachWindowStep(top, fy != 0 ? bottom : nullptr, taps,
+                    [&](int32_t s, const uint8_t* u, const uint8_t* d, int32_t shift) {
+                      const Step step = StepOf(taps, s, shift);
+                      const Sums sums = Blend(u, d, step, fy);
+                      vst1q_u8(dst + step.first,
+                               vcombine_u8(vshrn_n_u16(sums.lo, 6), vshrn_n_u16(sums.hi, 6)));
+                    });
 }
 
-void ScaleAcrossTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX,
-                     int64_t lastColumn) {
-  scalar::ScaleAcrossTaps(taps, width, posX, stepX, lastColumn);
-  if (stepX > kMaxStep || width < kBlock) return;
-  taps->layout = kBlockTaps;
-  TapsHeader h{};
-  h.base = Smaller(posX >> 18, lastColumn - 1);
-  h.copyStart = Larger(lastColumn - 31, int64_t{0});
-  h.copyCount = static_cast<int32_t>(lastColumn - h.copyStart + 1);
-  const auto step = static_cast<int32_t>(stepX);
-  const Offsets offsets = MakeOffsets(step);
-  const int32_t clampRel = ClampRel(lastColumn, h.base);
-  auto record = [&](int32_t out) {
-    const auto frac = static_cast<int32_t>(posX + out * stepX - h.base * kOne);  // under 2^29
-    const BlockTaps t = MakeBlockTaps(offsets.low, offsets.high, frac, clampRel);
-    int32_t ints[2] = {out, t.lane};
-    if (h.base + t.lane + 15 > lastColumn) {
-      ints[1] = static_cast<int32_t>(h.base + t.lane - h.copyStart);
-    } else {
-      h.direct = h.blocks + 1;
-    }
-    uint8_t* p = taps->data + kHeaderBytes + static_cast<size_t>(h.blocks) * kRecordBytes;
-    vst1_u8(p, t.left);
-    vst1_u8(p + 8, t.right);
-    vst1_u8(p + 16, t.fx);
-    vst1_u8(p + 24, t.fxLeft);
-    std::memcpy(p + 32, ints, sizeof ints);
-    ++h.blocks;
-  };
-  int32_t i = 0;
-  for (; width - i >= kBlock; i += kBlock) record(i);
-  if (i < width) record(width - kBlock);
-  std::memcpy(taps->data, &h, sizeof h);
+void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
+                    const ScaleTaps& taps, int32_t fy) {
+  if (taps.width < kStep) {
+    scalar::ScaleRGB565Row(top, bottom, dst, taps, fy);
+    return;
+  }
+  const uint16_t* up = top + static_cast<ptrdiff_t>(taps.base);
+  const uint16_t* low = bottom + static_cast<ptrdiff_t>(taps.base);
+  if (WithPointStep<1, 2, 3, 4, 8>(taps.point, [&](auto k) {
+        uint16_t padUp[16 * 8], padLow[8 * 8];
+        if (fy == 0 && taps.width >= 16) {  // a copy: 16 outputs a step
+          ForEachStep<16>(taps.width, [&](int32_t x, bool last) {
+            const uint16_t* p = PointSource(up, taps, x, 16, k, padUp, last);
+            vst1q_u16(dst + x, Decimate<decltype(k)::value>(p));
+            vst1q_u16(dst + x + 8, Decimate<decltype(k)::value>(p + 8 * k));
+          });
+          return;
+        }
+        if (fy == 0) {
+          ForEachStep<8>(taps.width, [&](int32_t x, bool last) {
+            vst1q_u16(dst + x,
+                      Decimate<decltype(k)::value>(PointSource(up, taps, x, 8, k, padUp, last)));
+          });
+          return;
+        }
+        ForEachStep<8>(taps.width, [&](int32_t x, bool last) {
+          const uint16x8_t a =
+              Decimate<decltype(k)::value>(PointSource(up, taps, x, 8, k, padUp, last));
+          const uint16x8_t b =
+              Decimate<decltype(k)::value>(PointSource(low, taps, x, 8, k, padLow, last));
+          vst1q_u16(dst + x, PackFields(vshrq_n_u16(Down16(RedOf(a), RedOf(b), fy), 3),
+                                        vshrq_n_u16(Down16(GreenOf(a), GreenOf(b), fy), 3),
+                                        vshrq_n_u16(Down16(BlueOf(a), BlueOf(b), fy), 3)));
+        });
+      })) {
+    return;
+  }
+  if (taps.steps == 0) {
+    StepThrough<kStep>(taps.width, [&](int32_t i) {
+      const Fields a = GatherAcross(up, taps, i);
+      const Fields b = fy == 0 ? a : GatherAcross(low, taps, i);
+      vst1q_u16(dst + i, PackFields(vshrq_n_u16(Down16(a.red, b.red, fy), 6),
+                                    vshrq_n_u16(Down16(a.green, b.green, fy), 6),
+                                    vshrq_n_u16(Down16(a.blue, b.blue, fy), 6)));
+    });
+    return;
+  }
+  ForEachFieldStep(
+      top, fy != 0 ? bottom : nullptr, taps, SplitFields,
+      [&](int32_t s, const ScaleFieldBytes& u, const ScaleFieldBytes& d) {
+        const Step step = StepOf(taps, s, 0);
+        const Sums r = Blend(u.field[0], d.field[0], step, fy);
+        const Sums g = Blend(u.field[1], d.field[1], step, fy);
+        const Sums b = Blend(u.field[2], d.field[2], step, fy);
+        vst1q_u16(dst + step.first,
+                  PackFields(vshrq_n_u16(r.lo, 6), vshrq_n_u16(g.lo, 6), vshrq_n_u16(b.lo, 6)));
+        vst1q_u16(dst + step.first + 8,
+                  PackFields(vshrq_n_u16(r.hi, 6), vshrq_n_u16(g.hi, 6), vshrq_n_u16(b.hi, 6)));
+      });
 }
 
 void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps) {
-  if (taps.layout != kBlockTaps) {
+  if (taps.width < kStep) {
     scalar::ScalePlane8Across(src, sums, taps);
     return;
   }
-  const TapsHeader h = ReadHeader(taps);
-  const uint8_t* row = src + h.base;
-  int32_t b = 0;
-  for (; b < h.direct; ++b) {
-    const uint8_t* record = RecordAt(taps, b);
-    vst1q_u16(sums + RecordInt(record, 0), AcrossRecord(row + RecordInt(record, 1), record));
+  const uint8_t* row = src + static_cast<ptrdiff_t>(taps.base);
+  if (taps.width >= 16 && WithPointStep<1, 2, 3, 4, 8>(taps.point, [&](auto k) {
+        uint8_t pad[16 * 8];
+        ForEachStep<16>(taps.width, [&](int32_t x, bool last) {
+          const uint8x16_t a =
+              Decimate<decltype(k)::value>(PointSource(row, taps, x, 16, k, pad, last));
+          vst1q_u16(sums + x, vshll_n_u8(vget_low_u8(a), 3));
+          vst1q_u16(sums + x + 8, vshll_n_u8(vget_high_u8(a), 3));
+        });
+      })) {
+    return;
   }
-  if (b == h.blocks) return;
-  uint8_t copy[48] = {};
-  std::memcpy(copy, src + h.copyStart, static_cast<size_t>(h.copyCount));
-  for (; b < h.blocks; ++b) {
-    const uint8_t* record = RecordAt(taps, b);
-    vst1q_u16(sums + RecordInt(record, 0), AcrossRecord(copy + RecordInt(record, 1), record));
+  if (taps.steps == 0) {
+    StepThrough<kStep>(taps.width,
+                       [&](int32_t i) { vst1q_u16(sums + i, GatherAcross(row, taps, i)); });
+    return;
   }
+  ForEachWindowStep(src, static_cast<const uint8_t*>(nullptr), taps,
+                    [&](int32_t s, const uint8_t* r, const uint8_t*, int32_t shift) {
+                      const Step step = StepOf(taps, s, shift);
+                      const Sums a = Across(r, step);
+                      vst1q_u16(sums + step.first, a.lo);
+                      vst1q_u16(sums + step.first + 8, a.hi);
+                    });
 }
 
-// The fields of the run's source columns are split into padded byte rows first, so every
-// block reads them in place (copy blocks shifted back to count from base).
 void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& taps) {
-  if (taps.layout != kBlockTaps) {
+  if (taps.width < kStep) {
     scalar::ScaleRGB565Across(src, sums, taps);
     return;
   }
-  const TapsHeader h = ReadHeader(taps);
-  const int64_t lastPos = taps.posX + static_cast<int64_t>(taps.width - 1) * taps.stepX;
-  const int64_t end = Smaller(lastPos >> 18, taps.lastColumn - 1) + 1;
-  const auto count = static_cast<int32_t>(end - h.base + 1);  // at most 2 * kScaleStrip + 1
-  uint8_t fields[3][2 * kScaleStrip + 32];
-  SplitFields(src + h.base, count, fields[0], fields[1], fields[2]);
-  uint16_t* out[3] = {sums.red, sums.green, sums.blue};
-  const auto copyShift = static_cast<ptrdiff_t>(h.copyStart - h.base);
-  for (int32_t b = 0; b < h.blocks; ++b) {
-    const uint8_t* record = RecordAt(taps, b);
-    const ptrdiff_t column = (b < h.direct ? 0 : copyShift) + RecordInt(record, 1);
-    const int32_t first = RecordInt(record, 0);
-    for (int f = 0; f < 3; ++f) vst1q_u16(out[f] + first, AcrossRecord(fields[f] + column, record));
+  const uint16_t* row = src + static_cast<ptrdiff_t>(taps.base);
+  if (WithPointStep<1, 2, 3, 4, 8>(taps.point, [&](auto k) {
+        uint16_t pad[8 * 8];
+        ForEachStep<8>(taps.width, [&](int32_t x, bool last) {
+          const uint16x8_t a =
+              Decimate<decltype(k)::value>(PointSource(row, taps, x, 8, k, pad, last));
+          vst1q_u16(sums.red + x, vshlq_n_u16(RedOf(a), 3));
+          vst1q_u16(sums.green + x, vshlq_n_u16(GreenOf(a), 3));
+          vst1q_u16(sums.blue + x, vshlq_n_u16(BlueOf(a), 3));
+        });
+      })) {
+    return;
   }
+  if (taps.steps == 0) {
+    StepThrough<kStep>(taps.width, [&](int32_t i) {
+      const Fields f = GatherAcross(row, taps, i);
+      vst1q_u16(sums.red + i, f.red);
+      vst1q_u16(sums.green + i, f.green);
+      vst1q_u16(sums.blue + i, f.blue);
+    });
+    return;
+  }
+  uint16_t* out[3] = {sums.red, sums.green, sums.blue};
+  ForEachFieldStep(src, nullptr, taps, SplitFields,
+                   [&](int32_t s, const ScaleFieldBytes& fields, const ScaleFieldBytes&) {
+                     const Step step = StepOf(taps, s, 0);
+                     for (int f = 0; f < 3; ++f) {
+                       const Sums a = Across(fields.field[f], step);
+                       vst1q_u16(out[f] + step.first, a.lo);
+                       vst1q_u16(out[f] + step.first + 8, a.hi);
+                     }
+                   });
 }
 
 void ScalePlane8Down(const uint16_t* up, const uint16_t* down, uint8_t* dst, int32_t width,
                      int32_t fy) {
-  int32_t i = 0;
-  for (; width - i >= 16; i += 16) {
-    vst1q_u8(dst + i, vcombine_u8(vmovn_u16(Mean16(up + i, down + i, fy)),
-                                  vmovn_u16(Mean16(up + i + 8, down + i + 8, fy))));
-  }
-  scalar::ScalePlane8Down(up + i, down + i, dst + i, width - i, fy);
+  // The shift by 6 (fy == 0: by 3) narrows as it goes: every mean fits a byte.
+  auto mean = [&](int32_t i) {
+    const uint16x8_t u = vld1q_u16(up + i);
+    if (fy == 0) return vshrn_n_u16(u, 3);
+    return vshrn_n_u16(vmlaq_n_u16(vshlq_n_u16(u, 3), vsubq_u16(vld1q_u16(down + i), u),
+                                   static_cast<uint16_t>(fy)),
+                       6);
+  };
+  const bool done = StepThrough<16>(
+      width, [&](int32_t i) { vst1q_u8(dst + i, vcombine_u8(mean(i), mean(i + 8))); });
+  if (!done) scalar::ScalePlane8Down(up, down, dst, width, fy);
 }
 
 void ScaleRGB565Down(FieldSums up, FieldSums down, uint16_t* dst, int32_t width, int32_t fy) {
-  int32_t i = 0;
-  for (; width - i >= 8; i += 8) {
+  const bool done = StepThrough<8>(width, [&](int32_t i) {
     vst1q_u16(dst + i, PackFields(Mean16(up.red + i, down.red + i, fy),
                                   Mean16(up.green + i, down.green + i, fy),
                                   Mean16(up.blue + i, down.blue + i, fy)));
-  }
-  scalar::ScaleRGB565Down({up.red + i, up.green + i, up.blue + i},
-                          {down.red + i, down.green + i, down.blue + i}, dst + i, width - i, fy);
+  });
+  if (!done) scalar::ScaleRGB565Down(up, down, dst, width, fy);
 }
 
 }  // namespace yuv565::neon

@@ -1,463 +1,363 @@
-// AVX2 scaling rows. Each block of 16 outputs interpolates across first and down after:
+// AVX2 scaling rows. Where the taps plan windows (steps of at most two columns), each step of
+// 16 outputs interpolates across first and down after:
 //   across(row) = (8 - fx) * row[sx] + fx * row[sx + 1]          (at most 255 * 8 = 2040)
 //   out = ((8 - fy) * across(top) + fy * across(bottom)) >> 6     (at most 16320, 16 bits)
-// which is the four-weight sum regrouped, so the results are the scalar rows' exactly. The
-// eight outputs of a 128-bit lane span at most 16 source bytes when the step is at most two
-// columns: one 16-byte load per lane and row, a byte shuffle picks the pairs (row[sx],
-// row[sx + 1]) and one multiply-add of unsigned bytes by the weight pairs (8 - fx, fx) gives the
-// across sums. A run that is not a whole number of blocks ends with the whole block that
-// finishes it, rewriting a few outputs with the same values; runs under one block and steps
-// over two columns take the scalar and SSE2 rows.
+// which is the four-weight sum regrouped, so the results are the scalar rows' exactly. Each
+// half of a step reads its group's 16-byte window, a byte shuffle by the taps' pick pairs takes
+// the pairs (row[sx], row[sx + 1]) and one multiply-add of unsigned bytes by the weight pairs
+// (8 - fx, fx) gives the across sums. RGB565 rows split the run's columns into byte rows of
+// each field first. Point runs (every fx 0, whole steps of 1 to 4 columns, and 8 for bytes)
+// are packed down or byte-shuffled; other larger steps take the gathering rows of
+// scale_gather.h.
 #include <immintrin.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+#include <type_traits>
 
+#include "common/tail.h"
+#include "common/x86/avx2.h"
 #include "scale/scale_rows.h"
+#include "scale/x86/scale_gather.h"
 
 namespace yuv565::avx2 {
 namespace {
 
-// Own minimum and maximum: an unoptimised build emits std::min and std::max as weak
-// functions, and the linker could hand this file's copy (built for this level) to every caller.
-int32_t Smaller(int32_t a, int32_t b) { return a < b ? a : b; }
-int64_t Smaller(int64_t a, int64_t b) { return a < b ? a : b; }
-int64_t Larger(int64_t a, int64_t b) { return a > b ? a : b; }
+constexpr int32_t kStep = 16;  // outputs per step
 
-constexpr int64_t kOne = int64_t{1} << 18;        // one column in Q18
-constexpr int64_t kMaxStep = 2 * kOne;             // the largest step the shuffles cover
-constexpr int32_t kBlock = 16;                      // outputs per block
-constexpr int32_t kChunk = 128;                     // RGB565 outputs per field extraction
-constexpr int32_t kFieldBytes = 2 * kChunk + 3 + 29;  // a chunk's span, 16 readable bytes past
-
-__m256i Load2x128(const uint8_t* low, const uint8_t* high) {
-  return _mm256_inserti128_si256(
-      _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(low))),
-      _mm_loadu_si128(reinterpret_cast<const __m128i*>(high)), 1);
-}
-
-// Bytes picked within each 128-bit lane by the low four bits of each control byte.
-__m256i ShuffleBytesInLanes(__m256i v, __m256i control) { return _mm256_shuffle_epi8(v, control); }
-
-// Per 16-bit lane: unsigned byte 0 times signed byte 0 plus unsigned byte 1 times signed byte 1
-// (no saturation at these sizes: at most 255 * 8).
-__m256i MulAddPairsU8S8(__m256i u, __m256i s) { return _mm256_maddubs_epi16(u, s); }
-
-// Where the 16 outputs of a block read, relative to a base column, and how they weigh.
-struct BlockTaps {
-  int32_t laneLow;   // first column of the low lane's 16-byte load (outputs 0..7)
-  int32_t laneHigh;  // first column of the high lane's load (outputs 8..15)
-  __m256i control;   // per output the byte pair (sx - lane, sx + 1 - lane)
-  __m256i weights;   // per output the byte pair (8 - fx, fx)
+// Step s of the taps in vector form: its first output, its windows' offsets from the row
+// pointer (window - shift), the pick pairs and the weight pairs.
+struct Step {
+  int32_t first;
+  int32_t low;
+  int32_t high;
+  __m256i pick;
+  __m256i weight;
 };
 
-// Offsets of outputs {0..3, 8..11} and {4..7, 12..15} from the block's first, in steps: the
-// order in which a lane-wise 32-to-16-bit pack puts outputs 0..7 low and 8..15 high.
-struct BlockOffsets {
-  __m256i first;
-  __m256i second;
-};
-
-BlockOffsets MakeBlockOffsets(int64_t stepX) {
-  const auto s = static_cast<int32_t>(stepX);
-  return {_mm256_setr_epi32(0, s, 2 * s, 3 * s, 8 * s, 9 * s, 10 * s, 11 * s),
-          _mm256_setr_epi32(4 * s, 5 * s, 6 * s, 7 * s, 12 * s, 13 * s, 14 * s, 15 * s)};
+YUV565_INLINE Step StepOf(const ScaleTaps& t, int32_t s, int32_t shift) {
+  return {t.first[s], t.window[2 * s] - shift, t.window[2 * s + 1] - shift,
+          Load256(t.pick + 2 * kStep * s), Load256(t.weight + 2 * t.first[s])};
 }
 
-// frac: the block's first position minus the base column, in Q18, under 2^29 (so frac + 15 * step fits 31 bits); clampRel: the
-// crop's next-to-last column minus the base, >= 0 (a column past it steps back to it).
-BlockTaps MakeBlockTaps(const BlockOffsets& offsets, int32_t frac, int32_t stepX,
-                        int32_t clampRel) {
-  BlockTaps taps{};
-  taps.laneLow = Smaller(frac >> 18, clampRel);
-  taps.laneHigh = Smaller((frac + 8 * stepX) >> 18, clampRel);
-  const __m256i base = _mm256_set1_epi32(frac);
-  const __m256i pos0 = _mm256_add_epi32(base, offsets.first);
-  const __m256i pos1 = _mm256_add_epi32(base, offsets.second);
-  const __m256i clamp = _mm256_set1_epi32(clampRel);
-  const __m256i lanes = _mm256_setr_epi32(taps.laneLow, taps.laneLow, taps.laneLow, taps.laneLow,
-                                          taps.laneHigh, taps.laneHigh, taps.laneHigh,
-                                          taps.laneHigh);
-  const __m256i sx0 = _mm256_sub_epi32(_mm256_min_epi32(_mm256_srai_epi32(pos0, 18), clamp), lanes);
-  const __m256i sx1 = _mm256_sub_epi32(_mm256_min_epi32(_mm256_srai_epi32(pos1, 18), clamp), lanes);
-  const __m256i left = _mm256_packs_epi32(sx0, sx1);  // 0..14 per output
-  taps.control = _mm256_add_epi16(_mm256_or_si256(left, _mm256_slli_epi16(left, 8)),
-                                  _mm256_set1_epi16(0x0100));
-  const __m256i seven = _mm256_set1_epi32(7);
-  const __m256i fx = _mm256_packs_epi32(_mm256_and_si256(_mm256_srai_epi32(pos0, 15), seven),
-                                        _mm256_and_si256(_mm256_srai_epi32(pos1, 15), seven));
-  // (8 - fx) in the low byte, fx in the high one: fx * 255 + 8.
-  taps.weights = _mm256_add_epi16(_mm256_mullo_epi16(fx, _mm256_set1_epi16(255)),
-                                  _mm256_set1_epi16(8));
-  return taps;
+// The across sums of the step's 16 outputs from one row.
+YUV565_INLINE __m256i Across(const uint8_t* row, const Step& step) {
+  const __m256i bytes = LoadHalves(row + step.low, row + step.high);
+  return MulAddPairsU8S8(ShuffleBytesInHalves(bytes, step.pick), step.weight);
 }
 
-// The across sums of one byte row at the block's taps, outputs 0..15 in order.
-__m256i Across(const uint8_t* row, const BlockTaps& taps) {
-  const __m256i bytes = Load2x128(row + taps.laneLow, row + taps.laneHigh);
-  return MulAddPairsU8S8(ShuffleBytesInLanes(bytes, taps.control), taps.weights);
-}
-
-// The block's sums (8 - fy) * across(top) + fy * across(bottom), in 64ths.
-__m256i Blend(const uint8_t* top, const uint8_t* bottom, const BlockTaps& taps, int32_t fy) {
-  const __m256i up = Across(top, taps);
+// The step's sums (8 - fy) * across(top) + fy * across(bottom), in 64ths.
+YUV565_INLINE __m256i Blend(const uint8_t* top, const uint8_t* bottom, const Step& step,
+                            int32_t fy) {
+  const __m256i up = Across(top, step);
   if (fy == 0) return _mm256_slli_epi16(up, 3);
-  const __m256i down = Across(bottom, taps);
-  return _mm256_add_epi16(_mm256_mullo_epi16(up, _mm256_set1_epi16(static_cast<int16_t>(8 - fy))),
-                          _mm256_mullo_epi16(down, _mm256_set1_epi16(static_cast<int16_t>(fy))));
+  return _mm256_add_epi16(MulLo16(up, Set16(8 - fy)), MulLo16(Across(bottom, step), Set16(fy)));
 }
 
-void StoreBlock8(uint8_t* dst, __m256i sums) {
-  const __m256i bytes = _mm256_packus_epi16(_mm256_srli_epi16(sums, 6), _mm256_setzero_si256());
-  const __m256i ordered = _mm256_permute4x64_epi64(bytes, 0x08);  // qwords 0 and 2 low
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm256_castsi256_si128(ordered));
-}
-
-int32_t ClampRel(int64_t lastColumn, int64_t base) {
-  return static_cast<int32_t>(Smaller(lastColumn - 1 - base, int64_t{1} << 30));
-}
-
-// Splits RGB565 pixels into bytes of red (0..31), green (0..63) and blue (0..31), and zeroes
-// the 16 bytes after each. Weighted means of the raw fields equal those of the fields placed
-// in the top bits of a byte: (sum of w * 8 * red) >> 9 is (sum of w * red) >> 6.
-void SplitFields(const uint16_t* src, int32_t count, uint8_t* red, uint8_t* green,
-                 uint8_t* blue) {
-  int32_t k = 0;
-  const __m256i mask6 = _mm256_set1_epi16(0x3F);
-  const __m256i mask5 = _mm256_set1_epi16(0x1F);
-  for (; k + 32 <= count; k += 32) {
-    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + k));
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + k + 16));
-    auto store = [k](uint8_t* out, __m256i lo, __m256i hi) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
-                          _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xD8));
-    };
-    store(red, _mm256_srli_epi16(a, 11), _mm256_srli_epi16(b, 11));
-    store(green, _mm256_and_si256(_mm256_srli_epi16(a, 5), mask6),
-          _mm256_and_si256(_mm256_srli_epi16(b, 5), mask6));
-    store(blue, _mm256_and_si256(a, mask5), _mm256_and_si256(b, mask5));
-  }
-  for (; k < count; ++k) {
-    red[k] = static_cast<uint8_t>(src[k] >> 11);
-    green[k] = static_cast<uint8_t>((src[k] >> 5) & 0x3F);
-    blue[k] = static_cast<uint8_t>(src[k] & 0x1F);
-  }
-  const __m128i zero = _mm_setzero_si128();
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(red + count), zero);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(green + count), zero);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(blue + count), zero);
-}
-
-// Runs block(i, up, down, taps) over every output of a run of at least 16 from posX, with up
-// and down the rows the taps index: the rows in place while both lanes' 16-byte loads stay
-// within the crop, then a padded copy of the last columns (fewer than 32 are left by then); a
-// last partial block is redone as the whole block that ends the run. Down may be null (one
-// row).
-template <typename Block>
-void Blocks8(const uint8_t* top, const uint8_t* bottom, int32_t width, int64_t posX,
-             int64_t stepX, int64_t lastColumn, Block block) {
-  const BlockOffsets offsets = MakeBlockOffsets(stepX);
-  const auto step = static_cast<int32_t>(stepX);
-  alignas(16) uint8_t up[64];
-  alignas(16) uint8_t down[64];
-  // The block of outputs i..i + 15 at position pos: in place, or from the copied columns
-  // start..lastColumn (copied once, when start changes).
-  int64_t copied = -1;
-  auto run = [&](int32_t i, int64_t pos) {
-    const int64_t column = pos >> 18;
-    const auto frac = static_cast<int32_t>(pos & (kOne - 1));
-    if (column + ((frac + 8 * step) >> 18) + 15 <= lastColumn) {
-      block(i, top + column, bottom != nullptr ? bottom + column : nullptr,
-            MakeBlockTaps(offsets, frac, step, ClampRel(lastColumn, column)));
-      return;
-    }
-    const int64_t start = Larger(lastColumn - 31, int64_t{0});
-    const auto count = static_cast<size_t>(lastColumn - start + 1);
-    if (copied != start) {
-      std::memset(up, 0, sizeof up);
-      std::memcpy(up, top + start, count);
-      if (bottom != nullptr) {
-        std::memset(down, 0, sizeof down);
-        std::memcpy(down, bottom + start, count);
-      }
-      copied = start;
-    }
-    block(i, up, down,
-          MakeBlockTaps(offsets, static_cast<int32_t>(pos - start * kOne), step,
-                        static_cast<int32_t>(count) - 2));
+// The fields of `count` RGB565 pixels as byte rows (ScaleFieldBytes).
+void SplitFields(const uint16_t* src, int32_t count, ScaleFieldBytes* out) {
+  auto split = [&](int32_t k) {
+    const __m256i a = Load256(src + k), b = Load256(src + k + 16);
+    const __m256i mask6 = Set16(0x3F), mask5 = Set16(0x1F);
+    Store256(out->field[0] + k,
+             PackU8SaturateInOrder(_mm256_srli_epi16(a, 11), _mm256_srli_epi16(b, 11)));
+    Store256(out->field[1] + k,
+             PackU8SaturateInOrder(_mm256_and_si256(_mm256_srli_epi16(a, 5), mask6),
+                                   _mm256_and_si256(_mm256_srli_epi16(b, 5), mask6)));
+    Store256(out->field[2] + k,
+             PackU8SaturateInOrder(_mm256_and_si256(a, mask5), _mm256_and_si256(b, mask5)));
   };
-  int32_t i = 0;
-  int64_t pos = posX;
-  for (; width - i >= kBlock; i += kBlock, pos += kBlock * stepX) run(i, pos);
-  if (i < width) run(width - kBlock, posX + static_cast<int64_t>(width - kBlock) * stepX);
-}
-
-// The byte rows of one RGB565 row's fields.
-struct FieldBytes {
-  alignas(32) uint8_t field[3][kFieldBytes];
-};
-
-// Runs block(i, up, down, taps) over every output of a run of at least 16 RGB565 outputs, up
-// and down the field bytes of the two rows (down null for one row): in chunks of up to 128
-// outputs whose source columns are split into fields first; a last partial block is redone
-// as the whole block that ends the run.
-template <typename Block>
-void Blocks565(const uint16_t* top, const uint16_t* bottom, int32_t width, int64_t posX,
-               int64_t stepX, int64_t lastColumn, Block block) {
-  const BlockOffsets offsets = MakeBlockOffsets(stepX);
-  const auto step = static_cast<int32_t>(stepX);
-  FieldBytes up, down;
-  auto chunk = [&](int32_t i, int64_t pos, int32_t n) {
-    const int64_t start = Smaller(pos >> 18, lastColumn - 1);
-    const int64_t lastPos = pos + static_cast<int64_t>(n - 1) * stepX;
-    const int64_t end = Smaller(lastPos >> 18, lastColumn - 1) + 1;
-    const auto count = static_cast<int32_t>(end - start + 1);  // at most 2 * n + 1
-    SplitFields(top + start, count, up.field[0], up.field[1], up.field[2]);
-    if (bottom != nullptr) {
-      SplitFields(bottom + start, count, down.field[0], down.field[1], down.field[2]);
+  if (count >= 32) {
+    ForEachStep<32>(count, [&](int32_t k, bool) { split(k); });
+  } else {
+    for (int32_t k = 0; k < count; ++k) {
+      out->field[0][k] = static_cast<uint8_t>(src[k] >> 11);
+      out->field[1][k] = static_cast<uint8_t>((src[k] >> 5) & 0x3F);
+      out->field[2][k] = static_cast<uint8_t>(src[k] & 0x1F);
     }
-    auto frac = static_cast<int32_t>(pos - start * kOne);
-    const int32_t clampRel = ClampRel(lastColumn, start);
-    for (int32_t b = 0; b < n; b += kBlock, frac += kBlock * step) {
-      block(i + b, up, down, MakeBlockTaps(offsets, frac, step, clampRel));
-    }
-  };
-  int32_t i = 0;
-  int64_t pos = posX;
-  while (width - i >= kBlock) {
-    const int32_t n = Smaller(width - i, kChunk) / kBlock * kBlock;
-    chunk(i, pos, n);
-    i += n;
-    pos += static_cast<int64_t>(n) * stepX;
   }
-  if (i < width) chunk(width - kBlock, posX + static_cast<int64_t>(width - kBlock) * stepX, kBlock);
+  for (auto& f : out->field) Store256(f + count, _mm256_setzero_si256());
 }
-
-__m256i Load256(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
-void Store256(void* p, __m256i v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
 
 // ((8 - fy) * up + fy * down) >> 6 per 16-bit lane; with fy == 0, up >> 3 and down unread.
-__m256i Down16(const uint16_t* up, const uint16_t* down, int32_t fy) {
+YUV565_INLINE __m256i Mean16(const uint16_t* up, const uint16_t* down, int32_t fy) {
   const __m256i u = Load256(up);
   if (fy == 0) return _mm256_srli_epi16(u, 3);
-  const __m256i wUp = _mm256_set1_epi16(static_cast<int16_t>(8 - fy));
-  const __m256i wDown = _mm256_set1_epi16(static_cast<int16_t>(fy));
-  const __m256i sum =
-      _mm256_add_epi16(_mm256_mullo_epi16(u, wUp), _mm256_mullo_epi16(Load256(down), wDown));
-  return _mm256_srli_epi16(sum, 6);
+  return _mm256_srli_epi16(
+      _mm256_add_epi16(MulLo16(u, Set16(8 - fy)), MulLo16(Load256(down), Set16(fy))), 6);
 }
 
 // Fields of 0..31, 0..63 and 0..31 packed into RGB565 words.
-__m256i PackFields(__m256i red, __m256i green, __m256i blue) {
+YUV565_INLINE __m256i PackFields(__m256i red, __m256i green, __m256i blue) {
   return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(red, 11), _mm256_slli_epi16(green, 5)),
                          blue);
 }
 
-// Taps records (layout kBlockTaps): a header, then one record per block of 16 outputs, the
-// last one ending the run (it may overlap the one before). Blocks whose loads would pass the
-// crop's last column come last (columns only grow along the run) and read a zero-padded copy
-// of the last 32 columns instead; their lane columns count from the copy's first column.
-constexpr int32_t kBlockTaps = 2;
-constexpr size_t kHeaderBytes = 32;  // TapsHeader
-constexpr size_t kRecordBytes = 96;  // control, weights, then out, low, high as int32
-static_assert(kHeaderBytes + (kScaleStrip / kBlock + 1) * kRecordBytes <= sizeof(ScaleTaps::data),
-              "taps records fit");
-
-struct TapsHeader {
-  int32_t blocks;
-  int32_t direct;     // the first `direct` blocks read the row in place
-  int64_t base;       // column the in-place lanes count from: min(posX >> 18, lastColumn - 1)
-  int64_t copyStart;  // first column of the copy
-  int32_t copyCount;  // columns copied, at most 32
-};
-
-TapsHeader ReadHeader(const ScaleTaps& taps) {
-  TapsHeader h;
-  std::memcpy(&h, taps.data, sizeof h);
-  return h;
+// Point runs (taps.point): 32 bytes (RGB565: 16 pixels) of every k-th sample, for the steps
+// these take: whole vectors packed down (1, 2, 4, 8) or three byte shuffles (3).
+template <int32_t k>
+YUV565_INLINE __m128i Decimate3x16(const uint8_t* p) {
+  // Output j sits at byte 3j: j = 0..5 in the first 16 bytes, 6..10 in the next, 11..15 in the
+  // last; each shuffle zeroes the places the others fill.
+  const __m128i a = _mm_shuffle_epi8(
+      Load128(p), _mm_setr_epi8(0, 3, 6, 9, 12, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1));
+  const __m128i b = _mm_shuffle_epi8(
+      Load128(p + 16), _mm_setr_epi8(-1, -1, -1, -1, -1, -1, 2, 5, 8, 11, 14, -1, -1, -1, -1, -1));
+  const __m128i c = _mm_shuffle_epi8(
+      Load128(p + 32), _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 1, 4, 7, 10, 13));
+  return _mm_or_si128(_mm_or_si128(a, b), c);
 }
 
-const uint8_t* RecordAt(const ScaleTaps& taps, int32_t b) {
-  return taps.data + kHeaderBytes + static_cast<size_t>(b) * kRecordBytes;
+// Every eighth byte of 128 bytes, 16 outputs: the low byte of each 64-bit lane, packed to
+// 32-bit lanes twice (which leaves the halves' pairs apart) and then bytes; the pairs of the
+// two halves interleaved put them in order.
+YUV565_INLINE __m128i Decimate8x16(const uint8_t* p) {
+  const __m256i low = _mm256_set1_epi64x(0xFF);
+  auto lanes = [&](int32_t at) { return _mm256_and_si256(Load256(p + at), low); };
+  const __m256i ab = _mm256_packus_epi32(lanes(0), lanes(32));
+  const __m256i cd = _mm256_packus_epi32(lanes(64), lanes(96));
+  const __m256i bytes = PackU8Saturate(_mm256_packus_epi32(ab, cd), _mm256_setzero_si256());
+  return _mm_unpacklo_epi16(_mm256_castsi256_si128(bytes), _mm256_extracti128_si256(bytes, 1));
 }
 
-int32_t RecordInt(const uint8_t* record, int field) {  // 0: out, 1: low lane, 2: high lane
-  int32_t v;
-  std::memcpy(&v, record + 64 + 4 * field, sizeof v);
-  return v;
+// Every third RGB565 pixel of 24, 8 outputs: pixel j at bytes 6j, 6j + 1.
+YUV565_INLINE __m128i Decimate3x8(const uint16_t* p) {
+  const __m128i a = _mm_shuffle_epi8(
+      Load128(p), _mm_setr_epi8(0, 1, 6, 7, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1));
+  const __m128i b = _mm_shuffle_epi8(
+      Load128(p + 8), _mm_setr_epi8(-1, -1, -1, -1, -1, -1, 2, 3, 8, 9, 14, 15, -1, -1, -1, -1));
+  const __m128i c = _mm_shuffle_epi8(
+      Load128(p + 16), _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 4, 5, 10, 11));
+  return _mm_or_si128(_mm_or_si128(a, b), c);
 }
 
-__m256i LoadAligned(const uint8_t* p) {
-  return _mm256_load_si256(reinterpret_cast<const __m256i*>(p));
+template <int32_t k>
+YUV565_INLINE __m256i Decimate(const uint8_t* p) {
+  if constexpr (k == 1) return Load256(p);
+  if constexpr (k == 8) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(Decimate8x16(p)), Decimate8x16(p + 128),
+                                   1);
+  }
+  if constexpr (k == 2) {
+    const __m256i low = Set16(0x00FF);
+    return PackU8SaturateInOrder(_mm256_and_si256(Load256(p), low),
+                                 _mm256_and_si256(Load256(p + 32), low));
+  }
+  if constexpr (k == 3) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(Decimate3x16<3>(p)),
+                                   Decimate3x16<3>(p + 48), 1);
+  }
+  // 4: the low byte of each 32-bit lane, packed twice; the packs interleave the halves'
+  // groups of four, which the permute puts back in order.
+  const __m256i low = _mm256_set1_epi32(0xFF);
+  auto lanes = [&](int32_t at) { return _mm256_and_si256(Load256(p + at), low); };
+  const __m256i ab = _mm256_packus_epi32(lanes(0), lanes(32));
+  const __m256i cd = _mm256_packus_epi32(lanes(64), lanes(96));
+  return _mm256_permutevar8x32_epi32(PackU8Saturate(ab, cd),
+                                     _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
 }
 
-// The across sums of the block a record describes, from a row whose lane columns start at
-// `row`.
-__m256i AcrossRecord(const uint8_t* row, const uint8_t* record) {
-  const __m256i bytes = Load2x128(row + RecordInt(record, 1), row + RecordInt(record, 2));
-  return MulAddPairsU8S8(ShuffleBytesInLanes(bytes, LoadAligned(record)),
-                         LoadAligned(record + 32));
+template <int32_t k>
+YUV565_INLINE __m256i Decimate(const uint16_t* p) {
+  if constexpr (k == 1) return Load256(p);
+  if constexpr (k == 3) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(Decimate3x8(p)), Decimate3x8(p + 24), 1);
+  }
+  if constexpr (k == 4) {
+    // The first pixel of each 64-bit lane, packed to 32-bit lanes and to 16-bit; the packs
+    // interleave the halves' pairs, which the permute puts back in order.
+    const __m256i first = _mm256_set1_epi64x(0xFFFF);
+    auto lanes = [&](int32_t at) { return _mm256_and_si256(Load256(p + at), first); };
+    const __m256i ab = _mm256_packus_epi32(lanes(0), lanes(16));
+    const __m256i cd = _mm256_packus_epi32(lanes(32), lanes(48));
+    return _mm256_permutevar8x32_epi32(_mm256_packus_epi32(ab, cd),
+                                       _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+  }
+  const __m256i low = _mm256_set1_epi32(0xFFFF);
+  return _mm256_permute4x64_epi64(_mm256_packus_epi32(_mm256_and_si256(Load256(p), low),
+                                                      _mm256_and_si256(Load256(p + 16), low)),
+                                  0xD8);
+}
+
+// The fields of 16 RGB565 pixels: red 0..31, green 0..63, blue 0..31.
+YUV565_INLINE __m256i RedOf(__m256i p) { return _mm256_srli_epi16(p, 11); }
+YUV565_INLINE __m256i GreenOf(__m256i p) {
+  return _mm256_and_si256(_mm256_srli_epi16(p, 5), Set16(0x3F));
+}
+YUV565_INLINE __m256i BlueOf(__m256i p) { return _mm256_and_si256(p, Set16(0x1F)); }
+
+// ((8 - fy) * a + fy * b) >> 3 per 16-bit lane: a column blended down, in eighths.
+YUV565_INLINE __m256i Down3(__m256i a, __m256i b, int32_t fy) {
+  return _mm256_srli_epi16(_mm256_add_epi16(MulLo16(a, Set16(8 - fy)), MulLo16(b, Set16(fy))), 3);
 }
 
 }  // namespace
 
-void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, int32_t width,
-                    int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy) {
-  if (stepX > kMaxStep) {
-    sse2::ScalePlane8Row(top, bottom, dst, width, posX, stepX, lastColumn, fy);
+// Runs shorter than one step take the scalar row; steps without windows gather.
+void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, const ScaleTaps& taps,
+                    int32_t fy) {
+  if (taps.width < kStep) {
+    scalar::ScalePlane8Row(top, bottom, dst, taps, fy);
     return;
   }
-  if (width < kBlock) {
-    scalar::ScalePlane8Row(top, bottom, dst, width, posX, stepX, lastColumn, fy);
-    return;
-  }
-  Blocks8(top, fy != 0 ? bottom : nullptr, width, posX, stepX, lastColumn,
-          [dst, fy](int32_t i, const uint8_t* up, const uint8_t* down, const BlockTaps& taps) {
-            StoreBlock8(dst + i, Blend(up, down, taps, fy));
+  const uint8_t* up = top + static_cast<ptrdiff_t>(taps.base);
+  const uint8_t* low = bottom + static_cast<ptrdiff_t>(taps.base);
+  if (taps.width >= 32 && WithPointStep<1, 2, 3, 4, 8>(taps.point, [&](auto k) {
+        alignas(32) uint8_t padUp[32 * 8], padLow[32 * 8];
+        if (fy == 0) {
+          ForEachStep<32>(taps.width, [&](int32_t x, bool last) {
+            Store256(dst + x,
+                     Decimate<decltype(k)::value>(PointSource(up, taps, x, 32, k, padUp, last)));
           });
+          return;
+        }
+        ForEachStep<32>(taps.width, [&](int32_t x, bool last) {
+          const __m256i a =
+              Decimate<decltype(k)::value>(PointSource(up, taps, x, 32, k, padUp, last));
+          const __m256i b =
+              Decimate<decltype(k)::value>(PointSource(low, taps, x, 32, k, padLow, last));
+          auto half = [&](int h) {
+            auto widen = [&](__m256i v) {
+              return WidenU8(h == 0 ? _mm256_castsi256_si128(v) : _mm256_extracti128_si256(v, 1));
+            };
+            return Down3(widen(a), widen(b), fy);
+          };
+          Store256(dst + x, PackU8SaturateInOrder(half(0), half(1)));
+        });
+      })) {
+    return;
+  }
+  if (taps.steps == 0) {
+    scale_gather::Plane8Row(top, bottom, dst, taps, fy);
+    return;
+  }
+  ForEachWindowStep(top, fy != 0 ? bottom : nullptr, taps,
+                    [&](int32_t s, const uint8_t* u, const uint8_t* d, int32_t shift) {
+                      const Step step = StepOf(taps, s, shift);
+                      const __m256i sums = _mm256_srli_epi16(Blend(u, d, step, fy), 6);
+                      // Bytes of outputs 0..7 in quadword 0, 8..15 in quadword 2.
+                      const __m256i bytes = _mm256_permute4x64_epi64(
+                          PackU8Saturate(sums, _mm256_setzero_si256()), 0x08);
+                      Store128(dst + step.first, _mm256_castsi256_si128(bytes));
+                    });
 }
 
-void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst, int32_t width,
-                    int64_t posX, int64_t stepX, int64_t lastColumn, int32_t fy) {
-  if (stepX > kMaxStep) {
-    sse2::ScaleRGB565Row(top, bottom, dst, width, posX, stepX, lastColumn, fy);
+void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
+                    const ScaleTaps& taps, int32_t fy) {
+  if (taps.width < kStep) {
+    scalar::ScaleRGB565Row(top, bottom, dst, taps, fy);
     return;
   }
-  if (width < kBlock) {
-    scalar::ScaleRGB565Row(top, bottom, dst, width, posX, stepX, lastColumn, fy);
+  const uint16_t* up = top + static_cast<ptrdiff_t>(taps.base);
+  const uint16_t* low = bottom + static_cast<ptrdiff_t>(taps.base);
+  if (WithPointStep<1, 2, 3, 4>(taps.point, [&](auto k) {
+        alignas(32) uint16_t padUp[16 * 4], padLow[16 * 4];
+        ForEachStep<16>(taps.width, [&](int32_t x, bool last) {
+          const __m256i a =
+              Decimate<decltype(k)::value>(PointSource(up, taps, x, 16, k, padUp, last));
+          if (fy == 0) {
+            Store256(dst + x, a);
+            return;
+          }
+          const __m256i b =
+              Decimate<decltype(k)::value>(PointSource(low, taps, x, 16, k, padLow, last));
+          Store256(dst + x,
+                   PackFields(Down3(RedOf(a), RedOf(b), fy), Down3(GreenOf(a), GreenOf(b), fy),
+                              Down3(BlueOf(a), BlueOf(b), fy)));
+        });
+      })) {
     return;
   }
-  Blocks565(
-      top, fy != 0 ? bottom : nullptr, width, posX, stepX, lastColumn,
-      [dst, fy](int32_t i, const FieldBytes& up, const FieldBytes& down, const BlockTaps& taps) {
-        auto mean = [&](int f) {
-          return _mm256_srli_epi16(Blend(up.field[f], down.field[f], taps, fy), 6);
-        };
-        Store256(dst + i, PackFields(mean(0), mean(1), mean(2)));
-      });
-}
-
-void ScaleAcrossTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX,
-                     int64_t lastColumn) {
-  if (stepX > kMaxStep || width < kBlock) {
-    sse2::ScaleAcrossTaps(taps, width, posX, stepX, lastColumn);
+  if (taps.steps == 0) {
+    scale_gather::RGB565Row(top, bottom, dst, taps, fy);
     return;
   }
-  taps->width = width;
-  taps->layout = kBlockTaps;
-  taps->posX = posX;
-  taps->stepX = stepX;
-  taps->lastColumn = lastColumn;
-  TapsHeader h{};
-  h.base = Smaller(posX >> 18, lastColumn - 1);
-  h.copyStart = Larger(lastColumn - 31, int64_t{0});
-  h.copyCount = static_cast<int32_t>(lastColumn - h.copyStart + 1);
-  const BlockOffsets offsets = MakeBlockOffsets(stepX);
-  const auto step = static_cast<int32_t>(stepX);
-  const int32_t clampRel = ClampRel(lastColumn, h.base);
-  auto record = [&](int32_t out) {
-    const auto frac = static_cast<int32_t>(posX + out * stepX - h.base * kOne);  // under 2^29
-    const BlockTaps t = MakeBlockTaps(offsets, frac, step, clampRel);
-    int32_t ints[3] = {out, t.laneLow, t.laneHigh};
-    if (h.base + t.laneHigh + 15 > lastColumn) {
-      ints[1] = static_cast<int32_t>(h.base + t.laneLow - h.copyStart);
-      ints[2] = static_cast<int32_t>(h.base + t.laneHigh - h.copyStart);
-    } else {
-      h.direct = h.blocks + 1;
-    }
-    uint8_t* p = taps->data + kHeaderBytes + static_cast<size_t>(h.blocks) * kRecordBytes;
-    _mm256_store_si256(reinterpret_cast<__m256i*>(p), t.control);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(p + 32), t.weights);
-    std::memcpy(p + 64, ints, sizeof ints);
-    ++h.blocks;
-  };
-  int32_t i = 0;
-  for (; width - i >= kBlock; i += kBlock) record(i);
-  if (i < width) record(width - kBlock);
-  std::memcpy(taps->data, &h, sizeof h);
+  ForEachFieldStep(top, fy != 0 ? bottom : nullptr, taps, SplitFields,
+                   [&](int32_t s, const ScaleFieldBytes& u, const ScaleFieldBytes& d) {
+                     const Step step = StepOf(taps, s, 0);
+                     auto mean = [&](int f) {
+                       return _mm256_srli_epi16(Blend(u.field[f], d.field[f], step, fy), 6);
+                     };
+                     Store256(dst + step.first, PackFields(mean(0), mean(1), mean(2)));
+                   });
 }
 
 void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps) {
-  if (taps.layout != kBlockTaps) {
-    sse2::ScalePlane8Across(src, sums, taps);
+  const uint8_t* row = src + static_cast<ptrdiff_t>(taps.base);
+  if (taps.width >= 32 && WithPointStep<1, 2, 3, 4, 8>(taps.point, [&](auto k) {
+        alignas(32) uint8_t pad[32 * 8];
+        ForEachStep<32>(taps.width, [&](int32_t x, bool last) {
+          const __m256i a =
+              Decimate<decltype(k)::value>(PointSource(row, taps, x, 32, k, pad, last));
+          Store256(sums + x, _mm256_slli_epi16(WidenU8(_mm256_castsi256_si128(a)), 3));
+          Store256(sums + x + 16, _mm256_slli_epi16(WidenU8(_mm256_extracti128_si256(a, 1)), 3));
+        });
+      })) {
     return;
   }
-  const TapsHeader h = ReadHeader(taps);
-  const uint8_t* row = src + h.base;
-  int32_t b = 0;
-  for (; b < h.direct; ++b) {
-    const uint8_t* record = RecordAt(taps, b);
-    Store256(sums + RecordInt(record, 0), AcrossRecord(row, record));
+  if (taps.steps == 0) {
+    if (taps.width < scale_gather::kAcrossStep) {
+      scalar::ScalePlane8Across(src, sums, taps);
+    } else {
+      scale_gather::Plane8Across(src, sums, taps);
+    }
+    return;
   }
-  if (b == h.blocks) return;
-  alignas(16) uint8_t copy[64] = {};
-  std::memcpy(copy, src + h.copyStart, static_cast<size_t>(h.copyCount));
-  for (; b < h.blocks; ++b) {
-    const uint8_t* record = RecordAt(taps, b);
-    Store256(sums + RecordInt(record, 0), AcrossRecord(copy, record));
-  }
+  ForEachWindowStep(src, static_cast<const uint8_t*>(nullptr), taps,
+                    [&](int32_t s, const uint8_t* r, const uint8_t*, int32_t shift) {
+                      const Step step = StepOf(taps, s, shift);
+                      Store256(sums + step.first, Across(r, step));
+                    });
 }
 
-// The fields of the run's source columns are split into padded byte rows first, so every
-// block reads them in place (copy blocks shifted back to count from base).
 void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& taps) {
-  if (taps.layout != kBlockTaps) {
-    sse2::ScaleRGB565Across(src, sums, taps);
+  const uint16_t* row = src + static_cast<ptrdiff_t>(taps.base);
+  if (taps.width >= 16 && WithPointStep<1, 2, 3, 4>(taps.point, [&](auto k) {
+        alignas(32) uint16_t pad[16 * 4];
+        ForEachStep<16>(taps.width, [&](int32_t x, bool last) {
+          const __m256i a =
+              Decimate<decltype(k)::value>(PointSource(row, taps, x, 16, k, pad, last));
+          Store256(sums.red + x, _mm256_slli_epi16(RedOf(a), 3));
+          Store256(sums.green + x, _mm256_slli_epi16(GreenOf(a), 3));
+          Store256(sums.blue + x, _mm256_slli_epi16(BlueOf(a), 3));
+        });
+      })) {
     return;
   }
-  const TapsHeader h = ReadHeader(taps);
-  const int64_t lastPos = taps.posX + static_cast<int64_t>(taps.width - 1) * taps.stepX;
-  const int64_t end = Smaller(lastPos >> 18, taps.lastColumn - 1) + 1;
-  const auto count = static_cast<int32_t>(end - h.base + 1);  // at most 2 * kScaleStrip + 1
-  alignas(32) uint8_t fields[3][2 * kScaleStrip + 32];
-  SplitFields(src + h.base, count, fields[0], fields[1], fields[2]);
-  uint16_t* out[3] = {sums.red, sums.green, sums.blue};
-  const auto copyShift = static_cast<ptrdiff_t>(h.copyStart - h.base);
-  for (int32_t b = 0; b < h.blocks; ++b) {
-    const uint8_t* record = RecordAt(taps, b);
-    const ptrdiff_t shift = b < h.direct ? 0 : copyShift;
-    const __m256i control = LoadAligned(record);
-    const __m256i weights = LoadAligned(record + 32);
-    const int32_t first = RecordInt(record, 0);
-    const ptrdiff_t low = shift + RecordInt(record, 1);
-    const ptrdiff_t high = shift + RecordInt(record, 2);
-    for (int f = 0; f < 3; ++f) {
-      const __m256i bytes = Load2x128(fields[f] + low, fields[f] + high);
-      Store256(out[f] + first, MulAddPairsU8S8(ShuffleBytesInLanes(bytes, control), weights));
+  if (taps.steps == 0) {
+    if (taps.width < scale_gather::kAcrossStep) {
+      scalar::ScaleRGB565Across(src, sums, taps);
+    } else {
+      scale_gather::RGB565Across(src, sums, taps);
     }
+    return;
   }
+  uint16_t* out[3] = {sums.red, sums.green, sums.blue};
+  ForEachFieldStep(src, nullptr, taps, SplitFields,
+                   [&](int32_t s, const ScaleFieldBytes& fields, const ScaleFieldBytes&) {
+                     const Step step = StepOf(taps, s, 0);
+                     for (int f = 0; f < 3; ++f) {
+                       Store256(out[f] + step.first, Across(fields.field[f], step));
+                     }
+                   });
 }
 
 void ScalePlane8Down(const uint16_t* up, const uint16_t* down, uint8_t* dst, int32_t width,
                      int32_t fy) {
-  if (width < 32) {
-    scalar::ScalePlane8Down(up, down, dst, width, fy);
-    return;
-  }
-  auto block = [&](int32_t i) {
-    const __m256i bytes = _mm256_packus_epi16(Down16(up + i, down + i, fy),
-                                              Down16(up + i + 16, down + i + 16, fy));
-    Store256(dst + i, _mm256_permute4x64_epi64(bytes, 0xD8));
-  };
-  int32_t i = 0;
-  for (; width - i >= 32; i += 32) block(i);
-  if (i < width) block(width - 32);
+  const bool done = StepThrough<32>(width, [&](int32_t i) {
+    Store256(dst + i, PackU8SaturateInOrder(Mean16(up + i, down + i, fy),
+                                            Mean16(up + i + 16, down + i + 16, fy)));
+  });
+  if (!done) scalar::ScalePlane8Down(up, down, dst, width, fy);
 }
 
 void ScaleRGB565Down(FieldSums up, FieldSums down, uint16_t* dst, int32_t width, int32_t fy) {
-  if (width < 16) {
-    scalar::ScaleRGB565Down(up, down, dst, width, fy);
-    return;
-  }
-  auto block = [&](int32_t i) {
-    Store256(dst + i, PackFields(Down16(up.red + i, down.red + i, fy),
-                                 Down16(up.green + i, down.green + i, fy),
-                                 Down16(up.blue + i, down.blue + i, fy)));
-  };
-  int32_t i = 0;
-  for (; width - i >= 16; i += 16) block(i);
-  if (i < width) block(width - 16);
+  const bool done = StepThrough<16>(width, [&](int32_t i) {
+    Store256(dst + i, PackFields(Mean16(up.red + i, down.red + i, fy),
+                                 Mean16(up.green + i, down.green + i, fy),
+                                 Mean16(up.blue + i, down.blue + i, fy)));
+  });
+  if (!done) scalar::ScaleRGB565Down(up, down, dst, width, fy);
 }
 
 }  // namespace yuv565::avx2

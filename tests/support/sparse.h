@@ -1,13 +1,13 @@
-// Address space for images of several gigabytes without the memory: an anonymous private
-// mapping with no swap reserved, whose pages are zero until touched. Only the pages a test
-// writes or a call reads become real.
-#ifndef YUV565_TESTS_HUGE_SPARSE_H_
-#define YUV565_TESTS_HUGE_SPARSE_H_
-
-#include <sys/mman.h>
+// Address space for images of several gigabytes without the memory: a mapping with no swap
+// reserved, whose pages are zero until touched. Only the pages a test writes or a call reads
+// become real.
+#ifndef YUV565_TESTS_SUPPORT_SPARSE_H_
+#define YUV565_TESTS_SUPPORT_SPARSE_H_
 
 #include <cstddef>
 #include <cstdint>
+
+#include "support/pages.h"
 
 namespace yuv565_test {
 
@@ -15,12 +15,10 @@ class SparseBuffer {
  public:
   explicit SparseBuffer(uint64_t size) : size_(size) {
     if (sizeof(void*) < 8 || size > SIZE_MAX / 2) return;
-    void* m = mmap(nullptr, static_cast<size_t>(size), PROT_READ | PROT_WRITE,
-                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (m != MAP_FAILED) data_ = static_cast<uint8_t*>(m);
+    data_ = size == 0 ? nullptr : MapPages(static_cast<size_t>(size), true);
   }
   ~SparseBuffer() {
-    if (data_ != nullptr) munmap(data_, static_cast<size_t>(size_));
+    if (data_ != nullptr) UnmapPages(data_, static_cast<size_t>(size_));
   }
   SparseBuffer(const SparseBuffer&) = delete;
   SparseBuffer& operator=(const SparseBuffer&) = delete;
@@ -45,4 +43,4 @@ constexpr int64_t kSide = 65535;
     if (!(buf).ok()) GTEST_SKIP() << "no room for a sparse mapping of that size"; \
   } while (0)
 
-#endif  // YUV565_TESTS_HUGE_SPARSE_H_
+#endif  // YUV565_TESTS_SUPPORT_SPARSE_H_

@@ -1,0 +1,73 @@
+// The scalers' run planning, once per strip: the columns and weights of every output, and the
+// windows of the SIMD steps.
+#include "scale/scale_taps.h"
+
+#include <cstdint>
+
+#include "common/minmax.h"
+
+namespace yuv565 {
+
+void PlanScaleTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX, int64_t lastColumn,
+                   int32_t stepOutputs) {
+  const int64_t base = Smaller(posX >> 18, lastColumn - 1);
+  taps->width = width;
+  taps->base = base;
+  taps->lastColumn = lastColumn;
+  taps->stepX = stepX;
+  // Columns are below 2^31 (lastColumn is), so each sx - base fits 32 bits; a run whose
+  // positions all fit 31 bits walks them in 32 bits, with the same columns and fractions.
+  const auto last = static_cast<int32_t>(lastColumn - 1 - base);
+  auto plan = [&](auto pos, auto step, auto from) {
+    for (int32_t i = 0; i < width; ++i, pos += step) {
+      const auto fx = static_cast<int32_t>((pos >> 15) & 7);
+      taps->column[i] = Smaller(static_cast<int32_t>((pos >> 18) - from), last);
+      taps->weight[2 * i] = static_cast<uint8_t>(8 - fx);
+      taps->weight[2 * i + 1] = static_cast<uint8_t>(fx);
+    }
+  };
+  constexpr int64_t kMax32 = (int64_t{1} << 31) - 1;
+  if (posX + int64_t{width} * stepX <= kMax32) {
+    plan(static_cast<int32_t>(posX), static_cast<int32_t>(stepX), static_cast<int32_t>(base));
+  } else {
+    plan(posX, stepX, base);
+  }
+  taps->point = 0;
+  const int64_t whole = stepX >> 18;
+  if (width >= 1 && (stepX & ((1 << 18) - 1)) == 0 && ((posX >> 15) & 7) == 0 && whole >= 1 &&
+      taps->column[width - 1] == (width - 1) * whole) {
+    taps->point = static_cast<int32_t>(whole);  // every fx is that of posX; no column stepped back
+  }
+  taps->stepOutputs = stepOutputs;
+  taps->steps = 0;
+  taps->direct = 0;
+  const int64_t copyStart = Larger(lastColumn - (kScaleCopyColumns - 1), int64_t{0});
+  taps->copyFrom = static_cast<int32_t>(copyStart - base);
+  taps->copyCount = static_cast<int32_t>(lastColumn - copyStart + 1);
+  if (stepOutputs == 0 || stepX > kScaleWindowStep || width < stepOutputs) return;
+  const int32_t groups = stepOutputs / kScaleGroup;
+  const auto inCrop = static_cast<int32_t>(lastColumn - base) - (kScaleWindow - 1);
+  // ForEachStep's starts: 0, k, 2k, ... while under width - k, then width - k.
+  int32_t s = 0;
+  for (int32_t x = 0;; x += stepOutputs, ++s) {
+    const int32_t at = Smaller(x, width - stepOutputs);
+    taps->first[s] = at;
+    bool direct = true;
+    for (int32_t g = 0; g < groups; ++g) {
+      const int32_t from = at + g * kScaleGroup;
+      const int32_t window = taps->column[from];
+      taps->window[s * groups + g] = window;
+      direct = direct && window <= inCrop;
+      for (int32_t j = 0; j < kScaleGroup; ++j) {
+        const int32_t k = 2 * (s * stepOutputs + g * kScaleGroup + j);
+        taps->pick[k] = static_cast<uint8_t>(taps->column[from + j] - window);
+        taps->pick[k + 1] = static_cast<uint8_t>(taps->column[from + j] - window + 1);
+      }
+    }
+    if (direct) taps->direct = s + 1;
+    if (at == width - stepOutputs) break;
+  }
+  taps->steps = s + 1;
+}
+
+}  // namespace yuv565

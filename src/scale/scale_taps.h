@@ -1,0 +1,156 @@
+// The taps of one run of a scaler's outputs: where each output reads and how it weighs, planned
+// once per strip of columns in scalar code (scale_taps.cpp) and read by the rows of every level
+// for every source row the strip meets. The rows keep only the vector encoding, the loads and
+// the stores.
+#ifndef YUV565_SRC_SCALE_SCALE_TAPS_H_
+#define YUV565_SRC_SCALE_SCALE_TAPS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "common/section.h"
+
+namespace yuv565 {
+
+// The most outputs of one run (one strip of columns).
+constexpr int32_t kScaleStrip = 512;
+// A window: kScaleGroup neighbouring outputs read inside kScaleWindow neighbouring columns,
+// which holds whenever the step is at most kScaleWindowStep (Q18): the group's columns span at
+// most 7 * 2 + 1 = 15 past its first.
+constexpr int32_t kScaleGroup = 8;
+constexpr int32_t kScaleWindow = 16;
+constexpr int64_t kScaleWindowStep = int64_t{2} << 18;
+// The most outputs of one SIMD step over windows, and the most steps of a run.
+constexpr int32_t kScaleMaxStepOutputs = 16;
+constexpr int32_t kScaleMaxSteps = kScaleStrip / kScaleGroup + 1;
+// The padded copy of a row's last columns, for windows that would pass the crop's last column:
+// kScaleCopyColumns columns (a non-direct step's windows start at most 31 columns before the
+// last), zero after them up to kScaleCopyBytes (a window starts at most 30 columns into it).
+constexpr int32_t kScaleCopyColumns = 2 * kScaleWindow;
+constexpr int32_t kScaleCopyBytes = kScaleCopyColumns + kScaleWindow;
+
+// Positions are Q18 (18 fraction bits) from the crop's first column. Output i of a run sits at
+// pos = posX + i * stepX; it reads columns sx and sx + 1 with sx = min(pos >> 18, lastColumn - 1)
+// (a position on the last column steps back to the last two) and weighs them by 8 - fx and fx,
+// fx = (pos >> 15) & 7.
+struct ScaleTaps {
+  int32_t width;       // outputs, 0..kScaleStrip
+  int64_t base;        // min(posX >> 18, lastColumn - 1): the first column the run reads
+  int64_t lastColumn;  // the crop's last column, >= 1
+  int64_t stepX;       // the step, Q18
+  // Per output i: sx - base, and the weight bytes (8 - fx, fx) at weight[2i], weight[2i + 1].
+  int32_t column[kScaleStrip];
+  uint8_t weight[2 * kScaleStrip];
+
+  // Point runs: when every fx is 0 and output i reads column i * point (a whole step of point
+  // columns from a position on a column), point is that step (1..), each output then the sample
+  // itself (fy == 0) or its column blended down; otherwise 0.
+  int32_t point;
+
+  // Windows, planned when the table's rows step `stepOutputs` outputs at a time, the step is
+  // at most kScaleWindowStep and the run has at least one SIMD step; otherwise steps == 0.
+  // The steps are ForEachStep's (common/tail.h): outputs first[s] .. first[s] + stepOutputs - 1,
+  // the last ending with the run. Step s has stepOutputs / kScaleGroup groups; group g of it
+  // reads the kScaleWindow columns from base + window[s * groups + g]; for output j of the
+  // step, pick[2 * (s * stepOutputs + j)] and the byte after are sx - window and sx + 1 - window
+  // (0..15), the byte pair a shuffle or table lookup takes. The first `direct` steps' windows
+  // lie within the crop; the rest read the padded copy of the columns from base + copyFrom
+  // (columns only grow along a run, so those come last), at window - copyFrom.
+  int32_t stepOutputs;
+  int32_t steps;
+  int32_t direct;
+  int32_t copyFrom;
+  int32_t copyCount;  // columns in the copy: base + copyFrom .. lastColumn
+  int32_t first[kScaleMaxSteps];
+  int32_t window[kScaleMaxSteps * (kScaleMaxStepOutputs / kScaleGroup)];
+  uint8_t pick[2 * (kScaleStrip + kScaleMaxStepOutputs)];
+};
+
+// Plans the run of `width` outputs (0..kScaleStrip) from posX, for rows that step stepOutputs
+// (0, 8 or 16) at a time. posX >= 0, stepX >= 0, lastColumn >= 1, every position of the run
+// below lastColumn + 1 in whole columns and posX + width * stepX < 2^62.
+void PlanScaleTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX, int64_t lastColumn,
+                   int32_t stepOutputs);
+
+// The samples a point step of m outputs from output x reads: m * k from row + x * k (row at the
+// run's base, k = taps.point), or the same from a zero-padded copy in pad (m * k samples) when
+// they would pass the crop's last column, which only the run's last step can.
+namespace {
+template <typename Sample>
+YUV565_INLINE const Sample* PointSource(const Sample* row, const ScaleTaps& taps, int32_t x,
+                                        int32_t m, int32_t k, Sample* pad, bool last) {
+  const int32_t from = x * k;
+  if (!last) return row + from;
+  const auto readable = static_cast<int32_t>(taps.lastColumn - taps.base) + 1 - from;
+  if (m * k <= readable) return row + from;
+  std::memset(pad, 0, static_cast<size_t>(m * k) * sizeof(Sample));
+  std::memcpy(pad, row + from, static_cast<size_t>(readable) * sizeof(Sample));
+  return pad;
+}
+}  // namespace
+
+// Calls f(std::integral_constant<int32_t, k>) when point is k, one of the steps ks a row's
+// point code takes; false (nothing called) for any other.
+namespace {
+template <int32_t... ks, typename F>
+YUV565_INLINE bool WithPointStep(int32_t point, F f) {
+  return ((point == ks && (f(std::integral_constant<int32_t, ks>{}), true)) || ...);
+}
+}  // namespace
+
+// The columns the run reads from base: base .. base + ScaleSpan(taps) - 1.
+inline int32_t ScaleSpan(const ScaleTaps& taps) {
+  return taps.width == 0 ? 0 : taps.column[taps.width - 1] + 2;
+}
+
+namespace {
+
+// Calls step(s, up, down, shift) for every planned step of a run over the rows top and bottom
+// (bottom null: one row): up and down point at the run's base column for the direct steps; the
+// others get padded copies of the rows' last columns, with shift = copyFrom (a window w then
+// starts at up + w - shift). Rows that read windows share this walk; the ISA step keeps the
+// loads and the vector encoding.
+template <typename Sample, typename Step>
+YUV565_INLINE void ForEachWindowStep(const Sample* top, const Sample* bottom, const ScaleTaps& taps,
+                                     Step step) {
+  const Sample* up = top + static_cast<ptrdiff_t>(taps.base);
+  const Sample* down = bottom != nullptr ? bottom + static_cast<ptrdiff_t>(taps.base) : nullptr;
+  int32_t s = 0;
+  for (; s < taps.direct; ++s) step(s, up, down, 0);
+  if (s == taps.steps) return;
+  alignas(16) Sample upCopy[kScaleCopyBytes] = {};
+  alignas(16) Sample downCopy[kScaleCopyBytes] = {};
+  const auto bytes = static_cast<size_t>(taps.copyCount) * sizeof(Sample);
+  std::memcpy(upCopy, up + taps.copyFrom, bytes);
+  if (down != nullptr) std::memcpy(downCopy, down + taps.copyFrom, bytes);
+  for (; s < taps.steps; ++s) step(s, upCopy, downCopy, taps.copyFrom);
+}
+
+// The fields of a run's RGB565 columns as byte rows: red (0..31), green (0..63), blue (0..31),
+// each followed by 2 * kScaleWindow zeros, so every window reads inside. Weighted means of the
+// raw fields equal those of the fields placed in the top bits of a byte: (sum of w * 8 * red)
+// >> 9 is (sum of w * red) >> 6.
+struct ScaleFieldBytes {
+  static constexpr int32_t kBytes = 2 * kScaleStrip + 2 * kScaleWindow;
+  alignas(32) uint8_t field[3][kBytes];
+};
+
+// Calls step(s, up, down) for every planned step of an RGB565 run over the rows top and bottom
+// (bottom null: one row), up and down their fields split by split(columns, count, fields) over
+// the columns the run reads; windows index them from the run's base.
+template <typename Split, typename Step>
+YUV565_INLINE void ForEachFieldStep(const uint16_t* top, const uint16_t* bottom,
+                                    const ScaleTaps& taps, Split split, Step step) {
+  const auto base = static_cast<ptrdiff_t>(taps.base);
+  ScaleFieldBytes up, down;
+  split(top + base, ScaleSpan(taps), &up);
+  if (bottom != nullptr) split(bottom + base, ScaleSpan(taps), &down);
+  for (int32_t s = 0; s < taps.steps; ++s) step(s, up, down);
+}
+
+}  // namespace
+}  // namespace yuv565
+
+#endif  // YUV565_SRC_SCALE_SCALE_TAPS_H_
