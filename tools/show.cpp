@@ -136,6 +136,7 @@ FrameRate ParseFrameRate(const std::string& where, const std::string& text) {
 void RunShow(const Command& c, const Args& args, Context& ctx) {
   const std::string where = std::string("yuv565 ") + c.name;
   const uint32_t rotation = ParseRotation(where, args);
+  const RangeChoice range = ParseRange(where, args);
   const uint16_t background = ParseWordOption(where, args, "background", 0);
   const bool loop = args.Has("loop");
   const bool quiet = args.Has("quiet");
@@ -159,12 +160,6 @@ void RunShow(const Command& c, const Args& args, Context& ctx) {
       }
       given.pitch = static_cast<uint32_t>(pitch);
     }
-    if (given.pitch != given.width * 2) {
-      throw UsageError(where, "--pitch " + args.Get("pitch") + " is not 2 * width (" +
-                                  std::to_string(given.width * 2) +
-                                  "): another pitch needs the companion library yuv565x, not "
-                                  "in this build");
-    }
   }
   CheckInputName(where, args.positional[0], kYuvInputs);
   auto file = std::make_unique<InputFile>(args.positional[0]);
@@ -174,12 +169,6 @@ void RunShow(const Command& c, const Args& args, Context& ctx) {
   }
   Panel panel(args.positional[1], args.Has("geometry") ? &given : nullptr, *file);
   const PanelGeometry& g = panel.geometry();
-  if (g.pitch != g.width * 2) {
-    throw ToolError(panel.name(), "rows of " + std::to_string(g.pitch) + " bytes for " +
-                                      std::to_string(g.width) +
-                                      " pixels: drawing with a pitch other than 2 * width "
-                                      "needs the companion library yuv565x, not in this build");
-  }
   Progress progress(ctx.interactive && !quiet, c.name, 0);
   uint64_t shown = 0;
   timespec start{};
@@ -193,9 +182,12 @@ void RunShow(const Command& c, const Args& args, Context& ctx) {
     if (!rateGiven && in.isY4m() && in.header().rateNum != 0 && in.header().rateDen != 0) {
       rate = FrameRate{in.header().rateNum, in.header().rateDen};
     }
+    std::string colourText;
+    const yuv565x_color colour =
+        ColourOf(where, args, YUV565X_MATRIX_BT709, range, in.header().range, &colourText);
     const bool fit = l.frameW != w || l.frameH != h;
-    const FrameShape fileShape = in.shape(), libShape = LibraryShape420(w, h);
-    const FrameShape fitShape = LibraryShape420(l.frameW, l.frameH);
+    const LayoutInfo& layout = in.layout();
+    const FrameShape fileShape = in.shape(), fitShape = FileShape(layout, l.frameW, l.frameH);
     if (!cleared) {
       panel.Map();
       panel.Fill(background);
@@ -205,23 +197,26 @@ void RunShow(const Command& c, const Args& args, Context& ctx) {
     uint64_t frames = 0;
     while (in.Next(frame)) {
       ++frames;
-      Repack(frame.data(), fileShape, frame.data(), libShape);
-      FrameDesc desc = DescOf(frame, libShape, w, h);
+      yuv565x_image image = ImageOf(frame.data(), fileShape, layout, w, h);
       if (fit) {
         Allocate(scaled, fitShape.Bytes(), in.name(), uint8_t{128});
-        const FrameDesc to = DescOf(scaled, fitShape, l.frameW, l.frameH);
-        gScaleFrame(&desc, &to);
-        desc = to;
+        const yuv565x_image to = ImageOf(scaled.data(), fitShape, layout, l.frameW, l.frameH);
+        const int32_t rc = yuv565x_scale(&image, &to);
+        if (rc != YUV565X_OK) {
+          throw ToolError(in.name(),
+                          "the library refused to scale the frame (" + std::to_string(rc) + ")");
+        }
+        image = to;
       }
       if (rate.num != 0) {
         SleepUntil(After(start, shown * uint64_t{1000000000} * rate.den / rate.num));
       }
       // Drawn whole: a signal that would end the program waits for the frame.
       const SignalsBlocked whole;
-      const int32_t rc = gYUV420toRGB16Rotate(&desc, panel.pixels(), static_cast<int32_t>(g.width),
-                                              static_cast<int32_t>(g.height), l.atX, l.atY, l.srcX,
-                                              l.srcY, l.winW, l.winH, rotation);
-      if (rc != 1) {
+      const int32_t rc =
+          DrawTurned(image, l.srcX, l.srcY, l.winW, l.winH, panel.pixels(), g.width, g.height,
+                     g.pitch, l.atX, l.atY, rotation, YUV565X_RGB565, colour);
+      if (rc != YUV565X_OK) {
         throw ToolError(in.name(), "the library refused the frame (" + std::to_string(rc) + ")");
       }
       progress.Frame(++shown);
@@ -229,7 +224,7 @@ void RunShow(const Command& c, const Args& args, Context& ctx) {
     if (frames == 0) throw ToolError(in.name(), "holds no frames");
     what = SizeText(w, h) + (fit ? " scaled to " + SizeText(l.frameW, l.frameH) : "") + " " +
            (rotation == ROTATE_0 ? "" : "turned " + std::to_string(90 * rotation) + ", ") + "at " +
-           std::to_string(l.atX) + "," + std::to_string(l.atY);
+           std::to_string(l.atX) + "," + std::to_string(l.atY) + ", " + colourText;
     if (!loop) break;
     file = std::make_unique<InputFile>(args.positional[0]);
   }

@@ -151,8 +151,8 @@ YuvInput::YuvInput(const std::string& where, InputFile& file, FileKind kind, con
                    bool only420)
     : file_(file) {
   if (kind == FileKind::kY4m) {
-    if (args.Has("size") || args.Has("layout")) {
-      throw UsageError(where, "--size and --layout are for raw input; " + file.path() +
+    if (args.Has("size") || args.Has("layout") || args.Has("stride")) {
+      throw UsageError(where, "--size, --layout and --stride are for raw input; " + file.path() +
                                   " is Y4M, which states its own");
     }
     y4m_ = true;
@@ -176,11 +176,36 @@ YuvInput::YuvInput(const std::string& where, InputFile& file, FileKind kind, con
                                   " --help)");
     }
   }
-  if (only420 && layout_->code != YUV420_PLANAR) {
+  if (only420 && (!layout_->chroma420 || layout_->packed)) {
     const std::string found = y4m_ ? "C" + header_.chromaTag : layout_->name;
-    throw ToolError(name(), "is " + found + "; this command takes planar 4:2:0 only");
+    throw ToolError(name(),
+                    "is " + found + "; this command takes 4:2:0 only (yuv420p, nv12, nv21)");
   }
-  const uint64_t frameBytes = FileFrameBytes(*layout_, width_, height_);
+  uint64_t frameBytes = FileFrameBytes(*layout_, width_, height_);
+  uint64_t lumaStride = 0, chromaStride = 0;
+  if (args.Has("stride")) {
+    uint64_t luma = 0, chroma = 0;
+    RowBytes(*layout_, width_, &luma, &chroma);
+    const std::string text = args.Get("stride");
+    const std::vector<int64_t> v = ParseList(
+        where, "stride", text, layout_->packed || text.find(',') == std::string::npos ? 1 : 2, 1,
+        int64_t{1} << 24, layout_->packed ? "BYTES (one plane)" : "Y[,C]");
+    lumaStride = static_cast<uint64_t>(v[0]);
+    // Without C: NV12's pair rows as wide as the luma rows, U and V rows half as wide, as
+    // decoders lay out their planes.
+    chromaStride = v.size() > 1          ? static_cast<uint64_t>(v[1])
+                   : layout_->semiPlanar ? lumaStride
+                                         : (lumaStride + 1) / 2;
+    if (lumaStride < luma || (!layout_->packed && chromaStride < chroma)) {
+      throw UsageError(
+          where, "--stride " + text + " is narrower than a " + SizeText(width_, height_) + " " +
+                     layout_->name + " row (" + std::to_string(luma) +
+                     (layout_->packed ? "" : "," + std::to_string(chroma)) + " bytes)");
+    }
+    const uint64_t chromaRows = layout_->chroma420 ? (uint64_t{height_} + 1) / 2 : height_;
+    frameBytes = lumaStride * height_ +
+                 (layout_->packed ? 0 : (layout_->semiPlanar ? 1 : 2) * chromaStride * chromaRows);
+  }
   const std::string size = SizeText(width_, height_);
   // A regular file must hold whole frames before anything is allocated for one; a stream is
   // taken frame by frame as it comes.
@@ -203,14 +228,16 @@ YuvInput::YuvInput(const std::string& where, InputFile& file, FileKind kind, con
     }
   }
   frameBytes_ = CheckedCount(name(), frameBytes, 1);
-  fileShape_ = shape_ = FileShape(*layout_, width_, height_);
+  lumaStride_ = static_cast<size_t>(lumaStride);
+  chromaStride_ = static_cast<size_t>(chromaStride);
+  fileShape_ = shape_ = FileShape(*layout_, width_, height_, lumaStride_, chromaStride_);
   keepRows_ = height_;
 }
 
 void YuvInput::KeepRows(uint32_t first, uint32_t count) {
   firstRow_ = first;
   keepRows_ = count;
-  shape_ = FileShape(*layout_, width_, count);
+  shape_ = FileShape(*layout_, width_, count, lumaStride_, chromaStride_);
 }
 
 bool YuvInput::Next(std::vector<uint8_t>& frame) {
@@ -329,6 +356,27 @@ bool Rgb565Input::Next(std::vector<uint16_t>& words, PendingRead& pending, bool 
   return true;
 }
 
+int32_t DrawTurned(const yuv565x_image& image, int64_t x, int64_t y, int64_t w, int64_t h,
+                   void* canvas, uint32_t canvasW, uint32_t canvasH, size_t pitch, int64_t atX,
+                   int64_t atY, uint32_t rotation, uint32_t dstFormat,
+                   const yuv565x_color& colour) {
+  const bool quarter = rotation == ROTATE_90 || rotation == ROTATE_270;
+  const int64_t roomW = int64_t{canvasW} - atX, roomH = int64_t{canvasH} - atY;
+  w = std::min({w, int64_t{image.width} - x, quarter ? roomH : roomW}) & ~int64_t{1};
+  h = std::min({h, int64_t{image.height} - y, quarter ? roomW : roomH}) & ~int64_t{1};
+  if (w < 2 || h < 2) return YUV565X_OK;
+  const yuv565x_image window = Window420(image, static_cast<uint32_t>(x), static_cast<uint32_t>(y),
+                                         static_cast<uint32_t>(w), static_cast<uint32_t>(h));
+  yuv565x_image dst{};
+  dst.format = dstFormat;
+  dst.width = static_cast<int32_t>(quarter ? h : w);
+  dst.height = static_cast<int32_t>(quarter ? w : h);
+  dst.plane[0] = static_cast<uint8_t*>(canvas) + static_cast<size_t>(atY) * pitch +
+                 static_cast<size_t>(atX) * 2;
+  dst.stride[0] = static_cast<ptrdiff_t>(pitch);
+  return yuv565x_rotate_convert(&window, &dst, &colour, rotation);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Outputs
 
@@ -352,6 +400,11 @@ void RgbOutput::Write565(const uint16_t* words, uint32_t width, uint32_t height)
       }
     }
   }
+  ++written_;
+}
+
+void RgbOutput::WriteRaw(const void* bytes, size_t size) {
+  file_.Write(bytes, size);
   ++written_;
 }
 

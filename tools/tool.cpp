@@ -23,6 +23,8 @@ namespace {
 
 const OptionSpec kSize{"size", "WxH", "picture size of a raw input (not Y4M or PNG)"};
 const OptionSpec kLayout{"layout", "NAME", "layout of a raw YUV input (default yuv420p)"};
+const OptionSpec kLayout420{"layout", "NAME",
+                            "layout of a raw 4:2:0 input: yuv420p (default), nv12 or nv21"};
 const OptionSpec kFormat{"format", "rgb565|rgb24",
                          "what the library makes (default: rgb24 for .png and .rgb, "
                          "rgb565 for raw output)"};
@@ -31,6 +33,9 @@ const OptionSpec kCoeffs{"coeffs", "SET",
 const OptionSpec kSwap{"swap-bytes", nullptr,
                        "raw RGB565 words are big-endian (high byte first) instead of "
                        "this machine's order"};
+const OptionSpec kSwapOut{"swap-bytes", nullptr,
+                          "raw RGB565 output words high byte first (as SPI panels take them), "
+                          "made so by the library"};
 const OptionSpec kFrame{"frame", "N",
                         "for PNG output: which frame of the input, from 0 "
                         "(default 0)"};
@@ -66,6 +71,20 @@ const OptionSpec kPitch{"pitch", "BYTES",
 const OptionSpec kPanelBackground{"background", "WORD",
                                   "RGB565 word the panel is cleared to before the first frame "
                                   "(default 0, black)"};
+const OptionSpec kMatrix{"matrix", "bt601|bt709",
+                         "the colour matrix (default: bt601 for convert, bt709 for "
+                         "rotate-convert and show)"};
+const OptionSpec kRange{"range", "auto|full|limited",
+                        "the samples' range: full 0..255, or limited (studio) 16..235 luma and "
+                        "16..240 chroma, expanded; auto (default): the Y4M XCOLORRANGE tag, "
+                        "else full"};
+const OptionSpec kStride{"stride", "Y[,C]",
+                         "raw input rows wider than the picture: bytes from one row to the next "
+                         "in the luma (or packed) plane and in the chroma planes (default C: "
+                         "Y / 2, for nv12 and nv21 Y); planes back to back"};
+const OptionSpec kOutPitch{"pitch", "BYTES",
+                           "raw RGB output rows this many bytes apart (padded with zeros), as "
+                           "a framebuffer's line length"};
 const OptionSpec kQuiet{"quiet", nullptr, "no progress line and no summary"};
 const OptionSpec kNoClobber{"no-clobber", nullptr, "refuse an OUTPUT that exists (as ffmpeg -n)",
                             'n'};
@@ -186,6 +205,27 @@ const char* RotationText(uint32_t rotation) {
   return kText[rotation & 3];
 }
 
+// --pitch is for raw RGB output: refuses it for a PNG.
+void CheckPitch(const std::string& where, const Args& args, FileKind kind) {
+  if (args.Has("pitch") && kind == FileKind::kPng) {
+    throw UsageError(where, "--pitch is for raw RGB output; a PNG's rows are its own");
+  }
+}
+
+// The bytes from one output row to the next: --pitch, at least `rowBytes` (and even for
+// RGB565 words), or `rowBytes`.
+size_t PitchOf(const std::string& where, const Args& args, uint64_t rowBytes, bool words) {
+  if (!args.Has("pitch")) return static_cast<size_t>(rowBytes);
+  int64_t pitch = 0;
+  if (!ParseInt(args.Get("pitch"), static_cast<int64_t>(rowBytes), int64_t{1} << 30, &pitch) ||
+      (words && pitch % 2 != 0)) {
+    throw UsageError(where, "--pitch " + args.Get("pitch") + " is not " +
+                                (words ? "an even number of bytes" : "a number of bytes") +
+                                " of at least a row's " + std::to_string(rowBytes));
+  }
+  return static_cast<size_t>(pitch);
+}
+
 // The threads of a command that writes the frames `pick` wants: one for a single frame.
 unsigned PickThreads(const FramePick& pick, unsigned requested, uint64_t frames,
                      uint64_t slotBytes) {
@@ -208,75 +248,85 @@ auto ReadPicked(Input& in, const FramePick& pick, uint64_t& count, Buffer buffer
 
 void RunConvert(const Command& c, const Args& args, Context& ctx) {
   const std::string where = Where(c);
-  const ConvCoeffs coeffs = ParseCoeffs(where, args.Get("coeffs"));
+  const RangeChoice range = ParseRange(where, args);
   const unsigned threads = ThreadsOption(where, args);
   const std::string& outPath = args.positional[1];
   FileKind kind = OutputKind(where, args, outPath,
                              {FileKind::kPng, FileKind::kRawRgb565, FileKind::kRawRgb24},
                              FileKind::kRawRgb565);
-  uint32_t format = kind == FileKind::kRawRgb565 ? RGB565_OUT : RGB24_OUT;
+  bool rgb565 = kind == FileKind::kRawRgb565;
   if (args.Has("format")) {
     const std::string f = args.Get("format");
     if (f != "rgb565" && f != "rgb24") {
       throw UsageError(where, "--format " + f + " is not rgb565 or rgb24");
     }
-    format = f == "rgb565" ? RGB565_OUT : RGB24_OUT;
+    rgb565 = f == "rgb565";
     const FileKind named = KindOfName(outPath);
     if (named == FileKind::kRawRgb565 || named == FileKind::kRawRgb24) {
-      if ((named == FileKind::kRawRgb565) != (format == RGB565_OUT)) {
+      if ((named == FileKind::kRawRgb565) != rgb565) {
         throw UsageError(where, "--format " + f + " does not match the output " + outPath);
       }
     } else if (kind != FileKind::kPng) {
-      kind = format == RGB565_OUT ? FileKind::kRawRgb565 : FileKind::kRawRgb24;
+      kind = rgb565 ? FileKind::kRawRgb565 : FileKind::kRawRgb24;
     }
   }
   CheckSwap(where, args, FileKind::kRawYuv, kind);
+  CheckPitch(where, args, kind);
   CheckInputName(where, args.positional[0], kYuvInputs);
   const FramePick pick(where, args, kind == FileKind::kPng);
   Files files(args);
   YuvInput in(where, files.in, InputKind(files.in, kYuvInputs, FileKind::kRawYuv, where), args,
               false);
   const uint32_t w = in.width(), h = in.height();
-  if (w < 2 || (h < 2 && in.layout().code != YUV422_PLANAR && in.layout().code != YVU422_PLANAR)) {
-    throw ToolError(in.name(), SizeText(w, h) + " " + in.layout().name +
+  const LayoutInfo& layout = in.layout();
+  if (w < 2 || (h < 2 && (layout.chroma420 || layout.packed))) {
+    throw ToolError(in.name(), SizeText(w, h) + " " + layout.name +
                                    " has no whole pixel pair (or row pair) to convert");
   }
-  const FrameShape fileShape = in.shape(), libShape = ConvertShape(in.layout(), w, h);
-  const YUVLayout layout = in.layout().code;
-  const uint64_t pixels = uint64_t{w} * h;
+  std::string colourText;
+  const yuv565x_color colour =
+      ColourOf(where, args, YUV565X_MATRIX_BT601, range, in.header().range, &colourText);
+  // RGB565 words byte-swapped by the library when the file wants them so.
+  const uint32_t dstFormat = !rgb565                  ? YUV565X_RGB24
+                             : args.Has("swap-bytes") ? YUV565X_RGB565_SWAPPED
+                                                      : YUV565X_RGB565;
+  const size_t pitch = PitchOf(where, args, uint64_t{w} * (rgb565 ? 2 : 3), rgb565);
+  const FrameShape fileShape = in.shape();
+  const uint64_t outBytes = uint64_t{pitch} * h;
   struct Slot {
     uint64_t index = 0;
     PendingRead pending;
     std::vector<uint8_t> frame, bytes;
     std::vector<uint16_t> words;
   };
-  RgbOutput output(files.out, kind, args.Has("swap-bytes"));
+  RgbOutput output(files.out, kind, false);
   Progress progress(ctx.interactive && !args.Has("quiet"), c.name, in.frames());
   uint64_t index = 0;
-  const auto allocate = [&](Slot& s) {
-    if (format == RGB565_OUT) {
-      Allocate(s.words, pixels, files.out.name());
-    } else {
-      Allocate(s.bytes, pixels * 3, files.out.name());
-    }
-  };
   RunFrameSlots<Slot>(
-      PickThreads(pick, threads, in.frames(),
-                  fileShape.Bytes() + pixels * (format == RGB565_OUT ? 2 : 3)),
+      PickThreads(pick, threads, in.frames(), fileShape.Bytes() + outBytes),
       ReadPicked(in, pick, index, &Slot::frame),
       [&](Slot& s) {
         in.Complete(s.frame, s.pending);
-        allocate(s);
-        Repack(s.frame.data(), fileShape, s.frame.data(), libShape);
-        const FrameDesc desc = DescOf(s.frame, libShape, w, h);
-        void* dst = format == RGB565_OUT ? static_cast<void*>(s.words.data()) : s.bytes.data();
-        const int32_t rc = gColorConv_YUVtoRGB(&desc, dst, layout, format, &coeffs);
-        if (rc != 0) {
+        yuv565x_image dst{dstFormat, static_cast<int32_t>(w), static_cast<int32_t>(h), {}, {}};
+        dst.stride[0] = static_cast<ptrdiff_t>(pitch);
+        if (rgb565) {
+          Allocate(s.words, outBytes / 2, files.out.name());
+          dst.plane[0] = s.words.data();
+        } else {
+          Allocate(s.bytes, outBytes, files.out.name());
+          dst.plane[0] = s.bytes.data();
+        }
+        const yuv565x_image src = ImageOf(s.frame.data(), fileShape, layout, w, h);
+        const int32_t rc = yuv565x_convert(&src, &dst, &colour);
+        if (rc != YUV565X_OK) {
           throw ToolError(in.name(), "the library refused the frame (" + std::to_string(rc) + ")");
         }
       },
       [&](Slot& s) {
-        if (format == RGB565_OUT) {
+        if (pitch != w * (rgb565 ? 2u : 3u)) {
+          output.WriteRaw(rgb565 ? static_cast<const void*>(s.words.data()) : s.bytes.data(),
+                          outBytes);
+        } else if (rgb565) {
           output.Write565(s.words.data(), w, h);
         } else {
           output.Write24(s.bytes.data(), w, h);
@@ -284,17 +334,20 @@ void RunConvert(const Command& c, const Args& args, Context& ctx) {
         progress.Frame(s.index + 1);
       });
   Finish(ctx, args, files, in.name(), in.read(), output.written(), &pick, progress,
-          SizeText(w, h) + " " + in.layout().name + " to " +
-              (format == RGB565_OUT ? "RGB565 (dithered)" : "RGB24"));
+         SizeText(w, h) + " " + layout.name + " to " + (rgb565 ? "RGB565 (dithered" : "RGB24 (") +
+             (rgb565 ? ", " : "") + colourText + (args.Has("swap-bytes") ? ", bytes swapped" : "") +
+             (args.Has("pitch") ? ", rows of " + std::to_string(pitch) + " bytes" : "") + ")");
 }
 
 void RunRotateConvert(const Command& c, const Args& args, Context& ctx) {
   const std::string where = Where(c);
   const uint32_t rotation = ParseRotation(where, args);
+  const RangeChoice range = ParseRange(where, args);
   const unsigned threads = ThreadsOption(where, args);
   const FileKind kind =
       OutputKind(where, args, args.positional[1], kRgb565Outputs, FileKind::kRawRgb565);
   CheckSwap(where, args, FileKind::kRawYuv, kind);
+  CheckPitch(where, args, kind);
   CheckInputName(where, args.positional[0], kYuvInputs);
   const Rect win = WindowOption(where, args, 2);
   const FramePick pick(where, args, kind == FileKind::kPng);
@@ -316,42 +369,56 @@ void RunRotateConvert(const Command& c, const Args& args, Context& ctx) {
   const uint32_t band =
       static_cast<uint32_t>(win.y + std::min<int64_t>(win.h, int64_t{h} - win.y)) - top;
   in.KeepRows(top, band);
-  const FrameShape fileShape = in.shape(), libShape = LibraryShape420(w, band);
-  const uint64_t canvasPixels = uint64_t{place.canvasW} * place.canvasH;
+  std::string colourText;
+  const yuv565x_color colour =
+      ColourOf(where, args, YUV565X_MATRIX_BT709, range, in.header().range, &colourText);
+  const bool swap = args.Has("swap-bytes");
+  const size_t pitch = PitchOf(where, args, uint64_t{place.canvasW} * 2, true);
+  // The file gets the canvas as it is: the background's bytes swapped with the picture's.
+  const uint16_t background =
+      swap ? static_cast<uint16_t>(place.background << 8 | place.background >> 8)
+           : place.background;
+  const FrameShape fileShape = in.shape();
+  const uint64_t canvasBytes = uint64_t{pitch} * place.canvasH;
   struct Slot {
     uint64_t index = 0;
     PendingRead pending;
     std::vector<uint8_t> frame;
     std::vector<uint16_t> canvas;
   };
-  RgbOutput output(files.out, kind, args.Has("swap-bytes"));
+  RgbOutput output(files.out, kind, false);
   Progress progress(ctx.interactive && !args.Has("quiet"), c.name, in.frames());
   uint64_t index = 0;
   RunFrameSlots<Slot>(
-      PickThreads(pick, threads, in.frames(), fileShape.Bytes() + canvasPixels * 2),
+      PickThreads(pick, threads, in.frames(), fileShape.Bytes() + canvasBytes),
       ReadPicked(in, pick, index, &Slot::frame),
       [&](Slot& s) {
         in.Complete(s.frame, s.pending);
-        s.canvas.clear();
-        Allocate(s.canvas, canvasPixels, files.out.name(), place.background);
-        Repack(s.frame.data(), fileShape, s.frame.data(), libShape);
-        const FrameDesc desc = DescOf(s.frame, libShape, w, band);
-        const int32_t rc = gYUV420toRGB16Rotate(
-            &desc, s.canvas.data(), static_cast<int32_t>(place.canvasW),
-            static_cast<int32_t>(place.canvasH), static_cast<int32_t>(place.atX),
-            static_cast<int32_t>(place.atY), static_cast<int32_t>(win.x),
-            static_cast<int32_t>(win.y - top), static_cast<int32_t>(win.w),
-            static_cast<int32_t>(win.h), rotation);
-        if (rc != 1) {
+        Allocate(s.canvas, canvasBytes / 2, files.out.name());
+        for (uint32_t y = 0; y < place.canvasH; ++y) {
+          uint16_t* row = s.canvas.data() + y * (pitch / 2);
+          std::fill(row, row + place.canvasW, background);
+        }
+        const int32_t rc = DrawTurned(
+            ImageOf(s.frame.data(), fileShape, in.layout(), w, band), win.x, win.y - top, win.w,
+            win.h, s.canvas.data(), place.canvasW, place.canvasH, pitch, place.atX, place.atY,
+            rotation, swap ? YUV565X_RGB565_SWAPPED : YUV565X_RGB565, colour);
+        if (rc != YUV565X_OK) {
           throw ToolError(in.name(), "the library refused the frame (" + std::to_string(rc) + ")");
         }
       },
       [&](Slot& s) {
-        output.Write565(s.canvas.data(), place.canvasW, place.canvasH);
+        if (pitch != size_t{place.canvasW} * 2 || swap) {
+          output.WriteRaw(s.canvas.data(), canvasBytes);
+        } else {
+          output.Write565(s.canvas.data(), place.canvasW, place.canvasH);
+        }
         progress.Frame(s.index + 1);
       });
   Finish(ctx, args, files, in.name(), in.read(), output.written(), &pick, progress,
-          SizeText(place.canvasW, place.canvasH) + " RGB565, window " + RotationText(rotation));
+         SizeText(place.canvasW, place.canvasH) + " RGB565, window " + RotationText(rotation) +
+             ", " + colourText + (swap ? ", bytes swapped" : "") +
+             (args.Has("pitch") ? ", rows of " + std::to_string(pitch) + " bytes" : ""));
 }
 
 void RunRotate(const Command& c, const Args& args, Context& ctx) {
@@ -447,21 +514,27 @@ void RunScale(const Command& c, const Args& args, Context& ctx) {
   const FrameShape fileShape = in.shape();
   const FrameShape srcShape = LibraryShape420(w, h), dstShape = LibraryShape420(dw, dh);
   const bool cropped = args.Has("crop");
+  const LayoutInfo& layout = in.layout();
   struct Slot {
     PendingRead pending;
-    std::vector<uint8_t> frame, scaled;
+    std::vector<uint8_t> frame, planar, scaled;
   };
   Yuv420Output output(files.out, kind == FileKind::kY4m, header);
   Progress progress(ctx.interactive && !args.Has("quiet"), c.name, in.frames());
   RunFrameSlots<Slot>(
-      ConversionThreads(threads, in.frames(), fileShape.Bytes() + dstShape.Bytes()),
+      ConversionThreads(
+          threads, in.frames(),
+          fileShape.Bytes() + (layout.semiPlanar ? srcShape.Bytes() : 0) + dstShape.Bytes()),
       [&](Slot& s) { return in.Next(s.frame, s.pending); },
       [&](Slot& s) {
         in.Complete(s.frame, s.pending);
         // Chroma planes too small to scale stay neutral grey.
         Allocate(s.scaled, dstShape.Bytes(), files.out.name(), uint8_t{128});
-        Repack(s.frame.data(), fileShape, s.frame.data(), srcShape);
-        const FrameDesc src = DescOf(s.frame, srcShape, w, h);
+        // Into the planar rows the scaler reads: in place, or NV12's pairs apart.
+        std::vector<uint8_t>& planar = layout.semiPlanar ? s.planar : s.frame;
+        if (layout.semiPlanar) Allocate(s.planar, srcShape.Bytes(), in.name());
+        ToPlanar420(layout, s.frame.data(), fileShape, planar.data(), srcShape);
+        const FrameDesc src = DescOf(planar, srcShape, w, h);
         const FrameDesc dst = DescOf(s.scaled, dstShape, dw, dh);
         if (cropped) {
           gScaleCroppedFrame(&src, &dst, static_cast<uint32_t>(crop.x),
@@ -476,7 +549,7 @@ void RunScale(const Command& c, const Args& args, Context& ctx) {
         progress.Frame(output.written());
       });
   Finish(ctx, args, files, in.name(), in.read(), output.written(), nullptr, progress,
-          SizeText(w, h) + " to " + SizeText(dw, dh) + " yuv420p");
+         SizeText(w, h) + " " + layout.name + " to " + SizeText(dw, dh) + " yuv420p");
 }
 
 void RunScaleRgb565(const Command& c, const Args& args, Context& ctx) {
@@ -699,8 +772,8 @@ const std::vector<Command>& Commands() {
        "--frame), raw RGB565 words (.rgb565 or any other name) or raw RGB24 bytes (.rgb,\n"
        ".rgb24); raw outputs get every frame back to back. RGB565 output is ordered-dithered; a\n"
        "PNG made from it widens each field by repeating its top bits.\n",
-       {kSize, kLayout, kFormat, kCoeffs, kSwap, kFrame, kRgbContainer, kNoClobber, kThreads,
-        kQuiet},
+       {kSize, kLayout, kStride, kFormat, kCoeffs, kMatrix, kRange, kSwapOut, kOutPitch, kFrame,
+        kRgbContainer, kNoClobber, kThreads, kQuiet},
        2,
        2,
        RunConvert},
@@ -711,8 +784,8 @@ const std::vector<Command>& Commands() {
        "the frame, its size rounded down to even) is converted with the BT.709 full-range\n"
        "factors, turned, and placed with its top-left corner at --at on a canvas filled with\n"
        "--background. OUTPUT is .png (one frame) or raw RGB565.\n",
-       {kSize, kLayout, kRotate, kWindow, kCanvas, kAt, kBackground, kSwap, kFrame, kRgbContainer,
-        kNoClobber, kThreads, kQuiet},
+       {kSize, kLayout420, kStride, kRotate, kWindow, kCanvas, kAt, kBackground, kMatrix, kRange,
+        kSwapOut, kOutPitch, kFrame, kRgbContainer, kNoClobber, kThreads, kQuiet},
        2,
        2,
        RunRotateConvert},
@@ -733,7 +806,7 @@ const std::vector<Command>& Commands() {
        "INPUT is 4:2:0: a C420 Y4M stream or raw yuv420p with --size. Each plane is scaled\n"
        "bilinearly on its own; --crop (in luma samples) picks the part of the source. OUTPUT\n"
        "is a Y4M stream (.y4m, keeping the input's rate and tags) or raw yuv420p.\n",
-       {kSize, kLayout, kTo, kCrop, kYuvContainer, kNoClobber, kThreads, kQuiet},
+       {kSize, kLayout420, kStride, kTo, kCrop, kYuvContainer, kNoClobber, kThreads, kQuiet},
        2,
        2,
        RunScale},
@@ -771,8 +844,8 @@ const std::vector<Command>& Commands() {
        "bytes and written in place, never replaced, so it holds the last frame shown. A frame\n"
        "whose turned size is the panel's fills it exactly as rotate-convert makes that frame.\n"
        "Rows must be 2 * width bytes apart. --loop plays until interrupted (Ctrl-C).\n",
-       {kSize, kLayout, kRotate, kShowAt, kFit, kFps, kLoop, kGeometry, kPitch, kPanelBackground,
-        kQuiet},
+       {kSize, kLayout420, kStride, kRotate, kShowAt, kFit, kFps, kLoop, kGeometry, kPitch,
+        kPanelBackground, kMatrix, kRange, kQuiet},
        2,
        2,
        RunShow},
@@ -782,7 +855,7 @@ const std::vector<Command>& Commands() {
        "Prints the size, layout and number of frames of a Y4M stream, a PNG, or raw frames\n"
        "(with --size, and --layout for YUV), and fails on the same problems the other\n"
        "commands would.\n",
-       {kSize, kInfoLayout},
+       {kSize, kInfoLayout, kStride},
        1,
        1,
        RunInfo},

@@ -140,6 +140,57 @@ TEST_F(Show, PanelFileIsMadeOrLengthenedAndWrittenInPlace) {
   EXPECT_EQ(after.st_ino, before.st_ino);  // the same file, not a replacement
 }
 
+// A panel whose rows are further apart than its width: each row's pixels are what a panel of
+// packed rows gets, the bytes between rows are left as they were.
+TEST_F(Show, PitchWiderThanTheRowKeepsThePadding) {
+  const std::string clip = Clip(10, 6, 2);
+  ASSERT_EQ(Run({"show", clip, Path("packed"), "--geometry", "12x8", "--rotate", "90", "--fps", "0",
+                 "--quiet"}),
+            0)
+      << err_;
+  WriteAll(Path("pitched"), std::string(30 * 8, 'x'));
+  ASSERT_EQ(Run({"show", clip, Path("pitched"), "--geometry", "12x8", "--pitch", "30", "--rotate",
+                 "90", "--fps", "0", "--quiet"}),
+            0)
+      << err_;
+  const std::string packed = ReadAll(Path("packed")), pitched = ReadAll(Path("pitched"));
+  ASSERT_EQ(pitched.size(), 240u);
+  for (size_t r = 0; r < 8; ++r) {
+    EXPECT_EQ(pitched.substr(r * 30, 24), packed.substr(r * 24, 24)) << r;
+    EXPECT_EQ(pitched.substr(r * 30 + 24, 6), "xxxxxx") << r;
+  }
+}
+
+// nv12 and nv21 frames show as the yuv420p frames holding the same samples, scaled or not.
+TEST_F(Show, SemiPlanarShowsAsPlanar) {
+  constexpr uint32_t kW = 10, kH = 6, kCw = 5, kCh = 3;
+  std::mt19937 rng(3);
+  std::string i420(kW * kH + 2 * kCw * kCh, '\0');
+  for (char& b : i420) b = static_cast<char>(rng());
+  std::string nv12 = i420.substr(0, kW * kH), nv21 = nv12;
+  for (size_t k = 0; k < kCw * kCh; ++k) {
+    const char u = i420[kW * kH + k], v = i420[kW * kH + kCw * kCh + k];
+    nv12 += {u, v};
+    nv21 += {v, u};
+  }
+  WriteAll(Path("i.yuv"), i420);
+  WriteAll(Path("12.yuv"), nv12);
+  WriteAll(Path("21.yuv"), nv21);
+  for (const char* fit : {"--quiet", "--fit"}) {
+    std::string expected;
+    for (const auto& [file, layout] : {std::pair<const char*, const char*>{"i.yuv", "yuv420p"},
+                                       {"12.yuv", "nv12"},
+                                       {"21.yuv", "nv21"}}) {
+      ASSERT_EQ(Run({"show", Path(file), Path("panel"), "--size", "10x6", "--layout", layout,
+                     "--geometry", "9x13", "--rotate", "270", "--fps", "0", fit}),
+                0)
+          << err_;
+      if (expected.empty()) expected = ReadAll(Path("panel"));
+      EXPECT_EQ(ReadAll(Path("panel")), expected) << layout << " " << fit;
+    }
+  }
+}
+
 // Frames are drawn at the stream's rate, or --fps: five frames at 40 a second take at least
 // the four intervals between them.
 TEST_F(Show, KeepsTheFrameRate) {
@@ -192,10 +243,6 @@ INSTANTIATE_TEST_SUITE_P(
             "PitchWithoutGeometry", {"@panel", "--pitch", "8"}, 2, "--pitch goes with --geometry"},
         Refusal{"OddPitch", {"@panel", "--geometry", "4x2", "--pitch", "9"}, 2, "--pitch 9"},
         Refusal{"ShortPitch", {"@panel", "--geometry", "4x2", "--pitch", "6"}, 2, "--pitch 6"},
-        Refusal{"WiderPitch",
-                {"@panel", "--geometry", "4x2", "--pitch", "12"},
-                2,
-                "--pitch 12 is not 2 * width (8): another pitch needs the companion library"},
         Refusal{"NotAFramebuffer", {"/dev/null"}, 1, "/dev/null: is not a framebuffer"},
         Refusal{"GeometryForADevice",
                 {"/dev/null", "--geometry", "4x2"},

@@ -785,7 +785,8 @@ TEST_F(Field, StatusLinesGoToStderrAndNamesAreEscaped) {
   Ended e = Tool({"convert", "clip.y4m", "o.rgb565"});
   EXPECT_EQ(e.status, 0);
   EXPECT_EQ(e.out, "");
-  EXPECT_EQ(e.err, "wrote o.rgb565: 3 frames, 8x6 yuv420p to RGB565 (dithered)\n");
+  EXPECT_EQ(e.err,
+            "wrote o.rgb565: 3 frames, 8x6 yuv420p to RGB565 (dithered, BT.601, full range)\n");
   e = Tool({"convert", "a\nb\x1b[31m\\.y4m", "o.rgb565"});
   EXPECT_EQ(e.status, 1);
   EXPECT_EQ(e.err, "yuv565: a\\nb\\x1b[31m\\\\.y4m: cannot open: No such file or directory\n");

@@ -206,7 +206,8 @@ TEST_F(ToolRun, ConvertsEveryFrameOfAnOddSizedStream) {
 }
 
 // The same samples of an odd-width 4:2:2 picture, written in each 4:2:2 layout as FFmpeg lays
-// it out (packed rows of whole 4-byte groups, chroma rounded up), give the same RGB24.
+// it out (packed rows of whole 4-byte groups, chroma rounded up), give the same RGB24; the
+// packed names are the bytes' order in memory, as V4L2's (vyuy422 is V Y0 U Y1).
 TEST_F(ToolRun, EveryRawLayout422ReadsTheSamePicture) {
   constexpr int kW = 5, kH = 2, kCw = 3;
   std::mt19937 rng(7);
@@ -218,7 +219,7 @@ TEST_F(ToolRun, EveryRawLayout422ReadsTheSamePicture) {
       v[r][c] = static_cast<uint8_t>(rng());
     }
   }
-  std::string planar, swapped, yuyv, uyvy, vyuy;
+  std::string planar, swapped, yuyv, uyvy, yvyu, vyuy, vy1uy0;
   for (int r = 0; r < kH; ++r) planar.append(reinterpret_cast<char*>(y[r]), kW);
   swapped = planar;
   for (int r = 0; r < kH; ++r) planar.append(reinterpret_cast<char*>(u[r]), kCw);
@@ -231,14 +232,14 @@ TEST_F(ToolRun, EveryRawLayout422ReadsTheSamePicture) {
       const char cu = static_cast<char>(u[r][k]), cv = static_cast<char>(v[r][k]);
       yuyv += {y0, cu, y1, cv};
       uyvy += {cu, y0, cv, y1};
-      vyuy += {cv, y1, cu, y0};
+      yvyu += {y0, cv, y1, cu};
+      vyuy += {cv, y0, cu, y1};  // V4L2's VYUY
+      vy1uy0 += {cv, y1, cu, y0};
     }
   }
-  const std::pair<const char*, std::string> files[] = {{"yuv422p", planar},
-                                                       {"yvu422p", swapped},
-                                                       {"yuyv422", yuyv},
-                                                       {"uyvy422", uyvy},
-                                                       {"vyuy422", vyuy}};
+  const std::pair<const char*, std::string> files[] = {
+      {"yuv422p", planar}, {"yvu422p", swapped}, {"yuyv422", yuyv}, {"uyvy422", uyvy},
+      {"yvyu422", yvyu},   {"vyuy422", vyuy},    {"vy1uy0", vy1uy0}};
   std::string first;
   for (const auto& [layout, bytes] : files) {
     WriteAll(Path("in.yuv"), bytes);
@@ -402,9 +403,9 @@ TEST_F(ToolRun, RawInputMustHoldWholeFrames) {
   EXPECT_EQ(
       Run({"convert", Path("in.yuv"), Path("out2.rgb"), "--size", "8x8", "--layout", "yuyv422"}),
       1);
-  EXPECT_EQ(Run({"convert", Path("in.yuv"), Path("out3.rgb"), "--size", "8x8", "--layout", "nv12"}),
+  EXPECT_EQ(Run({"convert", Path("in.yuv"), Path("out3.rgb"), "--size", "8x8", "--layout", "nv16"}),
             2);
-  EXPECT_NE(err_.find("unknown layout nv12"), std::string::npos) << err_;
+  EXPECT_NE(err_.find("unknown layout nv16"), std::string::npos) << err_;
   EXPECT_EQ(Files(), (std::vector<std::string>{"in.yuv", "out.rgb"}));
 }
 
