@@ -22,7 +22,7 @@ const std::vector<LayoutInfo>& Layouts() {
        "packed 4:2:2, bytes U Y0 V Y1 for every two pixels"},
       {"vy1uy0", nullptr, VY1UY0_PACKED, true, YUV565X_VY1UY0, true, false, false,
        "packed 4:2:2, bytes V Y1 U Y0 for every two pixels: the right pixel's luma first\n"
-       "                        (our name; before 1.1 the tool called it vyuy422)"},
+       "                        (our name; yuv565 1.0 called it vyuy422)"},
       {"nv12", nullptr, YUV420_PLANAR, false, YUV565X_NV12, false, true, true,
        "semi-planar 4:2:0: Y plane, then one plane of U V pairs"},
       {"nv21", nullptr, YUV420_PLANAR, false, YUV565X_NV21, false, true, true,
@@ -30,8 +30,8 @@ const std::vector<LayoutInfo>& Layouts() {
       {"yvyu422", nullptr, YUYV_PACKED, false, YUV565X_YVYU, true, false, false,
        "packed 4:2:2, bytes Y0 V Y1 U for every two pixels"},
       {"vyuy422", nullptr, YUYV_PACKED, false, YUV565X_VYUY, true, false, false,
-       "packed 4:2:2, bytes V Y0 U Y1 for every two pixels (V4L2's VYUY; before 1.1\n"
-       "                        the tool's vyuy422 was V Y1 U Y0, now vy1uy0)"},
+       "packed 4:2:2, bytes V Y0 U Y1 for every two pixels: V4L2's VYUY (in yuv565\n"
+       "                        1.0 this name meant V Y1 U Y0, now vy1uy0)"},
   };
   return kLayouts;
 }

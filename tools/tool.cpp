@@ -733,8 +733,8 @@ void RunInfo(const Command& c, const Args& args, Context& ctx) {
     report << "  odd size: the tool repacks rows for the library (see yuv565 convert --help)\n";
   }
   if (in.isY4m() && in.header().range == "LIMITED") {
-    report << "  studio range: the factor presets are full range and take luma as it is, so "
-              "black\n  stays at 16 and white at 235 (see docs/formats.md)\n";
+    report << "  studio range: convert, rotate-convert and show expand it (--range auto); the\n"
+              "  eight exports' factor presets alone would keep black at 16 and white at 235\n";
   }
   ctx.out << report.str();
 }
@@ -746,10 +746,11 @@ void RunDemoCommand(const Command&, const Args& args, Context& ctx) {
 const char kRepackNote[] =
     "Files hold rows at their full width with chroma rounded up, as FFmpeg and Y4M do: an odd\n"
     "width has (width + 1) / 2 chroma samples a row (packed rows of 4 * ((width + 1) / 2)\n"
-    "bytes), an odd 4:2:0 height (height + 1) / 2 chroma rows. The library rounds down, and\n"
-    "gColorConv_YUVtoRGB reads luma rows of the width rounded down to even, so the tool\n"
-    "repacks every frame into the rows the library reads (and back, for YUV output). The last\n"
-    "odd column and row of a converted picture repeat their neighbours.\n";
+    "bytes), an odd 4:2:0 height (height + 1) / 2 chroma rows. The libraries round down. The\n"
+    "companion library takes such rows as they lie, with their strides (convert,\n"
+    "rotate-convert, show); for scale and encode the tool repacks every frame into the rows\n"
+    "the eight exports read (and back, for YUV output). The last odd column and row of a\n"
+    "converted picture repeat their neighbours.\n";
 
 std::string LayoutList() {
   std::string text = "Layouts of raw YUV input (--layout):\n";
@@ -768,10 +769,11 @@ const std::vector<Command>& Commands() {
        "INPUT OUTPUT",
        "YUV frames to RGB565 or RGB24 (gColorConv_YUVtoRGB)",
        "INPUT is a Y4M stream (.y4m: C420jpeg, C420mpeg2, C420paldv, C420 or C422, 8-bit,\n"
-       "progressive) or raw frames with --size and --layout. OUTPUT is .png (one frame, see\n"
-       "--frame), raw RGB565 words (.rgb565 or any other name) or raw RGB24 bytes (.rgb,\n"
-       ".rgb24); raw outputs get every frame back to back. RGB565 output is ordered-dithered; a\n"
-       "PNG made from it widens each field by repeating its top bits.\n",
+       "progressive) or raw frames with --size and --layout (rows padded: --stride). OUTPUT is\n"
+       ".png (one frame, see --frame), raw RGB565 words (.rgb565 or any other name) or raw RGB24\n"
+       "bytes (.rgb, .rgb24); raw outputs get every frame back to back (rows padded: --pitch).\n"
+       "Frames go through the companion library (yuv565x_convert). RGB565 output is\n"
+       "ordered-dithered; a PNG made from it widens each field by repeating its top bits.\n",
        {kSize, kLayout, kStride, kFormat, kCoeffs, kMatrix, kRange, kSwapOut, kOutPitch, kFrame,
         kRgbContainer, kNoClobber, kThreads, kQuiet},
        2,
@@ -780,10 +782,12 @@ const std::vector<Command>& Commands() {
       {"rotate-convert",
        "INPUT OUTPUT",
        "a 4:2:0 window to RGB565, turned, on a canvas (gYUV420toRGB16Rotate)",
-       "INPUT is 4:2:0: a C420 Y4M stream or raw yuv420p with --size. The window (clipped to\n"
-       "the frame, its size rounded down to even) is converted with the BT.709 full-range\n"
-       "factors, turned, and placed with its top-left corner at --at on a canvas filled with\n"
-       "--background. OUTPUT is .png (one frame) or raw RGB565.\n",
+       "INPUT is 4:2:0: a C420 Y4M stream or raw yuv420p, nv12 or nv21 with --size. The window\n"
+       "(clipped to the frame, its size rounded down to even) is converted (BT.709 unless\n"
+       "--matrix; the range as --range says), turned, and placed with its top-left corner at\n"
+       "--at on a canvas filled with --background, as gYUV420toRGB16Rotate places it, through\n"
+       "the companion library (yuv565x_rotate_convert). OUTPUT is .png (one frame) or raw\n"
+       "RGB565 (rows padded: --pitch).\n",
        {kSize, kLayout420, kStride, kRotate, kWindow, kCanvas, kAt, kBackground, kMatrix, kRange,
         kSwapOut, kOutPitch, kFrame, kRgbContainer, kNoClobber, kThreads, kQuiet},
        2,
@@ -803,7 +807,8 @@ const std::vector<Command>& Commands() {
       {"scale",
        "INPUT OUTPUT",
        "4:2:0 frames scaled, whole or cropped (gScaleFrame, gScaleCroppedFrame)",
-       "INPUT is 4:2:0: a C420 Y4M stream or raw yuv420p with --size. Each plane is scaled\n"
+       "INPUT is 4:2:0: a C420 Y4M stream or raw yuv420p, nv12 or nv21 with --size (their\n"
+       "chroma pairs separated first). Each plane is scaled\n"
        "bilinearly on its own; --crop (in luma samples) picks the part of the source. OUTPUT\n"
        "is a Y4M stream (.y4m, keeping the input's rate and tags) or raw yuv420p.\n",
        {kSize, kLayout420, kStride, kTo, kCrop, kYuvContainer, kNoClobber, kThreads, kQuiet},
@@ -833,17 +838,19 @@ const std::vector<Command>& Commands() {
       {"show",
        "INPUT FRAMEBUFFER",
        "a 4:2:0 clip played on a framebuffer panel (gYUV420toRGB16Rotate)",
-       "INPUT is 4:2:0: a C420 Y4M stream or raw yuv420p with --size. FRAMEBUFFER is a Linux\n"
+       "INPUT is 4:2:0: a C420 Y4M stream or raw yuv420p, nv12 or nv21 with --size.\n"
+       "FRAMEBUFFER is a Linux\n"
        "framebuffer device (/dev/fb0): its geometry comes from the driver (FBIOGET_VSCREENINFO,\n"
        "FBIOGET_FSCREENINFO), which must state 16 bits per pixel RGB565; its memory is mapped\n"
-       "and each frame drawn into the visible area with the rotating converter (BT.709 full\n"
-       "range, as rotate-convert), at the stream's frame rate. The panel is cleared to\n"
+       "and each frame drawn into the visible area, at the driver's line length, with the\n"
+       "companion library's rotating converter (the colour as rotate-convert's: BT.709 unless\n"
+       "--matrix, --range), at the stream's frame rate. The panel is cleared to\n"
        "--background first; the frame is centred (a frame larger than the panel shows its\n"
        "middle) or placed at --at, or scaled to fit first with --fit. A regular file stands\n"
        "for a panel with --geometry (and --pitch): it is made or lengthened to pitch * height\n"
        "bytes and written in place, never replaced, so it holds the last frame shown. A frame\n"
        "whose turned size is the panel's fills it exactly as rotate-convert makes that frame.\n"
-       "Rows must be 2 * width bytes apart. --loop plays until interrupted (Ctrl-C).\n",
+       "--loop plays until interrupted (Ctrl-C).\n",
        {kSize, kLayout420, kStride, kRotate, kShowAt, kFit, kFps, kLoop, kGeometry, kPitch,
         kPanelBackground, kMatrix, kRange, kQuiet},
        2,
@@ -915,8 +922,13 @@ std::string CommandHelp(const Command& c) {
   }
   if (std::string(c.name) == "convert") {
     s << "\nRaw RGB565 files hold 16-bit words in this machine's byte order (red in bits 15..11)\n"
-         "unless --swap-bytes. --coeffs bt601 is the library's default (full-range BT.601, as\n"
-         "JPEG and most webcams); bt709 is full-range BT.709 (HD video).\n";
+         "unless --swap-bytes. --matrix bt601 (or --coeffs bt601) is the default (BT.601, as\n"
+         "JPEG and most webcams); bt709 is BT.709 (HD video); --coeffs also takes four factors.\n"
+         "--range limited expands studio-range samples (16..235 luma, 16..240 chroma), as\n"
+         "nearly all H.264 and camera video holds them; --range auto takes the Y4M\n"
+         "XCOLORRANGE tag, else full range. Packed layouts are named by their bytes in memory,\n"
+         "as V4L2 names them: vyuy422 is V Y0 U Y1, as V4L2's VYUY; yuv565 1.0's vyuy422 (V Y1\n"
+         "U Y0) is now vy1uy0.\n";
   }
   if (c.maxPositional == 2 && std::string(c.name) != "show") s << "\n" << kPathsNote;
   return s.str();

@@ -17,20 +17,15 @@
 #include "panel.h"
 #include "scratch_folder.h"
 #include "tool.h"
+#include "tool_run.h"
 
 namespace {
 
 using yuv565::testing_tool::ReadAll;
 using yuv565::testing_tool::WriteAll;
 
-class Show : public yuv565::testing_tool::ScratchFolder {
+class Show : public yuv565::testing_tool::ToolFolder {
  protected:
-  int Run(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    const int rc = yuv565::tool::RunTool(args, out, err, false);
-    err_ = err.str();
-    return rc;
-  }
   // A Y4M stream of `frames` random 4:2:0 frames of w x h.
   std::string Clip(uint32_t w, uint32_t h, int frames) {
     std::mt19937 rng(w * 7 + h);
@@ -49,7 +44,6 @@ class Show : public yuv565::testing_tool::ScratchFolder {
     const std::string all = ReadAll(path);
     return all.size() < bytes ? all : all.substr(all.size() - bytes);
   }
-  std::string err_;
 };
 
 struct Placement {

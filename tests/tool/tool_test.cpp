@@ -17,6 +17,7 @@
 
 #include "png_io.h"
 #include "scratch_folder.h"
+#include "tool_run.h"
 #include "y4m.h"
 #include "yuv565.h"
 
@@ -138,16 +139,8 @@ TEST(Y4mFrameLine, AcceptsFrameWithOrWithoutTags) {
 // ---------------------------------------------------------------------------------------------
 // Whole command lines
 
-class ToolRun : public yuv565::testing_tool::ScratchFolder {
+class ToolRun : public yuv565::testing_tool::ToolFolder {
  protected:
-  int Run(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    const int rc = yuv565::tool::RunTool(args, out, err, false);
-    out_ = out.str();
-    err_ = err.str();
-    return rc;
-  }
-
   // A Y4M stream of `frames` random 4:2:0 frames; returns the planes of each frame, as in the
   // file (chroma rounded up).
   std::vector<std::string> MakeY4m(const std::string& name, uint32_t w, uint32_t h, int frames,
@@ -166,8 +159,6 @@ class ToolRun : public yuv565::testing_tool::ScratchFolder {
     WriteAll(Path(name), file);
     return planes;
   }
-
-  std::string out_, err_;
 };
 
 int Clamp(int v) { return std::min(255, std::max(0, v)); }
@@ -582,7 +573,8 @@ TEST_F(ToolRun, HelpAndVersion) {
     EXPECT_EQ(out_.find(std::string("Usage: yuv565 ") + command + " "), 0u) << out_;
   }
   Run({"convert", "--help"});
-  for (const char* layout : {"yuv420p", "yuv422p", "yvu422p", "yuyv422", "uyvy422", "vyuy422"}) {
+  for (const char* layout : {"yuv420p", "yuv422p", "yvu422p", "yuyv422", "uyvy422", "vy1uy0",
+                             "nv12", "nv21", "yvyu422", "vyuy422"}) {
     EXPECT_NE(out_.find(layout), std::string::npos) << layout;
   }
   EXPECT_NE(out_.find("repacks"), std::string::npos);
