@@ -25,11 +25,8 @@
   (YUV565_VERSION_MAJOR * 10000 + YUV565_VERSION_MINOR * 100 + YUV565_VERSION_PATCH)
 
 #if defined(_WIN32)
-#if defined(YUV565_BUILDING)
-#define YUV565_API __declspec(dllexport)
-#else
+/* Windows: the DLL's .def file names its exports, so each DLL exports only its own. */
 #define YUV565_API
-#endif
 #elif defined(__GNUC__)
 #define YUV565_API __attribute__((visibility("default")))
 #else

@@ -123,11 +123,8 @@
   (YUV565X_VERSION_MAJOR * 10000 + YUV565X_VERSION_MINOR * 100 + YUV565X_VERSION_PATCH)
 
 #if defined(_WIN32)
-#if defined(YUV565X_BUILDING)
-#define YUV565X_API __declspec(dllexport)
-#else
+/* Windows: the DLL's .def file names its exports, so each DLL exports only its own. */
 #define YUV565X_API
-#endif
 #elif defined(__GNUC__)
 #define YUV565X_API __attribute__((visibility("default")))
 #else

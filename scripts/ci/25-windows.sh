@@ -55,4 +55,5 @@ build=build/i686-w64-mingw32
 configure_build "$build" --fresh -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/i686-w64-mingw32.cmake \
   -DYUV565_BUILD_TOOLS=OFF -DYUV565_BUILD_TESTS=OFF
 sh tests/abi/pe_dll.sh i686-w64-mingw32-objdump "$build/bin/yuv565.dll"
+sh tests/abi/pe_dll.sh i686-w64-mingw32-objdump "$build/bin/yuv565x.dll" tests/abi/exports_x.txt
 echo "i686-w64-mingw32: $((SECONDS - start)) s"

@@ -83,24 +83,8 @@ constexpr uint8_t VOf(uint32_t high, uint32_t low) {
   return static_cast<uint8_t>((kHighByteSums.entry[high].v + kLowByteSums.entry[low].v) >> 14);
 }
 
-// The sums field by field, as the factors define them: the tables' split changes no sample.
-constexpr int32_t FieldSum(uint16_t p, int32_t r, int32_t g, int32_t b) {
-  return static_cast<int32_t>(RedOf(p)) * r + static_cast<int32_t>(GreenOf(p)) * g +
-         static_cast<int32_t>(BlueOf(p)) * b;
-}
-constexpr bool TablesMatchFields() {
-  for (int32_t p = 0; p < 65536; ++p) {
-    const uint16_t w = static_cast<uint16_t>(p);
-    const uint32_t h = static_cast<uint32_t>(p) >> 8, l = static_cast<uint32_t>(p) & 0xFF;
-    if (YOf(h, l) != ((FieldSum(w, kYFromRFactor, kYFromGFactor, kYFromBFactor) >> 14) + 16) ||
-        UOf(h, l) != ((FieldSum(w, kUFromRFactor, kUFromGFactor, kUFromBFactor) >> 14) + 128) ||
-        VOf(h, l) != ((FieldSum(w, kVFromRFactor, kVFromGFactor, kVFromBFactor) >> 14) + 128)) {
-      return false;
-    }
-  }
-  return true;
-}
-static_assert(TablesMatchFields(), "the byte tables give the field sums");
+// The tables' split changes no sample: the encoder's tests convert every RGB565 word and
+// compare it with the field-by-field model.
 
 }  // namespace yuv565
 

@@ -1,8 +1,8 @@
 // The walk both scalers share, over any sample type: strips of destination columns, each
 // planned once (PlanScaleTaps); rows by Q18 position, the step-back on the crop's last row, the
-// copies of the last column and row. Rows shrunk by two or more take one fused row per output
-// row; otherwise each source row is summed across once per strip and every output row blended
-// down from the two kept strips: the same sums regrouped.
+// copies of the last column and row. Rows shrunk enough (FusedFromStep) take one fused row per
+// output row; otherwise each source row is summed across once per strip and every output row
+// blended down from the two kept strips: the same sums regrouped.
 #ifndef YUV565_SRC_SCALE_SCALE_WALK_H_
 #define YUV565_SRC_SCALE_SCALE_WALK_H_
 
@@ -44,6 +44,15 @@ YUV565_INLINE void DownRow(const ScaleRows& r, uint16_t (*up)[kScaleStrip],
   r.ScaleRGB565Down({up[0], up[1], up[2]}, {down[0], down[1], down[2]}, dst, width, fy);
 }
 
+// The row step (Q18) from which the walk takes one fused row per output row rather than
+// across sums kept for several. From 2 no source row serves two output rows. The scalar rows'
+// fused row costs about what one across pass does, and an output row of a step from 1 needs
+// on average at least one new source row (or, with fy == 0, only one, summed straight into the
+// output): they fuse from 1. The SIMD rows' down pass is the cheaper part; they fuse from 2.
+YUV565_INLINE int64_t FusedFromStep(const ScaleRows& rows) {
+  return rows.stepOutputs == 0 ? int64_t{1} << 18 : int64_t{2} << 18;
+}
+
 template <typename Sample>
 void ScaleSamples(const Sample* src, ptrdiff_t srcStride, Sample* dst, ptrdiff_t dstStride,
                   int32_t srcWidth, int32_t srcHeight, int32_t dstWidth, int32_t dstHeight,
@@ -76,8 +85,8 @@ void ScaleSamples(const Sample* src, ptrdiff_t srcStride, Sample* dst, ptrdiff_t
     PlanScaleTaps(&taps, n, 1 + x0 * ax.step, ax.step, lastColumn, rows.stepOutputs);
     Sample* out = dst + x0;
     int64_t posY = 1;
-    if (ay.step >= (int64_t{2} << 18)) {
-      // Rows shrunk by two or more: no source row serves two output rows; one fused pass each.
+    if (ay.step >= FusedFromStep(rows)) {
+      // Rows shrunk enough that source rows rarely serve two output rows: one fused pass each.
       for (int32_t j = 0; j < dstHeight - 1; ++j, out = RowAfter(out, dstStride)) {
         int32_t fy = 0;
         const Sample* top = sourceRow(rowAt(posY, &fy));

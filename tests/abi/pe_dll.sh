@@ -1,17 +1,17 @@
 #!/bin/sh
 # SPDX-License-Identifier: BSD-3-Clause
-# Usage: pe_dll.sh OBJDUMP DLL
+# Usage: pe_dll.sh OBJDUMP DLL [NAMES]
 # Passes when the Windows DLL is what a host that loads it by name expects: its export table
-# holds exactly the eight functions under their undecorated names (exports.txt: no leading
-# underscore, no @N on i686); it imports nothing but memcpy, memmove and memset from the C
+# holds exactly the functions of NAMES (default exports.txt, the eight) under their undecorated
+# names (no leading underscore, no @N on i686); it imports nothing but memcpy, memmove and memset from the C
 # runtime and IsProcessorFeaturePresent from KERNEL32 (no allocator, no C runtime start-up);
 # it has no writable data or thread-local sections of its own; and its entry point is DllMain
 # returning TRUE at once (mov $1,%eax; ret).
 set -eu
-objdump=$1 dll=$2
+objdump=$1 dll=$2 names=${3:-$(dirname "$0")/exports.txt}
 
 [ -f "$dll" ] || { echo "missing library $dll"; exit 1; }
-EXPECTED=$(cat "$(dirname "$0")/exports.txt")
+EXPECTED=$(cat "$names")
 export EXPECTED
 headers=$("$objdump" -p "$dll")
 status=0
@@ -19,7 +19,7 @@ status=0
 printf '%s\n' "$headers" | awk '
   BEGIN { n = split(ENVIRON["EXPECTED"], names, /[ \n]+/); for (i = 1; i <= n; i++) if (names[i] != "") want[names[i]] = 1 }
   /^\[Ordinal\/Name Pointer\] Table/ { table = 1; next }
-  table && /^\t\[ *[0-9]+\] / { name = $NF; if (name in want) seen[name] = 1; else { print "exported but not one of the eight: " name; bad = 1 }; next }
+  table && /^\t\[ *[0-9]+\] / { name = $NF; if (name in want) seen[name] = 1; else { print "exported but not listed: " name; bad = 1 }; next }
   table && !/^\t/ { table = 0 }
   /DLL Name:/ { dll = tolower($3); next }
   dll != "" && /^\t[0-9a-f]+\t/ {
@@ -30,7 +30,7 @@ printf '%s\n' "$headers" | awk '
   }
   END {
     for (name in want) if (!(name in seen)) { print "not exported: " name; bad = 1 }
-    if (!bad) print "exactly the eight exports; " imports " imports, all memory copies or the CPU feature query"
+    if (!bad) print "exactly the listed exports; " imports " imports, all memory copies or the CPU feature query"
     exit bad
   }' || status=1
 

@@ -95,7 +95,7 @@ struct Rotate::Shape<yuv565::RotateStripFn> : Common {
   static ptrdiff_t LumaStride(int32_t w, const Args& a) { return w + a.extra[0]; }
   static ptrdiff_t ChromaStride(int32_t w, const Args& a, int i) { return w / 2 + a.extra[i]; }
   static Runs Layout(int32_t w, const Args& a) {
-    auto rows = [w](int count, ptrdiff_t stride, int32_t run) {
+    auto rows = [](int count, ptrdiff_t stride, int32_t run) {
       return Run{static_cast<size_t>((count - 1) * stride + run)};
     };
     return {{rows(kBand, LumaStride(w, a), w), rows(kBand / 2, ChromaStride(w, a, 1), w / 2),

@@ -29,27 +29,47 @@ YUV565_INLINE uint8x8_t LookUp16(uint8x16_t table, uint8x8_t index) {
 }
 // (2 * a * b) >> 16 of each signed 16-bit lane, saturated (only -32768 * -32768 would be).
 YUV565_INLINE int16x8_t DoublingMulHiS16(int16x8_t a, int16x8_t b) { return vqdmulhq_s16(a, b); }
-// Each byte minus 128, as a signed 16-bit lane.
-YUV565_INLINE int16x8_t Minus128(uint8x8_t v) {
-  return vreinterpretq_s16_u16(vsubl_u8(v, vdup_n_u8(128)));
+// (a * fa + b * fb) >> kShift of each signed 16-bit lane (arithmetic shift), the sum in 32 bits,
+// the result narrowed to its low 16 bits.
+template <int kShift>
+YUV565_INLINE int16x8_t MulAddShiftNarrowS16(int16x8_t a, int16x8_t fa, int16x8_t b,
+                                             int16x8_t fb) {
+  int32x4_t lo = vmull_s16(vget_low_s16(a), vget_low_s16(fa));
+  lo = vmlal_s16(lo, vget_low_s16(b), vget_low_s16(fb));
+#if defined(__aarch64__)
+  int32x4_t hi = vmull_high_s16(a, fa);
+  hi = vmlal_high_s16(hi, b, fb);
+  return vshrn_high_n_s32(vshrn_n_s32(lo, kShift), hi, kShift);
+#else
+  int32x4_t hi = vmull_s16(vget_high_s16(a), vget_high_s16(fa));
+  hi = vmlal_s16(hi, vget_high_s16(b), vget_high_s16(fb));
+  return vcombine_s16(vshrn_n_s32(lo, kShift), vshrn_n_s32(hi, kShift));
+#endif
 }
-// Luma plus a signed 16-bit term, clamped to 0..255. The widening add wraps like the signed
-// sum, which fits 16 bits.
-YUV565_INLINE uint8x8_t AddClampU8(uint8x8_t y, int16x8_t term) {
-  return vqmovun_s16(vreinterpretq_s16_u16(vaddw_u8(vreinterpretq_u16_s16(term), y)));
+// A signed 16-bit term plus luma, wrapping (the sum must fit 16 bits).
+YUV565_INLINE int16x8_t AddLumaS16(int16x8_t term, uint8x8_t y) {
+  return vreinterpretq_s16_u16(vaddw_u8(vreinterpretq_u16_s16(term), y));
 }
-// RGB565 words of 8 pixels: red in bits 15-11, green 10-5, blue 4-0, each truncated. The red
-// byte goes to the top, then each shift-right-and-insert keeps the bits above it.
-YUV565_INLINE uint16x8_t PackRGB565x8(uint8x8_t r, uint8x8_t g, uint8x8_t b) {
-  uint16x8_t w = vshll_n_u8(r, 8);
-  w = vsriq_n_u16(w, vshll_n_u8(g, 8), 5);
-  return vsriq_n_u16(w, vshll_n_u8(b, 8), 11);
+// RGB565 words of 8 pixels from signed 16-bit channel values: each clamped to 0..255 and
+// truncated, red in bits 15-11, green 10-5, blue 4-0. The saturating shift left by 8 puts the
+// clamped byte in the high byte (a value above 255 becomes 0xffff, whose high bits are those of
+// 255); each shift-right-and-insert keeps the bits above it, and blue overwrites the bits below
+// green's six.
+YUV565_INLINE uint16x8_t PackRGB565ClampS16(int16x8_t r, int16x8_t g, int16x8_t b) {
+  const uint16x8_t w = vsriq_n_u16(vqshluq_n_s16(r, 8), vqshluq_n_s16(g, 8), 5);
+  return vsriq_n_u16(w, vqshluq_n_s16(b, 8), 11);
 }
-// The bytes of even and odd alternating, even[0] first: 16 bytes in order from the 8 even
-// and the 8 odd ones.
-YUV565_INLINE uint8x16_t InterleaveU8(uint8x8_t even, uint8x8_t odd) {
-  const uint8x8x2_t z = vzip_u8(even, odd);
+// 16 bytes in pixel order from the 8 even and the 8 odd signed 16-bit values, each clamped to
+// 0..255: even[0], odd[0], even[1], ...
+YUV565_INLINE uint8x16_t InterleaveClampU8(int16x8_t even, int16x8_t odd) {
+#if defined(__aarch64__)
+  const uint8x16_t e = vcombine_u8(vqmovun_s16(even), vdup_n_u8(0));
+  const uint8x16_t o = vcombine_u8(vqmovun_s16(odd), vdup_n_u8(0));
+  return vzip1q_u8(e, o);
+#else
+  const uint8x8x2_t z = vzip_u8(vqmovun_s16(even), vqmovun_s16(odd));
   return vcombine_u8(z.val[0], z.val[1]);
+#endif
 }
 // The eight 16-bit lanes in reverse order.
 YUV565_INLINE uint16x8_t ReverseWords(uint16x8_t v) {

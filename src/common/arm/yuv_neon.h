@@ -4,12 +4,13 @@
 // the two- and four-way structure loads split a row, so one lane holds one pair and its terms
 // need no spreading.
 //
-// With every factor f in -32768..32767 and d = U - 128 or V - 128 in -128..127, (f * d) >> 14
-// is exactly the doubling high half (2 * (d * 2) * f) >> 16 (d * 2 is far from -32768, so
-// nothing saturates). The green sum uToG * du + vToG * dv is a widening multiply-accumulate
-// into 32 bits (|sum| <= 2^23), narrowed by a shift of 14. Terms lie in -512..512, so luma plus
-// a term plus a dither (0..6) fits 16 bits, and the unsigned saturating narrow to bytes is the
-// clamp.
+// With every factor f in -32768..32767 and d = U - 128 or V - 128 in -128..127 (the byte with
+// its top bit flipped, read as signed), taken doubled, (f * d) >> 14 is exactly the doubling high
+// half (2 * (2 * d) * f) >> 16 (2 * d is far from -32768, so nothing saturates). The green sum
+// uToG * 2du + vToG * 2dv is a widening multiply-accumulate into 32 bits (|sum| <= 2^24),
+// narrowed by a shift of 15. Terms lie in -512..512, so luma plus a term plus a dither (0..6)
+// fits 16 bits; the channels stay in 16 bits until the store clamps them: the saturating
+// narrow to bytes for RGB24, the saturating shift into the high byte for RGB565.
 //
 // Limited range (kLimited) expands luma to Y' = ((Y - 16) * kLimitedLuma + 8192) >> 14 in
 // -19..278: the rounding doubling high half of (Y - 16) * 2 times kLimitedLuma, which is that
@@ -34,14 +35,12 @@ namespace {
 // The factors broadcast. Made once per row; from constant factors the compiler makes
 // constants.
 struct Factors {
-  int16x8_t vToR, uToB;
-  int16x4_t uToG, vToG;
+  int16x8_t vToR, uToB, uToG, vToG;
 };
 template <bool kLimited = false>
 YUV565_INLINE Factors LoadFactors(const ConvCoeffs& c) {
   const int32_t rb = kLimited ? 16384 : 0;
-  return Factors{Set16(c.vToR - rb), Set16(c.uToB - rb), vdup_n_s16(static_cast<int16_t>(c.uToG)),
-                 vdup_n_s16(static_cast<int16_t>(c.vToG))};
+  return Factors{Set16(c.vToR - rb), Set16(c.uToB - rb), Set16(c.uToG), Set16(c.vToG)};
 }
 
 // The terms of 8 chroma pairs, one pair a lane: red and blue added to luma, green subtracted.
@@ -50,52 +49,62 @@ struct Terms {
 };
 template <bool kLimited = false>
 YUV565_INLINE Terms TermsOf(uint8x8_t u, uint8x8_t v, const Factors& f) {
-  const int16x8_t du = Minus128(u);
-  const int16x8_t dv = Minus128(v);
-  const int32x4_t gLo = vmlal_s16(vmull_s16(vget_low_s16(du), f.uToG), vget_low_s16(dv), f.vToG);
-  const int32x4_t gHi = vmlal_s16(vmull_s16(vget_high_s16(du), f.uToG), vget_high_s16(dv), f.vToG);
-  int16x8_t r = DoublingMulHiS16(vshlq_n_s16(dv, 1), f.vToR);
-  int16x8_t b = DoublingMulHiS16(vshlq_n_s16(du, 1), f.uToB);
+  const uint8x8_t flip = vdup_n_u8(0x80);
+  const int16x8_t du2 = vshll_n_s8(vreinterpret_s8_u8(veor_u8(u, flip)), 1);
+  const int16x8_t dv2 = vshll_n_s8(vreinterpret_s8_u8(veor_u8(v, flip)), 1);
+  int16x8_t r = DoublingMulHiS16(dv2, f.vToR);
+  int16x8_t b = DoublingMulHiS16(du2, f.uToB);
   if (kLimited) {
-    r = vaddq_s16(r, dv);
-    b = vaddq_s16(b, du);
+    r = vsraq_n_s16(r, dv2, 1);
+    b = vsraq_n_s16(b, du2, 1);
   }
-  return Terms{r, vcombine_s16(vshrn_n_s32(gLo, 14), vshrn_n_s32(gHi, 14)), b};
+  return Terms{r, MulAddShiftNarrowS16<15>(du2, f.uToG, dv2, f.vToG), b};
 }
 
 // The dither of the left and the right pixel of each pair in a row.
 struct Dither {
   DitherOffset left, right;
 };
-YUV565_INLINE Dither DitherOf(const DitherOffset& left, const DitherOffset& right) {
+constexpr Dither DitherOf(const DitherOffset& left, const DitherOffset& right) {
   return Dither{left, right};
 }
 // RGB24 output has no dither.
-YUV565_INLINE Dither NoDither() { return Dither{{0, 0, 0}, {0, 0, 0}}; }
+constexpr Dither NoDither() { return Dither{{0, 0, 0}, {0, 0, 0}}; }
 
-// 8 pixels as clamped channel bytes.
+// 8 pixels as signed 16-bit channels, luma + term + dither, not yet clamped (-531..792); k of
+// the dither is added to the luma first.
 struct Channels {
-  uint8x8_t r, g, b;
+  int16x8_t r, g, b;
 };
 template <bool kLimited = false>
-YUV565_INLINE Channels PixelsOf(uint8x8_t y, const Terms& t, const DitherOffset& d) {
-  const int16x8_t r = vaddq_s16(t.r, Set16(d.r));
-  const int16x8_t g = vsubq_s16(Set16(d.g), t.g);
-  const int16x8_t b = vaddq_s16(t.b, Set16(d.b));
-  if (!kLimited) return Channels{AddClampU8(y, r), AddClampU8(y, g), AddClampU8(y, b)};
-  const int16x8_t y16 = vreinterpretq_s16_u16(vsubl_u8(y, vdup_n_u8(16)));
-  const int16x8_t luma = vqrdmulhq_s16(vshlq_n_s16(y16, 1), Set16(kLimitedLuma));
-  return Channels{vqmovun_s16(vaddq_s16(luma, r)), vqmovun_s16(vaddq_s16(luma, g)),
-                  vqmovun_s16(vaddq_s16(luma, b))};
+YUV565_INLINE Channels PixelsOf(uint8x8_t y, const Terms& t, const DitherOffset& d,
+                                int32_t k = 0) {
+  const int16x8_t r = vaddq_s16(t.r, Set16(d.r - k));
+  const int16x8_t g = vsubq_s16(Set16(d.g - k), t.g);
+  const int16x8_t b = vaddq_s16(t.b, Set16(d.b - k));
+  if (!kLimited && k == 0) return Channels{AddLumaS16(r, y), AddLumaS16(g, y), AddLumaS16(b, y)};
+  int16x8_t luma;
+  if (!kLimited) {
+    luma = vreinterpretq_s16_u16(vaddl_u8(y, vdup_n_u8(static_cast<uint8_t>(k))));
+  } else {
+    const int16x8_t y16 = vreinterpretq_s16_u16(vsubl_u8(y, vdup_n_u8(16)));
+    luma = vaddq_s16(vqrdmulhq_s16(vshlq_n_s16(y16, 1), Set16(kLimitedLuma)), Set16(k));
+  }
+  return Channels{vaddq_s16(luma, r), vaddq_s16(luma, g), vaddq_s16(luma, b)};
 }
 
 // The 16 pixels of 8 pairs: left pixels (lumas `left`) and right pixels (lumas `right`).
 struct Pairs {
   Channels left, right;
 };
+// The side with the larger red dither takes the difference into its luma first (a side's
+// channels are (luma + k) + (term + dither - k)), so both sides add the same red term; from
+// constant dithers the compiler computes each distinct term + constant once and skips + 0.
 template <bool kLimited = false>
 YUV565_INLINE Pairs PairsOf(uint8x8_t left, uint8x8_t right, const Terms& t, const Dither& d) {
-  return Pairs{PixelsOf<kLimited>(left, t, d.left), PixelsOf<kLimited>(right, t, d.right)};
+  const int32_t lead = d.left.r - d.right.r;
+  return Pairs{PixelsOf<kLimited>(left, t, d.left, lead > 0 ? lead : 0),
+               PixelsOf<kLimited>(right, t, d.right, lead < 0 ? -lead : 0)};
 }
 
 // The RGB565 words of 8 pairs: left pixels in val[0], right pixels in val[1], as vst2q_u16
@@ -103,13 +112,22 @@ YUV565_INLINE Pairs PairsOf(uint8x8_t left, uint8x8_t right, const Terms& t, con
 template <bool kSwap = false>
 YUV565_INLINE uint16x8x2_t PackRGB565Pairs(const Pairs& p) {
   uint16x8x2_t w;
-  w.val[0] = PackRGB565x8(p.left.r, p.left.g, p.left.b);
-  w.val[1] = PackRGB565x8(p.right.r, p.right.g, p.right.b);
+  w.val[0] = PackRGB565ClampS16(p.left.r, p.left.g, p.left.b);
+  w.val[1] = PackRGB565ClampS16(p.right.r, p.right.g, p.right.b);
   if (kSwap) {
     w.val[0] = vreinterpretq_u16_u8(vrev16q_u8(vreinterpretq_u8_u16(w.val[0])));
     w.val[1] = vreinterpretq_u16_u8(vrev16q_u8(vreinterpretq_u8_u16(w.val[1])));
   }
   return w;
+}
+
+// The RGB24 bytes of 8 pairs, one channel a vector in pixel order, as vst3q_u8 stores them.
+YUV565_INLINE uint8x16x3_t PackRGB24Pairs(const Pairs& p) {
+  uint8x16x3_t rgb;
+  rgb.val[0] = InterleaveClampU8(p.left.r, p.right.r);
+  rgb.val[1] = InterleaveClampU8(p.left.g, p.right.g);
+  rgb.val[2] = InterleaveClampU8(p.left.b, p.right.b);
+  return rgb;
 }
 
 }  // namespace

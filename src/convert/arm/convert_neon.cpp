@@ -35,13 +35,7 @@ struct To565T {
 struct To24 {
   using Pixel = uint8_t;
   static constexpr int kUnits = 3;
-  YUV565_INLINE static void Store(uint8_t* d, const Pairs& p) {
-    uint8x16x3_t rgb;
-    rgb.val[0] = InterleaveU8(p.left.r, p.right.r);
-    rgb.val[1] = InterleaveU8(p.left.g, p.right.g);
-    rgb.val[2] = InterleaveU8(p.left.b, p.right.b);
-    vst3q_u8(d, rgb);
-  }
+  YUV565_INLINE static void Store(uint8_t* d, const Pairs& p) { vst3q_u8(d, PackRGB24Pairs(p)); }
 };
 
 // The 8 chroma pairs of the step at pixel x: from two planes, or from 16 bytes of interleaved
@@ -108,8 +102,8 @@ YUV565_INLINE Pairs PackedPairs(const uint8_t* s, const Factors& f, const Dither
 template <const PackedOrder& kOrder, typename Range, typename Out>
 YUV565_INLINE void Packed565(const uint8_t* s0, const uint8_t* s1, uint16_t* d0, uint16_t* d1,
                              int32_t width, const ConvCoeffs& c) {
-  const Dither upper = DitherOf(Dither2x2[0][0], Dither2x2[0][1]);
-  const Dither lower = DitherOf(Dither2x2[1][0], Dither2x2[1][1]);
+  constexpr Dither upper = DitherOf(Dither2x2[0][0], Dither2x2[0][1]);
+  constexpr Dither lower = DitherOf(Dither2x2[1][0], Dither2x2[1][1]);
   const Factors f = LoadFactors<Range::kLimited>(c);
   ForEachStep<kStep>(width, [&](int32_t x, bool) {
     Out::Store(d0 + x, PackedPairs<kOrder, Range>(s0 + 2 * x, f, upper));
