@@ -65,6 +65,11 @@ FileKind KindOfName(const std::string& path) {
   return FileKind::kUnstated;
 }
 
+FileKind InputKindOfName(const std::string& path) {
+  if (EndsWith(path, ".nv12") || EndsWith(path, ".nv21")) return FileKind::kRawYuv;
+  return KindOfName(path);
+}
+
 const char* KindText(FileKind kind) {
   switch (kind) {
     case FileKind::kY4m:
@@ -114,7 +119,7 @@ FileKind OutputKind(const std::string& where, const Args& args, const std::strin
 
 void CheckInputName(const std::string& where, const std::string& path,
                     std::initializer_list<FileKind> accepted) {
-  const FileKind named = KindOfName(path);
+  const FileKind named = InputKindOfName(path);
   if (named == FileKind::kUnstated || In(named, accepted)) return;
   std::string list;
   for (FileKind k : accepted) list += std::string(list.empty() ? "" : " or ") + KindText(k);
@@ -169,7 +174,10 @@ YuvInput::YuvInput(const std::string& where, InputFile& file, FileKind kind, con
       throw UsageError(where, file.path() + " is raw YUV (not Y4M): give its --size WxH");
     }
     ParseSizeOption(where, args, "size", &width_, &height_);
-    const std::string layoutName = args.Get("layout", "yuv420p");
+    // A name that says nv12 or nv21 gives the layout when --layout does not.
+    const std::string layoutName = args.Get("layout", EndsWith(file.path(), ".nv12")   ? "nv12"
+                                                      : EndsWith(file.path(), ".nv21") ? "nv21"
+                                                                                       : "yuv420p");
     layout_ = FindLayout(layoutName);
     if (layout_ == nullptr) {
       throw UsageError(where, "unknown layout " + layoutName + " (see yuv565 " + where.substr(7) +

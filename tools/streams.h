@@ -131,6 +131,9 @@ enum class FileKind { kUnstated, kY4m, kPng, kRawYuv, kRawRgb565, kRawRgb24, kFo
 // picture or video format's extension (kForeign), or nothing (kUnstated: no extension the
 // tool knows, "-", a descriptor name).
 FileKind KindOfName(const std::string& path);
+// What an input's name says: as KindOfName, but .nv12 and .nv21 are raw YUV (of that
+// layout), which the tool reads but never writes.
+FileKind InputKindOfName(const std::string& path);
 // "a Y4M stream", "a PNG", ... for messages.
 const char* KindText(FileKind kind);
 

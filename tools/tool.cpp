@@ -710,7 +710,7 @@ void RunInfo(const Command& c, const Args& args, Context& ctx) {
   }
   YuvInput in(where, file, kind, args, false);
   const uint32_t w = in.width(), h = in.height();
-  if (w < 2 || (h < 2 && in.layout().code != YUV422_PLANAR && in.layout().code != YVU422_PLANAR)) {
+  if (w < 2 || (h < 2 && (in.layout().chroma420 || in.layout().packed))) {
     throw ToolError(in.name(), SizeText(w, h) + " " + in.layout().name +
                                    " has no whole pixel pair (or row pair): no command takes it");
   }
@@ -884,8 +884,9 @@ const char kPathsNote[] =
     "Files:\n"
     "  INPUT   a file, a FIFO, a device, or - for standard input. .y4m and .png name their\n"
     "          kind; any other name is raw frames (give --size) unless its first bytes are a\n"
-    "          Y4M or PNG signature. Pipes are read frame by frame as the frames come; the\n"
-    "          progress line then counts without a total.\n"
+    "          Y4M or PNG signature (.nv12 and .nv21 name the layout of raw frames). Pipes\n"
+    "          are read frame by frame as the frames come; the progress line then counts\n"
+    "          without a total.\n"
     "  OUTPUT  - (or /dev/stdout, /dev/fd/N) is written to that descriptor. Devices, FIFOs\n"
     "          and sockets are written straight through, never replaced. A regular file, new\n"
     "          or existing, is written aside as an unnamed file in its folder, flushed to disk\n"

@@ -113,6 +113,23 @@ TEST_F(Companion, SemiPlanarAndPaddedRowsGiveThePlanarBytes) {
   }
 }
 
+// A name ending in .nv12 or .nv21 gives the layout of an input; the tool writes no such file.
+TEST_F(Companion, NvNamesSayTheInputsLayout) {
+  const Clip420 clip;
+  const std::vector<std::string> convert = {"convert", ".rgb565"};
+  for (const char* layout : {"nv12", "nv21"}) {
+    WriteAll(Path(std::string("cam.") + layout), clip.File(layout));
+    ASSERT_EQ(Run({"convert", Path(std::string("cam.") + layout), Path("o.rgb565"), "--size",
+                   "11x7", "--quiet"}),
+              0)
+        << err_;
+    EXPECT_EQ(ReadAll(Path("o.rgb565")), Output(clip.File("yuv420p"), convert, {})) << layout;
+  }
+  EXPECT_EQ(Run({"scale", Path("cam.nv12"), Path("small.nv12"), "--size", "11x7", "--to", "4x4"}),
+            2);
+  EXPECT_NE(err_.find("named as a format the tool does not handle"), std::string::npos) << err_;
+}
+
 // Packed and planar 4:2:2 rows padded past the picture convert as packed ones.
 TEST_F(Companion, Padded422RowsGiveThePackedBytes) {
   std::mt19937 rng(5);
