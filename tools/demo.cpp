@@ -426,6 +426,7 @@ void RunDemo(const std::string& folder, std::ostream& status) {
               "(full-range BT.601). RGB565 is ordered-dithered: 2&times;2 for 4:2:0 and packed "
               "4:2:2, 1&times;2 for planar 4:2:2; RGB24 is not dithered.");
   for (const LayoutInfo& l : Layouts()) {
+    if (!l.exported) continue;
     sheet.Add565(std::string("convert-") + l.name + "-rgb565.png", bars.w, bars.h,
                  Convert565(barsYuv, l, nullptr), std::string(l.name) + " to RGB565");
     sheet.Add(std::string("convert-") + l.name + "-rgb24.png", bars.w, bars.h,

@@ -35,20 +35,16 @@ sigset_t EndingSignals() {
   return set;
 }
 
-// Blocks the ending signals for its lifetime, so a name and its record change together.
-class SignalsBlocked {
- public:
-  SignalsBlocked() {
-    const sigset_t set = EndingSignals();
-    sigprocmask(SIG_BLOCK, &set, &old_);
-  }
-  ~SignalsBlocked() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
-  SignalsBlocked(const SignalsBlocked&) = delete;
-  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+}  // namespace
 
- private:
-  sigset_t old_;
-};
+SignalsBlocked::SignalsBlocked() {
+  const sigset_t set = EndingSignals();
+  sigprocmask(SIG_BLOCK, &set, &old_);
+}
+
+SignalsBlocked::~SignalsBlocked() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+
+namespace {
 
 void Watch(const std::string& path) {
   if (path.size() >= sizeof gTempPath) return;
@@ -301,6 +297,49 @@ void InputFile::Skip(uint64_t bytes, const std::string& what) {
     begin_ += take;
     offset_ += take;
     bytes -= take;
+  }
+}
+
+void InputFile::Defer(size_t bytes, const std::string& what, PendingRead* pending) {
+  uint64_t available = Remaining();
+  struct stat st {};
+  if (available < bytes && fstat(fd_, &st) == 0 && static_cast<uint64_t>(st.st_size) > size_) {
+    available = static_cast<uint64_t>(st.st_size) -
+                std::min<uint64_t>(offset_, static_cast<uint64_t>(st.st_size));
+  }
+  if (available < bytes) {
+    throw ToolError(name_, what + " is truncated: " + std::to_string(available) + " of " +
+                               std::to_string(bytes) + " bytes");
+  }
+  const size_t head = std::min(bytes, end_ - begin_);
+  pending->head.assign(buffer_.data() + begin_, head);
+  begin_ += head;
+  pending->bytes = bytes;
+  pending->what = what;
+  pending->offset = 0;
+  if (bytes > head) {
+    // The buffer is empty: the descriptor stands where the rest begins.
+    const off_t at = lseek(fd_, static_cast<off_t>(bytes - head), SEEK_CUR);
+    if (at < 0) throw ToolError(name_, "read error: " + SystemError());
+    pending->offset = static_cast<uint64_t>(at) - (bytes - head);
+  }
+  offset_ += bytes;
+}
+
+void InputFile::ReadDeferred(const PendingRead& pending, void* data) const {
+  char* out = static_cast<char*>(data);
+  std::memcpy(out, pending.head.data(), pending.head.size());
+  size_t done = pending.head.size();
+  while (done < pending.bytes) {
+    const ssize_t n = pread(fd_, out + done, pending.bytes - done,
+                            static_cast<off_t>(pending.offset + (done - pending.head.size())));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw ToolError(name_, "read error: " + SystemError());
+    if (n == 0) {
+      throw ToolError(name_, pending.what + " is truncated: " + std::to_string(done) + " of " +
+                                 std::to_string(pending.bytes) + " bytes");
+    }
+    done += static_cast<size_t>(n);
   }
 }
 

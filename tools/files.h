@@ -22,6 +22,7 @@
 #ifndef YUV565_TOOLS_FILES_H_
 #define YUV565_TOOLS_FILES_H_
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <algorithm>
@@ -61,6 +62,15 @@ std::string SystemError();
 // name. `standard` is the descriptor of "-" (0 for an input, 1 for an output).
 int DescriptorName(const std::string& path, int standard);
 
+// The bytes of a regular file taken in their turn but read later, on any thread: what the
+// input's buffer held already, and where the rest lies (InputFile::Defer, ReadDeferred).
+struct PendingRead {
+  std::string head;
+  uint64_t offset = 0;  // of the rest in the file
+  size_t bytes = 0;     // in all; 0 when nothing is pending
+  std::string what;     // for messages, e.g. "frame 3"
+};
+
 // An input opened for reading: a regular file, or a stream (standard input as "-", a FIFO, a
 // device) read as it comes. Every read either fills its buffer or throws naming the input.
 class InputFile {
@@ -88,6 +98,12 @@ class InputFile {
   void Read(void* data, size_t bytes, const std::string& what);
   // Reads and drops exactly `bytes`.
   void Skip(uint64_t bytes, const std::string& what);
+  // A regular file only: takes the next `bytes` as Read would, but leaves reading them to
+  // ReadDeferred; throws as Read does when the file holds fewer.
+  void Defer(size_t bytes, const std::string& what, PendingRead* pending);
+  // Reads what Defer left into `data` (pending.bytes); safe on any thread while this input
+  // is open, alongside its other calls. Throws naming the input when the file has shrunk.
+  void ReadDeferred(const PendingRead& pending, void* data) const;
   // Whether the input has ended (nothing more to read).
   bool AtEnd();
   // Reads a line up to `limit` bytes and its newline, which is not returned. Returns false at
@@ -151,6 +167,19 @@ class OutputFile {
   bool noClobber_ = false;
   bool committed_ = false;
   std::vector<char> buffer_;
+};
+
+// Blocks the signals that end the tool for its lifetime (a signal that comes meanwhile acts
+// at the end), so that what is done in it is done whole.
+class SignalsBlocked {
+ public:
+  SignalsBlocked();
+  ~SignalsBlocked();
+  SignalsBlocked(const SignalsBlocked&) = delete;
+  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+
+ private:
+  sigset_t old_;
 };
 
 // For the program's main(): makes every signal that ends a process remove a named temporary

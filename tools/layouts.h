@@ -22,16 +22,21 @@ namespace yuv565::tool {
 struct LayoutInfo {
   const char* name;   // FFmpeg pixel-format name, or ours where FFmpeg has none
   const char* alias;  // another accepted name, or nullptr
-  YUVLayout code;
+  YUVLayout code;     // gColorConv_YUVtoRGB's code, when `exported`
+  bool exported;      // one of the six layouts of yuv565's converter
+  uint32_t format;    // the companion library's YUV565X_ format code
   bool packed;
   bool chroma420;           // chroma halved down as well as across
+  bool semiPlanar;          // NV12, NV21: Y, then one plane of interleaved chroma pairs
   const char* description;  // for --help
 };
 
-// The six layouts, in the order of the YUVLayout codes.
+// The layouts: first the six of yuv565's converter, in the order of the YUVLayout codes,
+// then those only the companion library yuv565x reads.
 const std::vector<LayoutInfo>& Layouts();
 // The layout called `name` (or its alias); nullptr when there is none.
 const LayoutInfo* FindLayout(const std::string& name);
+// The exported layout of `code`.
 const LayoutInfo& LayoutOf(YUVLayout code);
 
 // Bytes a row and rows of up to three planes; a plane of 0 rows is absent.
@@ -42,8 +47,14 @@ struct FrameShape {
   size_t Bytes() const { return PlaneBytes(0) + PlaneBytes(1) + PlaneBytes(2); }
 };
 
-// A frame as files hold it (raw frames as FFmpeg writes them, Y4M frames).
-FrameShape FileShape(const LayoutInfo& layout, uint32_t width, uint32_t height);
+// Bytes of a row of a frame's planes as FFmpeg writes them: luma (or the packed row), chroma
+// (a plane of U or V samples, or of NV12's pairs; 0 for packed layouts).
+void RowBytes(const LayoutInfo& layout, uint32_t width, uint64_t* luma, uint64_t* chroma);
+
+// A frame as files hold it (raw frames as FFmpeg writes them, Y4M frames); with strides (0
+// for the row bytes), rows that many bytes apart, planes back to back.
+FrameShape FileShape(const LayoutInfo& layout, uint32_t width, uint32_t height,
+                     size_t lumaStride = 0, size_t chromaStride = 0);
 // Bytes of FileShape(...) computed in 64 bits, to check before any size_t arithmetic.
 uint64_t FileFrameBytes(const LayoutInfo& layout, uint32_t width, uint32_t height);
 // The planes gColorConv_YUVtoRGB reads: luma rows of the width rounded down to even.
@@ -51,6 +62,11 @@ FrameShape ConvertShape(const LayoutInfo& layout, uint32_t width, uint32_t heigh
 // Planar 4:2:0 with full-width luma rows and chroma rounded down, the frame of
 // gYUV420toRGB16Rotate, gScaleFrame, gScaleCroppedFrame and gRGB565toYUV420.
 FrameShape LibraryShape420(uint32_t width, uint32_t height);
+
+// Copies a 4:2:0 frame of `layout` (yuv420p, nv12 or nv21) of shape `from` at `src` into the
+// library's planar shape `to` at `dst` (another buffer), separating interleaved chroma.
+void ToPlanar420(const LayoutInfo& layout, const uint8_t* src, const FrameShape& from, uint8_t* dst,
+                 const FrameShape& to);
 
 // Copies a frame of shape `from` at `src` into shape `to` at `dst` (planes back to back).
 // Columns and rows past the source's are copies of its last; a plane with no source samples

@@ -130,6 +130,70 @@ ConvCoeffs ParseCoeffs(const std::string& where, const std::string& text) {
                     static_cast<int32_t>(v[2]), static_cast<int32_t>(v[3])};
 }
 
+uint16_t ParseWordOption(const std::string& where, const Args& args, const std::string& option,
+                         uint16_t fallback) {
+  if (!args.Has(option)) return fallback;
+  int64_t v = 0;
+  if (!ParseInt(args.Get(option), 0, 65535, &v)) {
+    throw UsageError(
+        where, "--" + option + " " + args.Get(option) + " is not an RGB565 word (0 to 0xffff)");
+  }
+  return static_cast<uint16_t>(v);
+}
+
+RangeChoice ParseRange(const std::string& where, const Args& args) {
+  const std::string r = args.Get("range", "auto");
+  if (r == "auto") return RangeChoice::kAuto;
+  if (r == "full") return RangeChoice::kFull;
+  if (r == "limited") return RangeChoice::kLimited;
+  throw UsageError(where, "--range " + r + " is not auto, full or limited");
+}
+
+yuv565x_color ColourOf(const std::string& where, const Args& args, uint32_t defaultMatrix,
+                       RangeChoice range, const std::string& tag, std::string* text) {
+  yuv565x_color c{defaultMatrix, YUV565X_RANGE_FULL, {0, 0, 0, 0}};
+  if (args.Has("matrix") && args.Has("coeffs")) {
+    throw UsageError(where, "--matrix and --coeffs both choose the factors; give one");
+  }
+  if (args.Has("matrix")) {
+    const std::string m = args.Get("matrix");
+    if (m != "bt601" && m != "bt709") {
+      throw UsageError(where, "--matrix " + m + " is not bt601 or bt709");
+    }
+    c.matrix = m == "bt601" ? YUV565X_MATRIX_BT601 : YUV565X_MATRIX_BT709;
+  } else if (args.Has("coeffs")) {
+    const std::string k = args.Get("coeffs");
+    if (k == "bt601" || k == "bt709") {
+      c.matrix = k == "bt601" ? YUV565X_MATRIX_BT601 : YUV565X_MATRIX_BT709;
+    } else {
+      const ConvCoeffs f = ParseCoeffs(where, k);
+      c.matrix = YUV565X_MATRIX_FACTORS;
+      c.factors[0] = f.vToR;
+      c.factors[1] = f.uToG;
+      c.factors[2] = f.vToG;
+      c.factors[3] = f.uToB;
+    }
+  }
+  const bool limited =
+      range == RangeChoice::kLimited || (range == RangeChoice::kAuto && tag == "LIMITED");
+  c.range = limited ? YUV565X_RANGE_LIMITED : YUV565X_RANGE_FULL;
+  if (limited && c.matrix == YUV565X_MATRIX_FACTORS) {
+    for (int32_t f : c.factors) {
+      if (f < -(int32_t{1} << 23) + 1 || f > (int32_t{1} << 23) - 1) {
+        throw UsageError(where, "--coeffs " + args.Get("coeffs") +
+                                    ": in limited range each factor must lie within "
+                                    "-8388607..8388607");
+      }
+    }
+  }
+  *text = (c.matrix == YUV565X_MATRIX_BT601   ? std::string("BT.601")
+           : c.matrix == YUV565X_MATRIX_BT709 ? std::string("BT.709")
+                                              : "factors " + args.Get("coeffs")) +
+          (limited ? ", limited range" : ", full range") +
+          (range == RangeChoice::kAuto && limited ? " (XCOLORRANGE=LIMITED)" : "");
+  return c;
+}
+
 uint32_t ParseRotation(const std::string& where, const Args& args) {
   const std::string r = args.Get("rotate", "0");
   if (r == "0") return ROTATE_0;

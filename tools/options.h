@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "yuv565.h"
+#include "yuv565x.h"
 
 namespace yuv565::tool {
 
@@ -74,6 +75,23 @@ void ParseSizeOption(const std::string& where, const Args& args, const std::stri
 
 // bt601 (also the empty string), bt709, or four integers vToR,uToG,vToG,uToB.
 ConvCoeffs ParseCoeffs(const std::string& where, const std::string& text);
+
+// The value of --`option` as a 16-bit word (e.g. 0xffff), or `fallback` when absent; throws
+// UsageError when it is not one.
+uint16_t ParseWordOption(const std::string& where, const Args& args, const std::string& option,
+                         uint16_t fallback);
+
+// --range auto|full|limited.
+enum class RangeChoice { kAuto, kFull, kLimited };
+RangeChoice ParseRange(const std::string& where, const Args& args);
+
+// The colour of a conversion by the companion library: the matrix of --matrix bt601|bt709
+// (or, where the command has --coeffs, its preset or four factors; not both), else
+// `defaultMatrix`; the range `range`, where kAuto is limited when `tag`, a Y4M XCOLORRANGE
+// value, is LIMITED. Throws UsageError for unknown names and for limited-range factors the
+// library does not take. `text` says what was chosen, e.g. "BT.709, limited range".
+yuv565x_color ColourOf(const std::string& where, const Args& args, uint32_t defaultMatrix,
+                       RangeChoice range, const std::string& tag, std::string* text);
 
 // --rotate 0, 90, 180 or 270 as a RotationCode (ROTATE_0 when absent).
 uint32_t ParseRotation(const std::string& where, const Args& args);

@@ -65,6 +65,11 @@ FileKind KindOfName(const std::string& path) {
   return FileKind::kUnstated;
 }
 
+FileKind InputKindOfName(const std::string& path) {
+  if (EndsWith(path, ".nv12") || EndsWith(path, ".nv21")) return FileKind::kRawYuv;
+  return KindOfName(path);
+}
+
 const char* KindText(FileKind kind) {
   switch (kind) {
     case FileKind::kY4m:
@@ -114,7 +119,7 @@ FileKind OutputKind(const std::string& where, const Args& args, const std::strin
 
 void CheckInputName(const std::string& where, const std::string& path,
                     std::initializer_list<FileKind> accepted) {
-  const FileKind named = KindOfName(path);
+  const FileKind named = InputKindOfName(path);
   if (named == FileKind::kUnstated || In(named, accepted)) return;
   std::string list;
   for (FileKind k : accepted) list += std::string(list.empty() ? "" : " or ") + KindText(k);
@@ -151,8 +156,8 @@ YuvInput::YuvInput(const std::string& where, InputFile& file, FileKind kind, con
                    bool only420)
     : file_(file) {
   if (kind == FileKind::kY4m) {
-    if (args.Has("size") || args.Has("layout")) {
-      throw UsageError(where, "--size and --layout are for raw input; " + file.path() +
+    if (args.Has("size") || args.Has("layout") || args.Has("stride")) {
+      throw UsageError(where, "--size, --layout and --stride are for raw input; " + file.path() +
                                   " is Y4M, which states its own");
     }
     y4m_ = true;
@@ -169,18 +174,46 @@ YuvInput::YuvInput(const std::string& where, InputFile& file, FileKind kind, con
       throw UsageError(where, file.path() + " is raw YUV (not Y4M): give its --size WxH");
     }
     ParseSizeOption(where, args, "size", &width_, &height_);
-    const std::string layoutName = args.Get("layout", "yuv420p");
+    // A name that says nv12 or nv21 gives the layout when --layout does not.
+    const std::string layoutName = args.Get("layout", EndsWith(file.path(), ".nv12")   ? "nv12"
+                                                      : EndsWith(file.path(), ".nv21") ? "nv21"
+                                                                                       : "yuv420p");
     layout_ = FindLayout(layoutName);
     if (layout_ == nullptr) {
       throw UsageError(where, "unknown layout " + layoutName + " (see yuv565 " + where.substr(7) +
                                   " --help)");
     }
   }
-  if (only420 && layout_->code != YUV420_PLANAR) {
+  if (only420 && (!layout_->chroma420 || layout_->packed)) {
     const std::string found = y4m_ ? "C" + header_.chromaTag : layout_->name;
-    throw ToolError(name(), "is " + found + "; this command takes planar 4:2:0 only");
+    throw ToolError(name(),
+                    "is " + found + "; this command takes 4:2:0 only (yuv420p, nv12, nv21)");
   }
-  const uint64_t frameBytes = FileFrameBytes(*layout_, width_, height_);
+  uint64_t frameBytes = FileFrameBytes(*layout_, width_, height_);
+  uint64_t lumaStride = 0, chromaStride = 0;
+  if (args.Has("stride")) {
+    uint64_t luma = 0, chroma = 0;
+    RowBytes(*layout_, width_, &luma, &chroma);
+    const std::string text = args.Get("stride");
+    const std::vector<int64_t> v = ParseList(
+        where, "stride", text, layout_->packed || text.find(',') == std::string::npos ? 1 : 2, 1,
+        int64_t{1} << 24, layout_->packed ? "BYTES (one plane)" : "Y[,C]");
+    lumaStride = static_cast<uint64_t>(v[0]);
+    // Without C: NV12's pair rows as wide as the luma rows, U and V rows half as wide, as
+    // decoders lay out their planes.
+    chromaStride = v.size() > 1          ? static_cast<uint64_t>(v[1])
+                   : layout_->semiPlanar ? lumaStride
+                                         : (lumaStride + 1) / 2;
+    if (lumaStride < luma || (!layout_->packed && chromaStride < chroma)) {
+      throw UsageError(
+          where, "--stride " + text + " is narrower than a " + SizeText(width_, height_) + " " +
+                     layout_->name + " row (" + std::to_string(luma) +
+                     (layout_->packed ? "" : "," + std::to_string(chroma)) + " bytes)");
+    }
+    const uint64_t chromaRows = layout_->chroma420 ? (uint64_t{height_} + 1) / 2 : height_;
+    frameBytes = lumaStride * height_ +
+                 (layout_->packed ? 0 : (layout_->semiPlanar ? 1 : 2) * chromaStride * chromaRows);
+  }
   const std::string size = SizeText(width_, height_);
   // A regular file must hold whole frames before anything is allocated for one; a stream is
   // taken frame by frame as it comes.
@@ -203,18 +236,36 @@ YuvInput::YuvInput(const std::string& where, InputFile& file, FileKind kind, con
     }
   }
   frameBytes_ = CheckedCount(name(), frameBytes, 1);
-  fileShape_ = shape_ = FileShape(*layout_, width_, height_);
+  lumaStride_ = static_cast<size_t>(lumaStride);
+  chromaStride_ = static_cast<size_t>(chromaStride);
+  fileShape_ = shape_ = FileShape(*layout_, width_, height_, lumaStride_, chromaStride_);
   keepRows_ = height_;
 }
 
 void YuvInput::KeepRows(uint32_t first, uint32_t count) {
   firstRow_ = first;
   keepRows_ = count;
-  shape_ = FileShape(*layout_, width_, count);
+  shape_ = FileShape(*layout_, width_, count, lumaStride_, chromaStride_);
 }
 
 bool YuvInput::Next(std::vector<uint8_t>& frame) {
+  PendingRead none;
+  return Next(frame, none, false);
+}
+
+bool YuvInput::Next(std::vector<uint8_t>& frame, PendingRead& pending) {
+  return Next(frame, pending, true);
+}
+
+void YuvInput::Complete(std::vector<uint8_t>& frame, const PendingRead& pending) const {
+  if (pending.bytes == 0) return;
+  Allocate(frame, pending.bytes, name());
+  file_.ReadDeferred(pending, frame.data());
+}
+
+bool YuvInput::Next(std::vector<uint8_t>& frame, PendingRead& pending, bool defer) {
   const std::string what = "frame " + std::to_string(read_);
+  pending.bytes = 0;
   if (y4m_) {
     std::string line;
     if (!file_.ReadLine(&line, kY4mMaxLine, what + " header")) return false;
@@ -223,7 +274,9 @@ bool YuvInput::Next(std::vector<uint8_t>& frame) {
   } else if (file_.AtEnd()) {
     return false;
   }
-  if (keepRows_ == height_) {
+  if (keepRows_ == height_ && defer && file_.regular()) {
+    file_.Defer(frameBytes_, what, &pending);
+  } else if (keepRows_ == height_) {
     if (!file_.ReadItems(frame, frameBytes_, what)) {
       throw ToolError(name(), what + " is truncated: 0 of " + std::to_string(frameBytes_) +
                                   " bytes");
@@ -274,18 +327,62 @@ Rgb565Input::Rgb565Input(const std::string& where, InputFile& file, FileKind kin
   CheckedCount(name(), uint64_t{width_} * height_, 2);
 }
 
-bool Rgb565Input::Next() {
+bool Rgb565Input::Next(std::vector<uint16_t>& words) {
+  PendingRead none;
+  return Next(words, none, false);
+}
+
+bool Rgb565Input::Next(std::vector<uint16_t>& words, PendingRead& pending) {
+  return Next(words, pending, true);
+}
+
+void Rgb565Input::Complete(std::vector<uint16_t>& words, const PendingRead& pending) const {
+  if (pending.bytes == 0) return;
+  Allocate(words, pending.bytes / 2, name());
+  file_.ReadDeferred(pending, words.data());
+  if (swap_) SwapBytes(words.data(), words.size());
+}
+
+bool Rgb565Input::Next(std::vector<uint16_t>& words, PendingRead& pending, bool defer) {
+  pending.bytes = 0;
   if (png_) {
     if (read_ != 0) return false;
     read_ = 1;
+    if (&words != &words_) words.swap(words_);
     return true;
   }
-  if (!file_.ReadItems(words_, size_t{width_} * height_, "picture " + std::to_string(read_))) {
-    return false;
+  const std::string what = "picture " + std::to_string(read_);
+  if (defer && file_.regular()) {
+    if (file_.AtEnd()) return false;
+    file_.Defer(size_t{width_} * height_ * 2, what, &pending);
+    ++read_;
+    return true;
   }
-  if (swap_) SwapBytes(words_.data(), words_.size());
+  if (!file_.ReadItems(words, size_t{width_} * height_, what)) return false;
+  if (swap_) SwapBytes(words.data(), words.size());
   ++read_;
   return true;
+}
+
+int32_t DrawTurned(const yuv565x_image& image, int64_t x, int64_t y, int64_t w, int64_t h,
+                   void* canvas, uint32_t canvasW, uint32_t canvasH, size_t pitch, int64_t atX,
+                   int64_t atY, uint32_t rotation, uint32_t dstFormat,
+                   const yuv565x_color& colour) {
+  const bool quarter = rotation == ROTATE_90 || rotation == ROTATE_270;
+  const int64_t roomW = int64_t{canvasW} - atX, roomH = int64_t{canvasH} - atY;
+  w = std::min({w, int64_t{image.width} - x, quarter ? roomH : roomW}) & ~int64_t{1};
+  h = std::min({h, int64_t{image.height} - y, quarter ? roomW : roomH}) & ~int64_t{1};
+  if (w < 2 || h < 2) return YUV565X_OK;
+  const yuv565x_image window = Window420(image, static_cast<uint32_t>(x), static_cast<uint32_t>(y),
+                                         static_cast<uint32_t>(w), static_cast<uint32_t>(h));
+  yuv565x_image dst{};
+  dst.format = dstFormat;
+  dst.width = static_cast<int32_t>(quarter ? h : w);
+  dst.height = static_cast<int32_t>(quarter ? w : h);
+  dst.plane[0] = static_cast<uint8_t*>(canvas) + static_cast<size_t>(atY) * pitch +
+                 static_cast<size_t>(atX) * 2;
+  dst.stride[0] = static_cast<ptrdiff_t>(pitch);
+  return yuv565x_rotate_convert(&window, &dst, &colour, rotation);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -311,6 +408,11 @@ void RgbOutput::Write565(const uint16_t* words, uint32_t width, uint32_t height)
       }
     }
   }
+  ++written_;
+}
+
+void RgbOutput::WriteRaw(const void* bytes, size_t size) {
+  file_.Write(bytes, size);
   ++written_;
 }
 

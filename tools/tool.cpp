@@ -11,7 +11,9 @@
 #include "files.h"
 #include "layouts.h"
 #include "options.h"
+#include "pipeline.h"
 #include "png_io.h"
+#include "show.h"
 #include "streams.h"
 #include "y4m.h"
 #include "yuv565.h"
@@ -21,6 +23,8 @@ namespace {
 
 const OptionSpec kSize{"size", "WxH", "picture size of a raw input (not Y4M or PNG)"};
 const OptionSpec kLayout{"layout", "NAME", "layout of a raw YUV input (default yuv420p)"};
+const OptionSpec kLayout420{"layout", "NAME",
+                            "layout of a raw 4:2:0 input: yuv420p (default), nv12 or nv21"};
 const OptionSpec kFormat{"format", "rgb565|rgb24",
                          "what the library makes (default: rgb24 for .png and .rgb, "
                          "rgb565 for raw output)"};
@@ -29,6 +33,9 @@ const OptionSpec kCoeffs{"coeffs", "SET",
 const OptionSpec kSwap{"swap-bytes", nullptr,
                        "raw RGB565 words are big-endian (high byte first) instead of "
                        "this machine's order"};
+const OptionSpec kSwapOut{"swap-bytes", nullptr,
+                          "raw RGB565 output words high byte first (as SPI panels take them), "
+                          "made so by the library"};
 const OptionSpec kFrame{"frame", "N",
                         "for PNG output: which frame of the input, from 0 "
                         "(default 0)"};
@@ -44,6 +51,40 @@ const OptionSpec kBackground{"background", "WORD",
                              "(default 0, black)"};
 const OptionSpec kTo{"to", "WxH", "output size (required), at least 2x2"};
 const OptionSpec kCrop{"crop", "X,Y,W,H", "scale only this part of the input"};
+const OptionSpec kThreads{"threads", "N",
+                          "convert N frames at once on N threads (default: this machine's "
+                          "cores; 1: one thread does everything)"};
+const OptionSpec kShowAt{"at", "X,Y",
+                         "where the turned frame's top-left corner goes on the panel "
+                         "(default: centred)"};
+const OptionSpec kFit{"fit", nullptr,
+                      "scale each frame (gScaleFrame) to the largest size of its shape the "
+                      "panel holds, turned"};
+const OptionSpec kFps{"fps", "RATE",
+                      "frames a second, e.g. 25, 29.97 or 30000/1001; 0 draws them as fast as "
+                      "it can (default: the Y4M F tag, else 25)"};
+const OptionSpec kLoop{"loop", nullptr, "play the file again and again, until interrupted"};
+const OptionSpec kGeometry{"geometry", "WxH",
+                           "for a regular FRAMEBUFFER file (a panel dump): its size in pixels"};
+const OptionSpec kPitch{"pitch", "BYTES",
+                        "with --geometry: bytes from one row to the next (default 2 * width)"};
+const OptionSpec kPanelBackground{"background", "WORD",
+                                  "RGB565 word the panel is cleared to before the first frame "
+                                  "(default 0, black)"};
+const OptionSpec kMatrix{"matrix", "bt601|bt709",
+                         "the colour matrix (default: bt601 for convert, bt709 for "
+                         "rotate-convert and show)"};
+const OptionSpec kRange{"range", "auto|full|limited",
+                        "the samples' range: full 0..255, or limited (studio) 16..235 luma and "
+                        "16..240 chroma, expanded; auto (default): the Y4M XCOLORRANGE tag, "
+                        "else full"};
+const OptionSpec kStride{"stride", "Y[,C]",
+                         "raw input rows wider than the picture: bytes from one row to the next "
+                         "in the luma (or packed) plane and in the chroma planes (default C: "
+                         "Y / 2, for nv12 and nv21 Y); planes back to back"};
+const OptionSpec kOutPitch{"pitch", "BYTES",
+                           "raw RGB output rows this many bytes apart (padded with zeros), as "
+                           "a framebuffer's line length"};
 const OptionSpec kQuiet{"quiet", nullptr, "no progress line and no summary"};
 const OptionSpec kNoClobber{"no-clobber", nullptr, "refuse an OUTPUT that exists (as ffmpeg -n)",
                             'n'};
@@ -150,14 +191,7 @@ Placement PlacementOptions(const std::string& where, const Args& args, uint32_t 
                                 " leaves the window no room on the " +
                                 SizeText(p.canvasW, p.canvasH) + " canvas");
   }
-  if (args.Has("background")) {
-    int64_t v = 0;
-    if (!ParseInt(args.Get("background"), 0, 65535, &v)) {
-      throw UsageError(
-          where, "--background " + args.Get("background") + " is not an RGB565 word (0 to 0xffff)");
-    }
-    p.background = static_cast<uint16_t>(v);
-  }
+  p.background = ParseWordOption(where, args, "background", 0);
   return p;
 }
 
@@ -171,82 +205,149 @@ const char* RotationText(uint32_t rotation) {
   return kText[rotation & 3];
 }
 
+// --pitch is for raw RGB output: refuses it for a PNG.
+void CheckPitch(const std::string& where, const Args& args, FileKind kind) {
+  if (args.Has("pitch") && kind == FileKind::kPng) {
+    throw UsageError(where, "--pitch is for raw RGB output; a PNG's rows are its own");
+  }
+}
+
+// The bytes from one output row to the next: --pitch, at least `rowBytes` (and even for
+// RGB565 words), or `rowBytes`.
+size_t PitchOf(const std::string& where, const Args& args, uint64_t rowBytes, bool words) {
+  if (!args.Has("pitch")) return static_cast<size_t>(rowBytes);
+  int64_t pitch = 0;
+  if (!ParseInt(args.Get("pitch"), static_cast<int64_t>(rowBytes), int64_t{1} << 30, &pitch) ||
+      (words && pitch % 2 != 0)) {
+    throw UsageError(where, "--pitch " + args.Get("pitch") + " is not " +
+                                (words ? "an even number of bytes" : "a number of bytes") +
+                                " of at least a row's " + std::to_string(rowBytes));
+  }
+  return static_cast<size_t>(pitch);
+}
+
+// The threads of a command that writes the frames `pick` wants: one for a single frame.
+unsigned PickThreads(const FramePick& pick, unsigned requested, uint64_t frames,
+                     uint64_t slotBytes) {
+  return pick.single() ? 1 : ConversionThreads(requested, frames, slotBytes);
+}
+
+// The read step of such a command: the next frame `pick` wants into the slot's `buffer`
+// (its bytes perhaps left pending), its number into the slot's index.
+template <class Input, class Buffer>
+auto ReadPicked(Input& in, const FramePick& pick, uint64_t& count, Buffer buffer) {
+  return [&in, &pick, &count, buffer](auto& s) {
+    if (!pick.NextWanted(count, [&] { return in.Next(s.*buffer, s.pending); })) return false;
+    s.index = count - 1;
+    return true;
+  };
+}
+
 // ---------------------------------------------------------------------------------------------
 // Commands
 
 void RunConvert(const Command& c, const Args& args, Context& ctx) {
   const std::string where = Where(c);
-  const ConvCoeffs coeffs = ParseCoeffs(where, args.Get("coeffs"));
+  const RangeChoice range = ParseRange(where, args);
+  const unsigned threads = ThreadsOption(where, args);
   const std::string& outPath = args.positional[1];
   FileKind kind = OutputKind(where, args, outPath,
                              {FileKind::kPng, FileKind::kRawRgb565, FileKind::kRawRgb24},
                              FileKind::kRawRgb565);
-  uint32_t format = kind == FileKind::kRawRgb565 ? RGB565_OUT : RGB24_OUT;
+  bool rgb565 = kind == FileKind::kRawRgb565;
   if (args.Has("format")) {
     const std::string f = args.Get("format");
     if (f != "rgb565" && f != "rgb24") {
       throw UsageError(where, "--format " + f + " is not rgb565 or rgb24");
     }
-    format = f == "rgb565" ? RGB565_OUT : RGB24_OUT;
+    rgb565 = f == "rgb565";
     const FileKind named = KindOfName(outPath);
     if (named == FileKind::kRawRgb565 || named == FileKind::kRawRgb24) {
-      if ((named == FileKind::kRawRgb565) != (format == RGB565_OUT)) {
+      if ((named == FileKind::kRawRgb565) != rgb565) {
         throw UsageError(where, "--format " + f + " does not match the output " + outPath);
       }
     } else if (kind != FileKind::kPng) {
-      kind = format == RGB565_OUT ? FileKind::kRawRgb565 : FileKind::kRawRgb24;
+      kind = rgb565 ? FileKind::kRawRgb565 : FileKind::kRawRgb24;
     }
   }
   CheckSwap(where, args, FileKind::kRawYuv, kind);
+  CheckPitch(where, args, kind);
   CheckInputName(where, args.positional[0], kYuvInputs);
   const FramePick pick(where, args, kind == FileKind::kPng);
   Files files(args);
   YuvInput in(where, files.in, InputKind(files.in, kYuvInputs, FileKind::kRawYuv, where), args,
               false);
   const uint32_t w = in.width(), h = in.height();
-  if (w < 2 || (h < 2 && in.layout().code != YUV422_PLANAR && in.layout().code != YVU422_PLANAR)) {
-    throw ToolError(in.name(), SizeText(w, h) + " " + in.layout().name +
+  const LayoutInfo& layout = in.layout();
+  if (w < 2 || (h < 2 && (layout.chroma420 || layout.packed))) {
+    throw ToolError(in.name(), SizeText(w, h) + " " + layout.name +
                                    " has no whole pixel pair (or row pair) to convert");
   }
-  const FrameShape libShape = ConvertShape(in.layout(), w, h);
-  std::vector<uint8_t> frame, bytes;
-  std::vector<uint16_t> words;
-  RgbOutput output(files.out, kind, args.Has("swap-bytes"));
+  std::string colourText;
+  const yuv565x_color colour =
+      ColourOf(where, args, YUV565X_MATRIX_BT601, range, in.header().range, &colourText);
+  // RGB565 words byte-swapped by the library when the file wants them so.
+  const uint32_t dstFormat = !rgb565                  ? YUV565X_RGB24
+                             : args.Has("swap-bytes") ? YUV565X_RGB565_SWAPPED
+                                                      : YUV565X_RGB565;
+  const size_t pitch = PitchOf(where, args, uint64_t{w} * (rgb565 ? 2 : 3), rgb565);
+  const FrameShape fileShape = in.shape();
+  const uint64_t outBytes = uint64_t{pitch} * h;
+  struct Slot {
+    uint64_t index = 0;
+    PendingRead pending;
+    std::vector<uint8_t> frame, bytes;
+    std::vector<uint16_t> words;
+  };
+  RgbOutput output(files.out, kind, false);
   Progress progress(ctx.interactive && !args.Has("quiet"), c.name, in.frames());
   uint64_t index = 0;
-  for (; in.Next(frame); ++index) {
-    if (!pick.Wanted(index)) continue;
-    Repack(frame.data(), in.shape(), frame.data(), libShape);
-    const FrameDesc desc = DescOf(frame, libShape, w, h);
-    if (format == RGB565_OUT) {
-      Allocate(words, uint64_t{w} * h, files.out.name());
-    } else {
-      Allocate(bytes, uint64_t{w} * h * 3, files.out.name());
-    }
-    void* dst = format == RGB565_OUT ? static_cast<void*>(words.data()) : bytes.data();
-    const int32_t rc = gColorConv_YUVtoRGB(&desc, dst, in.layout().code, format, &coeffs);
-    if (rc != 0) {
-      throw ToolError(in.name(), "the library refused the frame (" + std::to_string(rc) + ")");
-    }
-    if (format == RGB565_OUT) {
-      output.Write565(words.data(), w, h);
-    } else {
-      output.Write24(bytes.data(), w, h);
-    }
-    progress.Frame(index + 1);
-    if (pick.Finished(index)) break;
-  }
+  RunFrameSlots<Slot>(
+      PickThreads(pick, threads, in.frames(), fileShape.Bytes() + outBytes),
+      ReadPicked(in, pick, index, &Slot::frame),
+      [&](Slot& s) {
+        in.Complete(s.frame, s.pending);
+        yuv565x_image dst{dstFormat, static_cast<int32_t>(w), static_cast<int32_t>(h), {}, {}};
+        dst.stride[0] = static_cast<ptrdiff_t>(pitch);
+        if (rgb565) {
+          Allocate(s.words, outBytes / 2, files.out.name());
+          dst.plane[0] = s.words.data();
+        } else {
+          Allocate(s.bytes, outBytes, files.out.name());
+          dst.plane[0] = s.bytes.data();
+        }
+        const yuv565x_image src = ImageOf(s.frame.data(), fileShape, layout, w, h);
+        const int32_t rc = yuv565x_convert(&src, &dst, &colour);
+        if (rc != YUV565X_OK) {
+          throw ToolError(in.name(), "the library refused the frame (" + std::to_string(rc) + ")");
+        }
+      },
+      [&](Slot& s) {
+        if (pitch != w * (rgb565 ? 2u : 3u)) {
+          output.WriteRaw(rgb565 ? static_cast<const void*>(s.words.data()) : s.bytes.data(),
+                          outBytes);
+        } else if (rgb565) {
+          output.Write565(s.words.data(), w, h);
+        } else {
+          output.Write24(s.bytes.data(), w, h);
+        }
+        progress.Frame(s.index + 1);
+      });
   Finish(ctx, args, files, in.name(), in.read(), output.written(), &pick, progress,
-          SizeText(w, h) + " " + in.layout().name + " to " +
-              (format == RGB565_OUT ? "RGB565 (dithered)" : "RGB24"));
+         SizeText(w, h) + " " + layout.name + " to " + (rgb565 ? "RGB565 (dithered" : "RGB24 (") +
+             (rgb565 ? ", " : "") + colourText + (args.Has("swap-bytes") ? ", bytes swapped" : "") +
+             (args.Has("pitch") ? ", rows of " + std::to_string(pitch) + " bytes" : "") + ")");
 }
 
 void RunRotateConvert(const Command& c, const Args& args, Context& ctx) {
   const std::string where = Where(c);
   const uint32_t rotation = ParseRotation(where, args);
+  const RangeChoice range = ParseRange(where, args);
+  const unsigned threads = ThreadsOption(where, args);
   const FileKind kind =
       OutputKind(where, args, args.positional[1], kRgb565Outputs, FileKind::kRawRgb565);
   CheckSwap(where, args, FileKind::kRawYuv, kind);
+  CheckPitch(where, args, kind);
   CheckInputName(where, args.positional[0], kYuvInputs);
   const Rect win = WindowOption(where, args, 2);
   const FramePick pick(where, args, kind == FileKind::kPng);
@@ -268,38 +369,62 @@ void RunRotateConvert(const Command& c, const Args& args, Context& ctx) {
   const uint32_t band =
       static_cast<uint32_t>(win.y + std::min<int64_t>(win.h, int64_t{h} - win.y)) - top;
   in.KeepRows(top, band);
-  const FrameShape libShape = LibraryShape420(w, band);
-  std::vector<uint8_t> frame;
-  std::vector<uint16_t> canvas;
-  RgbOutput output(files.out, kind, args.Has("swap-bytes"));
+  std::string colourText;
+  const yuv565x_color colour =
+      ColourOf(where, args, YUV565X_MATRIX_BT709, range, in.header().range, &colourText);
+  const bool swap = args.Has("swap-bytes");
+  const size_t pitch = PitchOf(where, args, uint64_t{place.canvasW} * 2, true);
+  // The file gets the canvas as it is: the background's bytes swapped with the picture's.
+  const uint16_t background =
+      swap ? static_cast<uint16_t>(place.background << 8 | place.background >> 8)
+           : place.background;
+  const FrameShape fileShape = in.shape();
+  const uint64_t canvasBytes = uint64_t{pitch} * place.canvasH;
+  struct Slot {
+    uint64_t index = 0;
+    PendingRead pending;
+    std::vector<uint8_t> frame;
+    std::vector<uint16_t> canvas;
+  };
+  RgbOutput output(files.out, kind, false);
   Progress progress(ctx.interactive && !args.Has("quiet"), c.name, in.frames());
   uint64_t index = 0;
-  for (; in.Next(frame); ++index) {
-    if (!pick.Wanted(index)) continue;
-    Repack(frame.data(), in.shape(), frame.data(), libShape);
-    const FrameDesc desc = DescOf(frame, libShape, w, band);
-    canvas.clear();
-    Allocate(canvas, uint64_t{place.canvasW} * place.canvasH, files.out.name(), place.background);
-    const int32_t rc = gYUV420toRGB16Rotate(
-        &desc, canvas.data(), static_cast<int32_t>(place.canvasW),
-        static_cast<int32_t>(place.canvasH), static_cast<int32_t>(place.atX),
-        static_cast<int32_t>(place.atY), static_cast<int32_t>(win.x),
-        static_cast<int32_t>(win.y - top), static_cast<int32_t>(win.w),
-        static_cast<int32_t>(win.h), rotation);
-    if (rc != 1) {
-      throw ToolError(in.name(), "the library refused the frame (" + std::to_string(rc) + ")");
-    }
-    output.Write565(canvas.data(), place.canvasW, place.canvasH);
-    progress.Frame(index + 1);
-    if (pick.Finished(index)) break;
-  }
+  RunFrameSlots<Slot>(
+      PickThreads(pick, threads, in.frames(), fileShape.Bytes() + canvasBytes),
+      ReadPicked(in, pick, index, &Slot::frame),
+      [&](Slot& s) {
+        in.Complete(s.frame, s.pending);
+        Allocate(s.canvas, canvasBytes / 2, files.out.name());
+        for (uint32_t y = 0; y < place.canvasH; ++y) {
+          uint16_t* row = s.canvas.data() + y * (pitch / 2);
+          std::fill(row, row + place.canvasW, background);
+        }
+        const int32_t rc = DrawTurned(
+            ImageOf(s.frame.data(), fileShape, in.layout(), w, band), win.x, win.y - top, win.w,
+            win.h, s.canvas.data(), place.canvasW, place.canvasH, pitch, place.atX, place.atY,
+            rotation, swap ? YUV565X_RGB565_SWAPPED : YUV565X_RGB565, colour);
+        if (rc != YUV565X_OK) {
+          throw ToolError(in.name(), "the library refused the frame (" + std::to_string(rc) + ")");
+        }
+      },
+      [&](Slot& s) {
+        if (pitch != size_t{place.canvasW} * 2 || swap) {
+          output.WriteRaw(s.canvas.data(), canvasBytes);
+        } else {
+          output.Write565(s.canvas.data(), place.canvasW, place.canvasH);
+        }
+        progress.Frame(s.index + 1);
+      });
   Finish(ctx, args, files, in.name(), in.read(), output.written(), &pick, progress,
-          SizeText(place.canvasW, place.canvasH) + " RGB565, window " + RotationText(rotation));
+         SizeText(place.canvasW, place.canvasH) + " RGB565, window " + RotationText(rotation) +
+             ", " + colourText + (swap ? ", bytes swapped" : "") +
+             (args.Has("pitch") ? ", rows of " + std::to_string(pitch) + " bytes" : ""));
 }
 
 void RunRotate(const Command& c, const Args& args, Context& ctx) {
   const std::string where = Where(c);
   const uint32_t rotation = ParseRotation(where, args);
+  const unsigned threads = ThreadsOption(where, args);
   const FileKind kind =
       OutputKind(where, args, args.positional[1], kRgb565Outputs, FileKind::kRawRgb565);
   CheckInputName(where, args.positional[0], kRgb565Inputs);
@@ -318,27 +443,37 @@ void RunRotate(const Command& c, const Args& args, Context& ctx) {
                                    SizeText(w, h) + " picture");
   }
   const Placement place = PlacementOptions(where, args, rotation, clippedW, clippedH, 1);
-  std::vector<uint16_t> canvas;
+  const uint64_t canvasPixels = uint64_t{place.canvasW} * place.canvasH;
+  struct Slot {
+    uint64_t index = 0;
+    PendingRead pending;
+    std::vector<uint16_t> picture, canvas;
+  };
   RgbOutput output(files.out, kind, args.Has("swap-bytes"));
   Progress progress(ctx.interactive && !args.Has("quiet"), c.name, in.frames());
   uint64_t index = 0;
-  for (; in.Next(); ++index) {
-    if (!pick.Wanted(index)) continue;
-    canvas.clear();
-    Allocate(canvas, uint64_t{place.canvasW} * place.canvasH, files.out.name(), place.background);
-    const int32_t rc = gRotateRGB16(
-        in.words().data(), canvas.data(), static_cast<int32_t>(w), static_cast<int32_t>(h),
-        static_cast<int32_t>(win.x), static_cast<int32_t>(win.y), static_cast<int32_t>(win.w),
-        static_cast<int32_t>(win.h), static_cast<int32_t>(place.atX),
-        static_cast<int32_t>(place.atY), static_cast<int32_t>(place.canvasW),
-        static_cast<int32_t>(place.canvasH), rotation);
-    if (rc != 0) {
-      throw ToolError(in.name(), "the library refused the picture (" + std::to_string(rc) + ")");
-    }
-    output.Write565(canvas.data(), place.canvasW, place.canvasH);
-    progress.Frame(index + 1);
-    if (pick.Finished(index)) break;
-  }
+  RunFrameSlots<Slot>(
+      PickThreads(pick, threads, in.frames(), (uint64_t{w} * h + canvasPixels) * 2),
+      ReadPicked(in, pick, index, &Slot::picture),
+      [&](Slot& s) {
+        in.Complete(s.picture, s.pending);
+        s.canvas.clear();
+        Allocate(s.canvas, canvasPixels, files.out.name(), place.background);
+        const int32_t rc = gRotateRGB16(
+            s.picture.data(), s.canvas.data(), static_cast<int32_t>(w), static_cast<int32_t>(h),
+            static_cast<int32_t>(win.x), static_cast<int32_t>(win.y), static_cast<int32_t>(win.w),
+            static_cast<int32_t>(win.h), static_cast<int32_t>(place.atX),
+            static_cast<int32_t>(place.atY), static_cast<int32_t>(place.canvasW),
+            static_cast<int32_t>(place.canvasH), rotation);
+        if (rc != 0) {
+          throw ToolError(in.name(),
+                          "the library refused the picture (" + std::to_string(rc) + ")");
+        }
+      },
+      [&](Slot& s) {
+        output.Write565(s.canvas.data(), place.canvasW, place.canvasH);
+        progress.Frame(s.index + 1);
+      });
   Finish(ctx, args, files, in.name(), in.read(), output.written(), &pick, progress,
           SizeText(place.canvasW, place.canvasH) + " RGB565, window " + RotationText(rotation));
 }
@@ -351,6 +486,7 @@ void TargetSize(const std::string& where, const Args& args, uint32_t* w, uint32_
 
 void RunScale(const Command& c, const Args& args, Context& ctx) {
   const std::string where = Where(c);
+  const unsigned threads = ThreadsOption(where, args);
   uint32_t dw = 0, dh = 0;
   TargetSize(where, args, &dw, &dh);
   const FileKind kind = OutputKind(where, args, args.positional[1], kYuvOutputs, FileKind::kRawYuv);
@@ -375,32 +511,50 @@ void RunScale(const Command& c, const Args& args, Context& ctx) {
   if (in.isY4m()) header = in.header();
   header.width = dw;
   header.height = dh;
+  const FrameShape fileShape = in.shape();
   const FrameShape srcShape = LibraryShape420(w, h), dstShape = LibraryShape420(dw, dh);
-  std::vector<uint8_t> frame, dstFrame;
+  const bool cropped = args.Has("crop");
+  const LayoutInfo& layout = in.layout();
+  struct Slot {
+    PendingRead pending;
+    std::vector<uint8_t> frame, planar, scaled;
+  };
   Yuv420Output output(files.out, kind == FileKind::kY4m, header);
   Progress progress(ctx.interactive && !args.Has("quiet"), c.name, in.frames());
-  uint64_t index = 0;
-  while (in.Next(frame)) {
-    Repack(frame.data(), in.shape(), frame.data(), srcShape);
-    // Chroma planes too small to scale stay neutral grey.
-    Allocate(dstFrame, dstShape.Bytes(), files.out.name(), uint8_t{128});
-    const FrameDesc src = DescOf(frame, srcShape, w, h);
-    const FrameDesc dst = DescOf(dstFrame, dstShape, dw, dh);
-    if (args.Has("crop")) {
-      gScaleCroppedFrame(&src, &dst, static_cast<uint32_t>(crop.x), static_cast<uint32_t>(crop.y),
-                         static_cast<uint32_t>(crop.w), static_cast<uint32_t>(crop.h));
-    } else {
-      gScaleFrame(&src, &dst);
-    }
-    output.Write(dstFrame);
-    progress.Frame(++index);
-  }
+  RunFrameSlots<Slot>(
+      ConversionThreads(
+          threads, in.frames(),
+          fileShape.Bytes() + (layout.semiPlanar ? srcShape.Bytes() : 0) + dstShape.Bytes()),
+      [&](Slot& s) { return in.Next(s.frame, s.pending); },
+      [&](Slot& s) {
+        in.Complete(s.frame, s.pending);
+        // Chroma planes too small to scale stay neutral grey.
+        Allocate(s.scaled, dstShape.Bytes(), files.out.name(), uint8_t{128});
+        // Into the planar rows the scaler reads: in place, or NV12's pairs apart.
+        std::vector<uint8_t>& planar = layout.semiPlanar ? s.planar : s.frame;
+        if (layout.semiPlanar) Allocate(s.planar, srcShape.Bytes(), in.name());
+        ToPlanar420(layout, s.frame.data(), fileShape, planar.data(), srcShape);
+        const FrameDesc src = DescOf(planar, srcShape, w, h);
+        const FrameDesc dst = DescOf(s.scaled, dstShape, dw, dh);
+        if (cropped) {
+          gScaleCroppedFrame(&src, &dst, static_cast<uint32_t>(crop.x),
+                             static_cast<uint32_t>(crop.y), static_cast<uint32_t>(crop.w),
+                             static_cast<uint32_t>(crop.h));
+        } else {
+          gScaleFrame(&src, &dst);
+        }
+      },
+      [&](Slot& s) {
+        output.Write(s.scaled);
+        progress.Frame(output.written());
+      });
   Finish(ctx, args, files, in.name(), in.read(), output.written(), nullptr, progress,
-          SizeText(w, h) + " to " + SizeText(dw, dh) + " yuv420p");
+         SizeText(w, h) + " " + layout.name + " to " + SizeText(dw, dh) + " yuv420p");
 }
 
 void RunScaleRgb565(const Command& c, const Args& args, Context& ctx) {
   const std::string where = Where(c);
+  const unsigned threads = ThreadsOption(where, args);
   uint32_t dw = 0, dh = 0;
   TargetSize(where, args, &dw, &dh);
   const FileKind kind =
@@ -428,33 +582,44 @@ void RunScaleRgb565(const Command& c, const Args& args, Context& ctx) {
                                    " holds less than 2x2 pixels of the " + SizeText(w, h) +
                                    " picture");
   }
-  std::vector<uint16_t> dst;
+  const bool cropped = args.Has("crop");
+  struct Slot {
+    uint64_t index = 0;
+    PendingRead pending;
+    std::vector<uint16_t> picture, scaled;
+  };
   RgbOutput output(files.out, kind, args.Has("swap-bytes"));
   Progress progress(ctx.interactive && !args.Has("quiet"), c.name, in.frames());
   uint64_t index = 0;
-  for (; in.Next(); ++index) {
-    if (!pick.Wanted(index)) continue;
-    Allocate(dst, uint64_t{dw} * dh, files.out.name());
-    const uint16_t* src = in.words().data();
-    if (args.Has("crop")) {
-      gScaleRGB565CroppedFrame(
-          src, dst.data(), static_cast<int32_t>(w), static_cast<int32_t>(h),
-          static_cast<int32_t>(dw), static_cast<int32_t>(dh), static_cast<int32_t>(crop.x),
-          static_cast<int32_t>(crop.y), static_cast<int32_t>(crop.w), static_cast<int32_t>(crop.h));
-    } else {
-      gScaleRGB565Frame(src, dst.data(), static_cast<int32_t>(w), static_cast<int32_t>(h),
-                        static_cast<int32_t>(dw), static_cast<int32_t>(dh));
-    }
-    output.Write565(dst.data(), dw, dh);
-    progress.Frame(index + 1);
-    if (pick.Finished(index)) break;
-  }
+  RunFrameSlots<Slot>(
+      PickThreads(pick, threads, in.frames(), (uint64_t{w} * h + uint64_t{dw} * dh) * 2),
+      ReadPicked(in, pick, index, &Slot::picture),
+      [&](Slot& s) {
+        in.Complete(s.picture, s.pending);
+        Allocate(s.scaled, uint64_t{dw} * dh, files.out.name());
+        if (cropped) {
+          gScaleRGB565CroppedFrame(s.picture.data(), s.scaled.data(), static_cast<int32_t>(w),
+                                   static_cast<int32_t>(h), static_cast<int32_t>(dw),
+                                   static_cast<int32_t>(dh), static_cast<int32_t>(crop.x),
+                                   static_cast<int32_t>(crop.y), static_cast<int32_t>(crop.w),
+                                   static_cast<int32_t>(crop.h));
+        } else {
+          gScaleRGB565Frame(s.picture.data(), s.scaled.data(), static_cast<int32_t>(w),
+                            static_cast<int32_t>(h), static_cast<int32_t>(dw),
+                            static_cast<int32_t>(dh));
+        }
+      },
+      [&](Slot& s) {
+        output.Write565(s.scaled.data(), dw, dh);
+        progress.Frame(s.index + 1);
+      });
   Finish(ctx, args, files, in.name(), in.read(), output.written(), &pick, progress,
           SizeText(w, h) + " to " + SizeText(dw, dh) + " RGB565");
 }
 
 void RunEncode(const Command& c, const Args& args, Context& ctx) {
   const std::string where = Where(c);
+  const unsigned threads = ThreadsOption(where, args);
   const FileKind kind = OutputKind(where, args, args.positional[1], kYuvOutputs, FileKind::kRawYuv);
   CheckInputName(where, args.positional[0], kRgb565Inputs);
   if (KindOfName(args.positional[0]) == FileKind::kPng) CheckSwap(where, args, FileKind::kPng, kind);
@@ -469,17 +634,26 @@ void RunEncode(const Command& c, const Args& args, Context& ctx) {
   header.chromaTag = "420mpeg2";  // chroma taken at each block's left column
   header.range = "LIMITED";
   const FrameShape shape = LibraryShape420(w, h);
-  std::vector<uint8_t> dst;
+  struct Slot {
+    PendingRead pending;
+    std::vector<uint16_t> picture;
+    std::vector<uint8_t> yuv;
+  };
   Yuv420Output output(files.out, kind == FileKind::kY4m, header);
   Progress progress(ctx.interactive && !args.Has("quiet"), c.name, in.frames());
-  uint64_t index = 0;
-  while (in.Next()) {
-    Allocate(dst, shape.Bytes(), files.out.name());
-    gRGB565toYUV420(in.words().data(), dst.data(), static_cast<int32_t>(w),
-                    static_cast<int32_t>(h));
-    output.Write(dst);
-    progress.Frame(++index);
-  }
+  RunFrameSlots<Slot>(
+      ConversionThreads(threads, in.frames(), uint64_t{w} * h * 2 + shape.Bytes()),
+      [&](Slot& s) { return in.Next(s.picture, s.pending); },
+      [&](Slot& s) {
+        in.Complete(s.picture, s.pending);
+        Allocate(s.yuv, shape.Bytes(), files.out.name());
+        gRGB565toYUV420(s.picture.data(), s.yuv.data(), static_cast<int32_t>(w),
+                        static_cast<int32_t>(h));
+      },
+      [&](Slot& s) {
+        output.Write(s.yuv);
+        progress.Frame(output.written());
+      });
   Finish(ctx, args, files, in.name(), in.read(), output.written(), nullptr, progress,
           SizeText(w, h) + " RGB565 to yuv420p (studio range, BT.709)");
 }
@@ -536,7 +710,7 @@ void RunInfo(const Command& c, const Args& args, Context& ctx) {
   }
   YuvInput in(where, file, kind, args, false);
   const uint32_t w = in.width(), h = in.height();
-  if (w < 2 || (h < 2 && in.layout().code != YUV422_PLANAR && in.layout().code != YVU422_PLANAR)) {
+  if (w < 2 || (h < 2 && (in.layout().chroma420 || in.layout().packed))) {
     throw ToolError(in.name(), SizeText(w, h) + " " + in.layout().name +
                                    " has no whole pixel pair (or row pair): no command takes it");
   }
@@ -559,8 +733,8 @@ void RunInfo(const Command& c, const Args& args, Context& ctx) {
     report << "  odd size: the tool repacks rows for the library (see yuv565 convert --help)\n";
   }
   if (in.isY4m() && in.header().range == "LIMITED") {
-    report << "  studio range: the factor presets are full range and take luma as it is, so "
-              "black\n  stays at 16 and white at 235 (see docs/formats.md)\n";
+    report << "  studio range: convert, rotate-convert and show expand it (--range auto); the\n"
+              "  eight exports' factor presets alone would keep black at 16 and white at 235\n";
   }
   ctx.out << report.str();
 }
@@ -572,10 +746,11 @@ void RunDemoCommand(const Command&, const Args& args, Context& ctx) {
 const char kRepackNote[] =
     "Files hold rows at their full width with chroma rounded up, as FFmpeg and Y4M do: an odd\n"
     "width has (width + 1) / 2 chroma samples a row (packed rows of 4 * ((width + 1) / 2)\n"
-    "bytes), an odd 4:2:0 height (height + 1) / 2 chroma rows. The library rounds down, and\n"
-    "gColorConv_YUVtoRGB reads luma rows of the width rounded down to even, so the tool\n"
-    "repacks every frame into the rows the library reads (and back, for YUV output). The last\n"
-    "odd column and row of a converted picture repeat their neighbours.\n";
+    "bytes), an odd 4:2:0 height (height + 1) / 2 chroma rows. The libraries round down. The\n"
+    "companion library takes such rows as they lie, with their strides (convert,\n"
+    "rotate-convert, show); for scale and encode the tool repacks every frame into the rows\n"
+    "the eight exports read (and back, for YUV output). The last odd column and row of a\n"
+    "converted picture repeat their neighbours.\n";
 
 std::string LayoutList() {
   std::string text = "Layouts of raw YUV input (--layout):\n";
@@ -594,23 +769,27 @@ const std::vector<Command>& Commands() {
        "INPUT OUTPUT",
        "YUV frames to RGB565 or RGB24 (gColorConv_YUVtoRGB)",
        "INPUT is a Y4M stream (.y4m: C420jpeg, C420mpeg2, C420paldv, C420 or C422, 8-bit,\n"
-       "progressive) or raw frames with --size and --layout. OUTPUT is .png (one frame, see\n"
-       "--frame), raw RGB565 words (.rgb565 or any other name) or raw RGB24 bytes (.rgb,\n"
-       ".rgb24); raw outputs get every frame back to back. RGB565 output is ordered-dithered; a\n"
-       "PNG made from it widens each field by repeating its top bits.\n",
-       {kSize, kLayout, kFormat, kCoeffs, kSwap, kFrame, kRgbContainer, kNoClobber, kQuiet},
+       "progressive) or raw frames with --size and --layout (rows padded: --stride). OUTPUT is\n"
+       ".png (one frame, see --frame), raw RGB565 words (.rgb565 or any other name) or raw RGB24\n"
+       "bytes (.rgb, .rgb24); raw outputs get every frame back to back (rows padded: --pitch).\n"
+       "Frames go through the companion library (yuv565x_convert). RGB565 output is\n"
+       "ordered-dithered; a PNG made from it widens each field by repeating its top bits.\n",
+       {kSize, kLayout, kStride, kFormat, kCoeffs, kMatrix, kRange, kSwapOut, kOutPitch, kFrame,
+        kRgbContainer, kNoClobber, kThreads, kQuiet},
        2,
        2,
        RunConvert},
       {"rotate-convert",
        "INPUT OUTPUT",
        "a 4:2:0 window to RGB565, turned, on a canvas (gYUV420toRGB16Rotate)",
-       "INPUT is 4:2:0: a C420 Y4M stream or raw yuv420p with --size. The window (clipped to\n"
-       "the frame, its size rounded down to even) is converted with the BT.709 full-range\n"
-       "factors, turned, and placed with its top-left corner at --at on a canvas filled with\n"
-       "--background. OUTPUT is .png (one frame) or raw RGB565.\n",
-       {kSize, kLayout, kRotate, kWindow, kCanvas, kAt, kBackground, kSwap, kFrame, kRgbContainer,
-        kNoClobber, kQuiet},
+       "INPUT is 4:2:0: a C420 Y4M stream or raw yuv420p, nv12 or nv21 with --size. The window\n"
+       "(clipped to the frame, its size rounded down to even) is converted (BT.709 unless\n"
+       "--matrix; the range as --range says), turned, and placed with its top-left corner at\n"
+       "--at on a canvas filled with --background, as gYUV420toRGB16Rotate places it, through\n"
+       "the companion library (yuv565x_rotate_convert). OUTPUT is .png (one frame) or raw\n"
+       "RGB565 (rows padded: --pitch).\n",
+       {kSize, kLayout420, kStride, kRotate, kWindow, kCanvas, kAt, kBackground, kMatrix, kRange,
+        kSwapOut, kOutPitch, kFrame, kRgbContainer, kNoClobber, kThreads, kQuiet},
        2,
        2,
        RunRotateConvert},
@@ -620,18 +799,19 @@ const std::vector<Command>& Commands() {
        "INPUT is a PNG (cut to RGB565) or raw RGB565 words with --size. The window is clipped\n"
        "to the picture and to the canvas, turned and placed at --at. OUTPUT is .png or raw\n"
        "RGB565.\n",
-       {kSize, kRotate, kWindow, kCanvas, kAt, kBackground, kSwap, kFrame, kRgbContainer, kNoClobber,
-        kQuiet},
+       {kSize, kRotate, kWindow, kCanvas, kAt, kBackground, kSwap, kFrame, kRgbContainer,
+        kNoClobber, kThreads, kQuiet},
        2,
        2,
        RunRotate},
       {"scale",
        "INPUT OUTPUT",
        "4:2:0 frames scaled, whole or cropped (gScaleFrame, gScaleCroppedFrame)",
-       "INPUT is 4:2:0: a C420 Y4M stream or raw yuv420p with --size. Each plane is scaled\n"
+       "INPUT is 4:2:0: a C420 Y4M stream or raw yuv420p, nv12 or nv21 with --size (their\n"
+       "chroma pairs separated first). Each plane is scaled\n"
        "bilinearly on its own; --crop (in luma samples) picks the part of the source. OUTPUT\n"
        "is a Y4M stream (.y4m, keeping the input's rate and tags) or raw yuv420p.\n",
-       {kSize, kLayout, kTo, kCrop, kYuvContainer, kNoClobber, kQuiet},
+       {kSize, kLayout420, kStride, kTo, kCrop, kYuvContainer, kNoClobber, kThreads, kQuiet},
        2,
        2,
        RunScale},
@@ -640,7 +820,7 @@ const std::vector<Command>& Commands() {
        "RGB565 pictures scaled, whole or cropped (gScaleRGB565Frame, gScaleRGB565CroppedFrame)",
        "INPUT is a PNG (cut to RGB565) or raw RGB565 with --size. --crop may start left of or\n"
        "above the picture; it is clipped to it. OUTPUT is .png or raw RGB565.\n",
-       {kSize, kTo, kCrop, kSwap, kFrame, kRgbContainer, kNoClobber, kQuiet},
+       {kSize, kTo, kCrop, kSwap, kFrame, kRgbContainer, kNoClobber, kThreads, kQuiet},
        2,
        2,
        RunScaleRgb565},
@@ -651,17 +831,38 @@ const std::vector<Command>& Commands() {
        "BT.709 luma and takes each 2x2 block's chroma from its top-left pixel. OUTPUT is a Y4M\n"
        "stream (.y4m, tagged C420mpeg2 XCOLORRANGE=LIMITED) or raw yuv420p; chroma of an odd\n"
        "last column or row repeats its neighbour.\n",
-       {kSize, kSwap, kYuvContainer, kNoClobber, kQuiet},
+       {kSize, kSwap, kYuvContainer, kNoClobber, kThreads, kQuiet},
        2,
        2,
        RunEncode},
+      {"show",
+       "INPUT FRAMEBUFFER",
+       "a 4:2:0 clip played on a framebuffer panel (gYUV420toRGB16Rotate)",
+       "INPUT is 4:2:0: a C420 Y4M stream or raw yuv420p, nv12 or nv21 with --size.\n"
+       "FRAMEBUFFER is a Linux\n"
+       "framebuffer device (/dev/fb0): its geometry comes from the driver (FBIOGET_VSCREENINFO,\n"
+       "FBIOGET_FSCREENINFO), which must state 16 bits per pixel RGB565; its memory is mapped\n"
+       "and each frame drawn into the visible area, at the driver's line length, with the\n"
+       "companion library's rotating converter (the colour as rotate-convert's: BT.709 unless\n"
+       "--matrix, --range), at the stream's frame rate. The panel is cleared to\n"
+       "--background first; the frame is centred (a frame larger than the panel shows its\n"
+       "middle) or placed at --at, or scaled to fit first with --fit. A regular file stands\n"
+       "for a panel with --geometry (and --pitch): it is made or lengthened to pitch * height\n"
+       "bytes and written in place, never replaced, so it holds the last frame shown. A frame\n"
+       "whose turned size is the panel's fills it exactly as rotate-convert makes that frame.\n"
+       "--loop plays until interrupted (Ctrl-C).\n",
+       {kSize, kLayout420, kStride, kRotate, kShowAt, kFit, kFps, kLoop, kGeometry, kPitch,
+        kPanelBackground, kMatrix, kRange, kQuiet},
+       2,
+       2,
+       RunShow},
       {"info",
        "INPUT",
        "what a file holds, as the tool reads it",
        "Prints the size, layout and number of frames of a Y4M stream, a PNG, or raw frames\n"
        "(with --size, and --layout for YUV), and fails on the same problems the other\n"
        "commands would.\n",
-       {kSize, kInfoLayout},
+       {kSize, kInfoLayout, kStride},
        1,
        1,
        RunInfo},
@@ -683,8 +884,9 @@ const char kPathsNote[] =
     "Files:\n"
     "  INPUT   a file, a FIFO, a device, or - for standard input. .y4m and .png name their\n"
     "          kind; any other name is raw frames (give --size) unless its first bytes are a\n"
-    "          Y4M or PNG signature. Pipes are read frame by frame as the frames come; the\n"
-    "          progress line then counts without a total.\n"
+    "          Y4M or PNG signature (.nv12 and .nv21 name the layout of raw frames). Pipes\n"
+    "          are read frame by frame as the frames come; the progress line then counts\n"
+    "          without a total.\n"
     "  OUTPUT  - (or /dev/stdout, /dev/fd/N) is written to that descriptor. Devices, FIFOs\n"
     "          and sockets are written straight through, never replaced. A regular file, new\n"
     "          or existing, is written aside as an unnamed file in its folder, flushed to disk\n"
@@ -721,10 +923,15 @@ std::string CommandHelp(const Command& c) {
   }
   if (std::string(c.name) == "convert") {
     s << "\nRaw RGB565 files hold 16-bit words in this machine's byte order (red in bits 15..11)\n"
-         "unless --swap-bytes. --coeffs bt601 is the library's default (full-range BT.601, as\n"
-         "JPEG and most webcams); bt709 is full-range BT.709 (HD video).\n";
+         "unless --swap-bytes. --matrix bt601 (or --coeffs bt601) is the default (BT.601, as\n"
+         "JPEG and most webcams); bt709 is BT.709 (HD video); --coeffs also takes four factors.\n"
+         "--range limited expands studio-range samples (16..235 luma, 16..240 chroma), as\n"
+         "nearly all H.264 and camera video holds them; --range auto takes the Y4M\n"
+         "XCOLORRANGE tag, else full range. Packed layouts are named by their bytes in memory,\n"
+         "as V4L2 names them: vyuy422 is V Y0 U Y1, as V4L2's VYUY; yuv565 1.0's vyuy422 (V Y1\n"
+         "U Y0) is now vy1uy0.\n";
   }
-  if (c.maxPositional == 2) s << "\n" << kPathsNote;
+  if (c.maxPositional == 2 && std::string(c.name) != "show") s << "\n" << kPathsNote;
   return s.str();
 }
 

@@ -591,6 +591,27 @@ INSTANTIATE_TEST_SUITE_P(Mid, EndingSignal,
                            return std::string(sigabbrev_np(p.param));
                          });
 
+// show --loop plays until a signal ends it; the panel file then holds a whole frame of the
+// clip, one that rotate-convert makes.
+TEST_F(Field, ShowLoopsUntilInterruptedAndThePanelHoldsAFrame) {
+  MakeClip();
+  ASSERT_EQ(Tool({"rotate-convert", "clip.y4m", "frames.rgb565", "--quiet"}).status, 0);
+  const std::string frames = ReadAll(Path("frames.rgb565"));
+  Launch l;
+  l.args = {"show", "clip.y4m", "panel", "--geometry", "8x6", "--fps", "200", "--loop"};
+  l.cwd = dir_;
+  Process p(l);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));  // about ten times round
+  p.Signal(SIGINT);
+  const Ended e = p.Wait();
+  EXPECT_EQ(e.signal, SIGINT) << e.err;
+  const std::string panel = ReadAll(Path("panel"));
+  ASSERT_EQ(panel.size(), 96u);
+  bool found = false;
+  for (size_t f = 0; f < 3; ++f) found = found || frames.compare(f * 96, 96, panel) == 0;
+  EXPECT_TRUE(found);
+}
+
 // Where a file system has no O_TMPFILE the output is a named hidden file until complete; the
 // signal handlers remove it.
 TEST_F(Field, NamedTemporaryFileIsRemovedOnSignals) {
@@ -764,7 +785,8 @@ TEST_F(Field, StatusLinesGoToStderrAndNamesAreEscaped) {
   Ended e = Tool({"convert", "clip.y4m", "o.rgb565"});
   EXPECT_EQ(e.status, 0);
   EXPECT_EQ(e.out, "");
-  EXPECT_EQ(e.err, "wrote o.rgb565: 3 frames, 8x6 yuv420p to RGB565 (dithered)\n");
+  EXPECT_EQ(e.err,
+            "wrote o.rgb565: 3 frames, 8x6 yuv420p to RGB565 (dithered, BT.601, full range)\n");
   e = Tool({"convert", "a\nb\x1b[31m\\.y4m", "o.rgb565"});
   EXPECT_EQ(e.status, 1);
   EXPECT_EQ(e.err, "yuv565: a\\nb\\x1b[31m\\\\.y4m: cannot open: No such file or directory\n");

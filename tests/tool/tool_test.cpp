@@ -17,6 +17,7 @@
 
 #include "png_io.h"
 #include "scratch_folder.h"
+#include "tool_run.h"
 #include "y4m.h"
 #include "yuv565.h"
 
@@ -138,16 +139,8 @@ TEST(Y4mFrameLine, AcceptsFrameWithOrWithoutTags) {
 // ---------------------------------------------------------------------------------------------
 // Whole command lines
 
-class ToolRun : public yuv565::testing_tool::ScratchFolder {
+class ToolRun : public yuv565::testing_tool::ToolFolder {
  protected:
-  int Run(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    const int rc = yuv565::tool::RunTool(args, out, err, false);
-    out_ = out.str();
-    err_ = err.str();
-    return rc;
-  }
-
   // A Y4M stream of `frames` random 4:2:0 frames; returns the planes of each frame, as in the
   // file (chroma rounded up).
   std::vector<std::string> MakeY4m(const std::string& name, uint32_t w, uint32_t h, int frames,
@@ -166,8 +159,6 @@ class ToolRun : public yuv565::testing_tool::ScratchFolder {
     WriteAll(Path(name), file);
     return planes;
   }
-
-  std::string out_, err_;
 };
 
 int Clamp(int v) { return std::min(255, std::max(0, v)); }
@@ -206,7 +197,8 @@ TEST_F(ToolRun, ConvertsEveryFrameOfAnOddSizedStream) {
 }
 
 // The same samples of an odd-width 4:2:2 picture, written in each 4:2:2 layout as FFmpeg lays
-// it out (packed rows of whole 4-byte groups, chroma rounded up), give the same RGB24.
+// it out (packed rows of whole 4-byte groups, chroma rounded up), give the same RGB24; the
+// packed names are the bytes' order in memory, as V4L2's (vyuy422 is V Y0 U Y1).
 TEST_F(ToolRun, EveryRawLayout422ReadsTheSamePicture) {
   constexpr int kW = 5, kH = 2, kCw = 3;
   std::mt19937 rng(7);
@@ -218,7 +210,7 @@ TEST_F(ToolRun, EveryRawLayout422ReadsTheSamePicture) {
       v[r][c] = static_cast<uint8_t>(rng());
     }
   }
-  std::string planar, swapped, yuyv, uyvy, vyuy;
+  std::string planar, swapped, yuyv, uyvy, yvyu, vyuy, vy1uy0;
   for (int r = 0; r < kH; ++r) planar.append(reinterpret_cast<char*>(y[r]), kW);
   swapped = planar;
   for (int r = 0; r < kH; ++r) planar.append(reinterpret_cast<char*>(u[r]), kCw);
@@ -231,14 +223,14 @@ TEST_F(ToolRun, EveryRawLayout422ReadsTheSamePicture) {
       const char cu = static_cast<char>(u[r][k]), cv = static_cast<char>(v[r][k]);
       yuyv += {y0, cu, y1, cv};
       uyvy += {cu, y0, cv, y1};
-      vyuy += {cv, y1, cu, y0};
+      yvyu += {y0, cv, y1, cu};
+      vyuy += {cv, y0, cu, y1};  // V4L2's VYUY
+      vy1uy0 += {cv, y1, cu, y0};
     }
   }
-  const std::pair<const char*, std::string> files[] = {{"yuv422p", planar},
-                                                       {"yvu422p", swapped},
-                                                       {"yuyv422", yuyv},
-                                                       {"uyvy422", uyvy},
-                                                       {"vyuy422", vyuy}};
+  const std::pair<const char*, std::string> files[] = {
+      {"yuv422p", planar}, {"yvu422p", swapped}, {"yuyv422", yuyv}, {"uyvy422", uyvy},
+      {"yvyu422", yvyu},   {"vyuy422", vyuy},    {"vy1uy0", vy1uy0}};
   std::string first;
   for (const auto& [layout, bytes] : files) {
     WriteAll(Path("in.yuv"), bytes);
@@ -402,9 +394,9 @@ TEST_F(ToolRun, RawInputMustHoldWholeFrames) {
   EXPECT_EQ(
       Run({"convert", Path("in.yuv"), Path("out2.rgb"), "--size", "8x8", "--layout", "yuyv422"}),
       1);
-  EXPECT_EQ(Run({"convert", Path("in.yuv"), Path("out3.rgb"), "--size", "8x8", "--layout", "nv12"}),
+  EXPECT_EQ(Run({"convert", Path("in.yuv"), Path("out3.rgb"), "--size", "8x8", "--layout", "nv16"}),
             2);
-  EXPECT_NE(err_.find("unknown layout nv12"), std::string::npos) << err_;
+  EXPECT_NE(err_.find("unknown layout nv16"), std::string::npos) << err_;
   EXPECT_EQ(Files(), (std::vector<std::string>{"in.yuv", "out.rgb"}));
 }
 
@@ -463,22 +455,126 @@ TEST_F(ToolRun, MissingInputAndUnwritableOutputFailWithOneLine) {
   EXPECT_EQ(err_, "yuv565: " + Path("text.png") + ": not a PNG file (no PNG signature)\n");
 }
 
+// ---------------------------------------------------------------------------------------------
+// Frames on several threads
+
+struct ThreadedCommand {
+  const char* name;
+  std::vector<std::string> args;  // after the input and the output
+  bool rgb565In;                  // raw RGB565 pictures in, else a Y4M stream
+  const char* output;
+};
+
+class ToolThreads : public ToolRun, public testing::WithParamInterface<ThreadedCommand> {
+ protected:
+  static constexpr int kFrames = 23;  // more than the slots of 4 threads, not a multiple
+  std::string Input() {
+    if (!GetParam().rgb565In) {
+      MakeY4m("in.y4m", 11, 7, kFrames);
+      return Path("in.y4m");
+    }
+    std::mt19937 rng(5);
+    std::string words(size_t{11} * 7 * 2 * kFrames, '\0');
+    for (char& c : words) c = static_cast<char>(rng());
+    WriteAll(Path("in.rgb565"), words);
+    return Path("in.rgb565");
+  }
+  int RunWith(const std::string& in, const std::string& out, const char* threads) {
+    std::vector<std::string> args = {GetParam().args[0], in, out, "--threads", threads, "--quiet"};
+    args.insert(args.end(), GetParam().args.begin() + 1, GetParam().args.end());
+    if (GetParam().rgb565In) args.insert(args.end(), {"--size", "11x7"});
+    return Run(args);
+  }
+};
+
+// The bytes do not depend on the number of threads.
+TEST_P(ToolThreads, WriteTheBytesOfOneThread) {
+  const std::string in = Input();
+  const std::string out = GetParam().output;
+  ASSERT_EQ(RunWith(in, Path("one" + out), "1"), 0) << err_;
+  ASSERT_EQ(RunWith(in, Path("four" + out), "4"), 0) << err_;
+  const std::string one = ReadAll(Path("one" + out));
+  EXPECT_GT(one.size(), size_t{kFrames} * 11 * 7);
+  EXPECT_EQ(ReadAll(Path("four" + out)), one);
+}
+
+// A clip that ends in the middle of a frame (frame 12), after more frames than 4 threads
+// hold, from a pipe (and from a file, for Y4M: a raw file is refused before its first frame):
+// the message is one thread's, and no output file is left behind.
+TEST_P(ToolThreads, TruncatedClipFailsAsOnOneThread) {
+  std::string clip = ReadAll(Input());
+  clip.resize(clip.size() - 10 * (clip.size() / kFrames) - 20);
+  WriteAll(Path("cut"), clip);
+  const std::vector<std::string> before = Files();
+  for (bool piped : {true, false}) {
+    if (!piped && GetParam().rgb565In) continue;
+    std::string message;
+    for (const char* threads : {"1", "4"}) {
+      int fds[2];
+      ASSERT_EQ(pipe(fds), 0);
+      ASSERT_EQ(write(fds[1], clip.data(), clip.size()), static_cast<ssize_t>(clip.size()));
+      close(fds[1]);
+      const std::string in = piped ? "/dev/fd/" + std::to_string(fds[0]) : Path("cut");
+      EXPECT_EQ(RunWith(in, Path("out"), threads), 1);
+      close(fds[0]);
+      EXPECT_EQ(std::count(err_.begin(), err_.end(), '\n'), 1) << err_;
+      EXPECT_NE(
+          err_.find(in + ": " + (GetParam().rgb565In ? "picture" : "frame") + " 12 is truncated"),
+          std::string::npos)
+          << err_;
+      if (message.empty()) message = err_;
+      EXPECT_EQ(err_, message) << threads;
+      EXPECT_EQ(Files(), before) << threads;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, ToolThreads,
+    testing::Values(
+        ThreadedCommand{"ConvertRgb565", {"convert"}, false, ".rgb565"},
+        ThreadedCommand{"ConvertRgb24Bt709", {"convert", "--coeffs", "bt709"}, false, ".rgb"},
+        ThreadedCommand{"ConvertSwapped", {"convert", "--swap-bytes"}, false, ".rgb565"},
+        ThreadedCommand{"RotateConvertWindow",
+                        {"rotate-convert", "--rotate", "90", "--window", "1,1,8,5", "--canvas",
+                         "9x9", "--at", "1,0", "--background", "0x8410"},
+                        false,
+                        ".rgb565"},
+        ThreadedCommand{"Scale", {"scale", "--to", "5x9", "--container", "y4m"}, false, ".y4m"},
+        ThreadedCommand{
+            "ScaleCropped", {"scale", "--to", "16x6", "--crop", "1,1,8,5"}, false, ".yuv"},
+        ThreadedCommand{"Rotate", {"rotate", "--rotate", "270"}, true, ".rgb565"},
+        ThreadedCommand{"ScaleRgb565", {"scale-rgb565", "--to", "6x13"}, true, ".rgb565"},
+        ThreadedCommand{"Encode", {"encode"}, true, ".y4m"}),
+    [](const testing::TestParamInfo<ThreadedCommand>& param) { return param.param.name; });
+
+TEST_F(ToolRun, ThreadsMustBeACount) {
+  MakeY4m("in.y4m", 4, 2, 1);
+  for (const char* bad : {"0", "-1", "two", "1025", ""}) {
+    EXPECT_EQ(Run({"convert", Path("in.y4m"), Path("o.rgb565"), "--threads", bad}), 2) << bad;
+    EXPECT_NE(err_.find("--threads"), std::string::npos) << err_;
+  }
+  EXPECT_EQ(Run({"info", Path("in.y4m"), "--threads", "2"}), 2);
+  EXPECT_EQ(Files(), std::vector<std::string>{"in.y4m"});
+}
+
 TEST_F(ToolRun, HelpAndVersion) {
   EXPECT_EQ(Run({"--version"}), 0);
   EXPECT_EQ(out_, std::string("yuv565 ") + YUV565_VERSION_STRING + "\n");
   EXPECT_EQ(Run({"--help"}), 0);
-  for (const char* command :
-       {"convert", "rotate-convert", "rotate", "scale", "scale-rgb565", "encode", "info", "demo"}) {
+  for (const char* command : {"convert", "rotate-convert", "rotate", "scale", "scale-rgb565",
+                              "encode", "show", "info", "demo"}) {
     EXPECT_NE(out_.find(std::string("  ") + command + " "), std::string::npos) << command;
   }
-  for (const char* command :
-       {"convert", "rotate-convert", "rotate", "scale", "scale-rgb565", "encode", "info", "demo"}) {
+  for (const char* command : {"convert", "rotate-convert", "rotate", "scale", "scale-rgb565",
+                              "encode", "show", "info", "demo"}) {
     std::ostringstream out, err;
     EXPECT_EQ(Run({command, "--help"}), 0) << command;
     EXPECT_EQ(out_.find(std::string("Usage: yuv565 ") + command + " "), 0u) << out_;
   }
   Run({"convert", "--help"});
-  for (const char* layout : {"yuv420p", "yuv422p", "yvu422p", "yuyv422", "uyvy422", "vyuy422"}) {
+  for (const char* layout : {"yuv420p", "yuv422p", "yvu422p", "yuyv422", "uyvy422", "vy1uy0",
+                             "nv12", "nv21", "yvyu422", "vyuy422"}) {
     EXPECT_NE(out_.find(layout), std::string::npos) << layout;
   }
   EXPECT_NE(out_.find("repacks"), std::string::npos);
