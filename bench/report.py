@@ -275,6 +275,27 @@ def host_report(results, bands, rows_json, build_dir, out, chart_path):
                 f"{1e3 / r['median_ms']:.0f} | {speedup} |")
         add("")
 
+    # The tool's frames per second on 1, 2 and all cores, measured by hand on a 1080p clip.
+    tool = os.path.join(os.path.dirname(out), "tool-threads.md")
+    if os.path.exists(tool):
+        with open(tool) as f:
+            body = f.read().split("\n")
+        start = next((i for i, l in enumerate(body) if l.startswith("|")), len(body))
+        table = []
+        for l in body[start:]:
+            if not l.startswith("|"):
+                break
+            table.append(l)
+        if table:
+            add("## The tool on 1, 2 and all cores")
+            add("")
+            add("Frames per second of whole-clip commands with `--threads`, from "
+                "[docs/tool-threads.md](tool-threads.md) (how the tool splits the work, and how "
+                "this was measured):")
+            add("")
+            lines.extend(table)
+            add("")
+
     if rows_json and os.path.exists(rows_json):
         with open(rows_json) as f:
             data = json.load(f)
