@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // yuv565_bands: one frame split into horizontal bands, one band per thread, with the exports as
 // they are; frames per second on 1, 2, 4 and all threads, and a check that the banded picture
 // is the whole-frame picture byte for byte.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The benchmark matrix and what every benchmark source shares: buffers, source frames, the cells
 // (one export's job at one size, ratio or turn) and the contenders that do each cell's job.
 #ifndef YUV565_BENCH_BENCH_UTIL_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The cells of the benchmark matrix, and the contenders every build has: ours, the plain
 // implementation and memcpy.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // yuv565_icount: the instruction-count driver, built for every target. Under qemu-user with the
 // counting plugin (bench/qemu/), each cell's call is bracketed by marker system calls.
 //   yuv565_icount --check [--sizes=WxH,...]   ours against the plain implementation, byte for

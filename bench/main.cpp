@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // yuv565_bench: every export beside libyuv, libswscale and memcpy over the whole matrix of
 // sizes, ratios, turns and layouts, contenders interleaved, medians of single calls.
 //   yuv565_bench [--min-time=SECONDS] [--filter=TEXT] [--sizes=WxH,...] [--out=FILE] [--list]

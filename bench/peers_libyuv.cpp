@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // libyuv's closest equivalents of each cell. Where libyuv has no single call for the job, the
 // contender chains calls through an intermediate picture; its name lists them with "+".
 #include <libyuv/convert.h>

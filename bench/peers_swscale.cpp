@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // libswscale's equivalents of each cell: one context per contender, made outside the timing.
 extern "C" {
 #include <libavutil/log.h>

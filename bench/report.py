@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: BSD-3-Clause
 """Writes docs/benchmarks.md and its chart from the benchmark runs.
 
   report.py host RESULTS.json BANDS.json ROWS.json BUILD_DIR OUT.md CHART.png

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The row functions of each module at every CPU level this machine runs, on one 1920-pixel
 // row (or row pair) per iteration, so SIMD rows can be compared level by level.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // yuv565_rows: the row functions of every module at each CPU level this machine runs.
 //   yuv565_rows [Google Benchmark flags]
 #include <benchmark/benchmark.h>

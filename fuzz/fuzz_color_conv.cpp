@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // gColorConv_YUVtoRGB on frames of every size, layout and output code and on any factors, each
 // plane and the destination exactly as large as the stride rules make them, against PROT_NONE
 // pages; the descriptor, the factors and the planes read-only. Checks the result code, that a

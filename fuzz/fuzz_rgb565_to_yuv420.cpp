@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // gRGB565toYUV420 on sizes anywhere in 32 bits: the source exactly width x height pixels and
 // the destination exactly its Y, U and V planes (none when a size is not positive), against
 // PROT_NONE pages, the source read-only. Checks the destination against the model, that a call

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // gYUV420toRGB16Rotate on frames of any size and on positions, windows, destination sizes and
 // codes anywhere in 32 bits: planes exactly the frame's (Y width x height, U and V width / 2 x
 // height / 2) and the destination exactly dstWidth x dstHeight words, against PROT_NONE

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // gRotateRGB16 on sizes, positions and codes anywhere in 32 bits, each image exactly width x
 // height pixels (none when a size is not positive) against PROT_NONE pages, the source
 // read-only. Every call is checked pixel by pixel against a plain model of the copy: positions

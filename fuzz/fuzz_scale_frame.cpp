@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // gScaleFrame: see fuzz_scale_frame.h.
 #include "fuzz_scale_frame.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The body shared by the gScaleFrame and gScaleCroppedFrame targets: two 4:2:0 frames of any
 // sizes with each plane exactly width x height (chroma halved, rounded down) against PROT_NONE
 // pages, any plane null now and then, source planes and descriptors read-only. Checks every

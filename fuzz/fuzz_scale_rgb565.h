@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The body shared by the gScaleRGB565Frame and gScaleRGB565CroppedFrame targets: sizes and
 // crops anywhere in 32 bits, each image exactly width x height pixels (none when a size is not
 // positive) against PROT_NONE pages, the source read-only. Checks the destination against the

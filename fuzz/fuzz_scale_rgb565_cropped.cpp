@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // gScaleRGB565CroppedFrame: see fuzz_scale_rgb565.h.
 #include "fuzz_scale_rgb565.h"
 

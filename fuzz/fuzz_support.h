@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // What every fuzz target shares: the tests' guarded buffers (exact sizes against PROT_NONE
 // pages) filled from the input, value draws biased toward the sizes and positions where clipping
 // code goes wrong, and the CPU levels a result is compared across (the tests' level list).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The tool's command lines under hostile arguments: every command (but demo) with any options
 // and values, run in a private folder holding a few small valid inputs. The tool must finish
 // with status 0, 1 or 2, and say why whenever it does not succeed. Runs whose arguments name

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The tool's Y4M reader under hostile bytes. The first byte picks what runs:
 //   - the header parser on one line: a header it accepts has a size of 1 to 65535 both ways,
 //     its frame size follows from it, and the line written back from it parses to the same

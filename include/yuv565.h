@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /*
  * yuv565: integer-only pixel-format routines for RGB565 displays and YUV video.
  *

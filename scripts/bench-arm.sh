@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Counts the instructions per output pixel of every export, at 640x480 and 176x144, in the ARM
 # builds under qemu-user: ARMv4T (scalar), ARMv7 scalar and NEON, AArch64 NEON; beside the plain
 # implementation (bench/plain/) built for ARMv4T and Debian's arm64 libyuv. Writes the table into

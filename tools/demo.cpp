@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // `yuv565 demo`: pictures made in code, every library function run on them, PNGs and a contact
 // sheet written to a folder.
 #include <sys/stat.h>

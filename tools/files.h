@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Files for the tool: the one error type it throws, names made safe to print, inputs read
 // through one buffer from files, pipes and standard input, outputs that replace regular files
 // atomically and write everything else straight through, and the checked allocation of

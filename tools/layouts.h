@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The YUV layouts the tool reads and writes, by their FFmpeg pixel-format names, and the repacking
 // between the rows of a file and the rows each library function reads.
 //

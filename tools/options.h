@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The tool's command lines: the table of commands and options, and parsers for the values.
 #ifndef YUV565_TOOLS_OPTIONS_H_
 #define YUV565_TOOLS_OPTIONS_H_

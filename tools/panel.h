@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // A Linux framebuffer, or a regular file standing for one, mapped for drawing RGB565 frames in
 // place: the geometry a device's driver states, or the one given for a file.
 #ifndef YUV565_TOOLS_PANEL_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Whole-clip commands on several threads: the calling thread reads every frame and writes every
 // result, in frame order; worker threads convert the frames in between. The library's calls keep no
 // state, so frames convert independently; the bytes written are those of one thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // PNG pictures through libpng, read and written one row at a time, and the RGB565 conversions
 // the tool applies at its edges.
 #ifndef YUV565_TOOLS_PNG_IO_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // yuv565 show: a 4:2:0 clip played on a framebuffer panel (or a file standing for one) through
 // the rotating converter, at the clip's frame rate.
 #ifndef YUV565_TOOLS_SHOW_H_

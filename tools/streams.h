@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The tool's pictures in and out: what kind of file a name or its first bytes say, YUV frames
 // from Y4M streams and raw frames, RGB565 pictures from PNGs and raw words, RGB and YUV
 // outputs, the choice of frames and the progress line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The yuv565 command-line tool as a library, so tests and fuzzers can run it in-process.
 #ifndef YUV565_TOOLS_TOOL_H_
 #define YUV565_TOOLS_TOOL_H_

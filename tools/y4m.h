@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // YUV4MPEG2 (Y4M) stream headers: parsing from bytes and writing back.
 //
 // A stream is one header line, "YUV4MPEG2" followed by space-separated tags and a newline, then

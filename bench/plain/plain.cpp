@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "plain/plain.h"
 
 namespace yuv565::plain {

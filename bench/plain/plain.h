@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // A plain scalar implementation of every export, written the literal way: one output pixel at a
 // time, its position, weights and chroma computed for that pixel, channels clamped with
 // comparisons. It is the yardstick of the ARM instruction counts (compiled with the library's

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /*
  * A QEMU TCG plugin that counts the guest instructions a qemu-user run executes and reports the
  * running total whenever the guest makes a marker system call, so a driver can count exactly the

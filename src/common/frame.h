@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The pictures a kernel reads and writes, with their row strides. The eight exports fill them
 // with the strides their layouts fix; the companion library fills them with the caller's. One
 // kernel serves both.

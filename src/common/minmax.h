@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Scalar minimum and maximum for row code. Internal linkage and forced inline: an unoptimised
 // build emits std::min and std::max as weak functions, and the linker could hand a copy built
 // for one level's flags to every caller.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // YUV-to-RGB sample arithmetic and the RGB565 dither tables, shared by every YUV-to-RGB row.
 #ifndef YUV565_SRC_COMMON_PIXEL_H_
 #define YUV565_SRC_COMMON_PIXEL_H_

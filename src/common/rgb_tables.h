@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The output tables of the scalar YUV-to-RGB rows: each channel of a pixel is one byte looked
 // up at luma + term, the clamp to 0..255, the dither of the pixel's place and the truncation to
 // 5, 6 or 8 bits folded into the table. Constant data, made at compile time.

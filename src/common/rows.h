@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The macros that turn a module's row list into its table, its declarations and its fills.
 // A module's list is one macro, YUV565_<MODULE>_ROWS(X, arg), that calls X(arg, Type, name) for
 // every row: Type is the row's function type (a `using` alias in <module>_rows.h) and name the

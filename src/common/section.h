@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Placement of the YUV-to-RGB kernels and rows in their own code section, COLOR, apart from
 // the entries and the other routines (so a system can place or lock that code on its own).
 #ifndef YUV565_SRC_COMMON_SECTION_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Rows by byte strides: kernels take the distance between rows in bytes (the exports pass the
 // strides their layouts fix, the companion library the caller's), whatever the sample type.
 #ifndef YUV565_SRC_COMMON_STRIDE_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The one way a SIMD row ends its run: it steps through the run k outputs at a time and ends
 // with one step that ends exactly at the run's end, overlapping the step before.
 #ifndef YUV565_SRC_COMMON_TAIL_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // gColorConv_YUVtoRGB and its kernels. The entry tests pointers and codes, settles the factors,
 // describes the frame with the strides its layout fixes and picks one row table; the kernels
 // hold all geometry (clipping, start offsets, edge copies) once for every instruction-set level

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The colour-conversion kernels: frame drivers over the rows of convert_rows.h. They clip,
 // place the start pointers, walk rows or row pairs and make an odd last column and row by
 // copying finished output; the same geometry serves every instruction-set level and every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Which rows each CPU level converts with. Tables are filled in code and returned by value, so
 // the library holds no table of pointers that would need relocating at load. The exports' table
 // is part of every build; the table of any form is the companion's part (convert_rows.h).

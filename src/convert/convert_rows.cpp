@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Scalar rows of the colour converter: the reference every SIMD row must match byte for byte,
 // the path of CPUs without SIMD, and the path of runs shorter than a SIMD row's step. One
 // template per source shape, instantiated once per form (range, byte order) and factor width.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The row table of the colour converter: one function per layout and output, each a hot loop
 // over a run of whole pixel pairs. Kernels pick one table per call and never look inside it.
 #ifndef YUV565_SRC_CONVERT_CONVERT_ROWS_H_

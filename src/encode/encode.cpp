@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // gRGB565toYUV420 and its kernel. The entry tests the pointers and sizes, places the planes and
 // picks one row table; the kernel walks the row pairs, the same for every level.
 #include "encode/encode.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The RGB565-to-YUV 4:2:0 kernel: the frame driver over the rows of encode_rows.h.
 #ifndef YUV565_SRC_ENCODE_ENCODE_H_
 #define YUV565_SRC_ENCODE_ENCODE_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The scalar rows of the RGB565-to-YUV converter: the reference, the ARMv4 path and the
 // short-run path.
 #include "encode/encode_rows.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The row table of the RGB565-to-YUV converter. The kernel picks one table per call and never
 // looks inside it; SIMD levels replace the members they have rows for.
 #ifndef YUV565_SRC_ENCODE_ENCODE_ROWS_H_

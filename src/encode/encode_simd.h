@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The table sums of the RGB565-to-YUV converter rewritten for vector multiplies, exactly.
 //
 // Every factor is a multiple of 4, so with S the table sum, S >> 14 == (S / 4) >> 12.

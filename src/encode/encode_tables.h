@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The lookup tables of the RGB565-to-YUV converter. A sample's sum is linear in the colour
 // fields, field * factor each, the factor in Q14 per unit of the field: the studio-range BT.709
 // weight per unit of an 8-bit channel (Y 2980, 10023, 1012; U -1648, -5529, 7168; V 7168,

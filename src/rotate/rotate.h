@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Kernels of the rotation module, one per rotation code: each clips the window, finds where
 // its top-left pixel goes and walks the rows with fixed steps, for every CPU level and every
 // stride alike (the fixed ones of the exports and a caller's).

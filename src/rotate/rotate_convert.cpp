@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The rotating converter: planar 4:2:0 to RGB565 in 2x2 blocks, stored turned, clipped at the
 // window's right and bottom edges.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The 16-bit rotating copy: a window of one image into another, turned, clipped at the
 // window's right and bottom edges against both images. Pixels are opaque words.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Scalar rows of the rotation module: the reference for every SIMD row, the ARMv4 path and the
 // short-run path of the SIMD rows.
 #include "rotate/rotate_rows.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The row table of the rotation module: the hot loops of the rotating converter and of the
 // 16-bit copy. Kernels pick one table per call and pass it down; geometry stays in the kernels.
 #ifndef YUV565_SRC_ROTATE_ROTATE_ROWS_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The bilinear weights of both scalers, in 64ths, made at compile time. Index fy * 8 + fx, with
 // fx and fy the position's fraction in eighths: the four weights of one index add up to 64.
 #ifndef YUV565_SRC_SCALE_BILINEAR_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The bilinear scaling kernels: frame drivers over the rows of scale_rows.h. They clip the crop,
 // compute the steps, plan the taps of each strip of columns, walk the destination rows and copy
 // the last column and row; the same geometry serves every instruction-set level.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // ScalePlane8, the axis clipping both scalers share, and the YUV 4:2:0 frame exports.
 #include <cstddef>
 #include <cstdint>

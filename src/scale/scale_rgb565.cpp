@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // ScaleRGB565 and the RGB565 image exports.
 #include <cstddef>
 #include <cstdint>

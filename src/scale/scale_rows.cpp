@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The scalers' scalar rows: the reference, the ARMv4 path and the short-run path.
 #include "scale/scale_rows.h"
 

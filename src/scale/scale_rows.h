@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The row table of the bilinear scalers: one hot loop per sample type over a run of output
 // samples between two source rows, driven by the run's taps (scale_taps.h). Kernels pick one
 // table per call and never look inside it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The scalers' run planning, once per strip: the columns and weights of every output, and the
 // windows of the SIMD steps.
 #include "scale/scale_taps.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The taps of one run of a scaler's outputs: where each output reads and how it weighs, planned
 // once per strip of columns in scalar code (scale_taps.cpp) and read by the rows of every level
 // for every source row the strip meets. The rows keep only the vector encoding, the loads and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The walk both scalers share, over any sample type: strips of destination columns, each
 // planned once (PlanScaleTaps); rows by Q18 position, the step-back on the crop's last row, the
 // copies of the last column and row. Rows shrunk enough (FusedFromStep) take one fused row per

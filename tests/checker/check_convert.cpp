@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The colour converter's rows (convert_rows.h) on the checker harness: every row of each level's
 // table against the scalar row, on random samples and on factor sets inside and at the edges of
 // the range the SIMD rows take: the exports' table, and the companion's table of each form

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The RGB565-to-YUV converter's rows (YUV565_ENCODE_ROWS) on the checker harness, random pixels
 // over every width (odd ones end with a lone column of luma only); and every pixel value
 // through each row.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The rotation module's rows (YUV565_ROTATE_ROWS) on the checker harness, at every turn the
 // kernels use them for and the other steps their contracts allow: destinations are pictures
 // that leave spare words right of each row (which must keep their canary), sources of several

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The scalers' rows (YUV565_SCALE_ROWS) on the checker harness: random samples (and sums in
 // their ranges), every width up to three blocks plus three and some larger ones, steps inside
 // and at the edges of each level's reach (1:1, 2:1, 1.5, enlarging, beyond two, four and eight

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The kernel checker, after dav1d's checkasm: one harness for every module's row list. For each
 // CPU level this machine runs, each row of the list against the scalar row of the same list, on
 // random data: every width from 0 to three vectors plus three and some random larger ones,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Shared pieces of the conformance tests: random argument makers and whole-buffer comparison.
 #ifndef YUV565_TESTS_CONFORMANCE_CONFORMANCE_UTIL_H_
 #define YUV565_TESTS_CONFORMANCE_CONFORMANCE_UTIL_H_

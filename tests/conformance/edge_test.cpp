@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Cases the random runs reach rarely or not at all: refusal order, wide planes whose positions
 // need 64 bits, factors read from a buffer the call then writes, overlapping rotation.
 #include <gtest/gtest.h>

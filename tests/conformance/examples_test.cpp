@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Worked examples with values known by hand: each is checked on the models and on the library.
 #include <gtest/gtest.h>
 

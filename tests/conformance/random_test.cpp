@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Random frames, sizes, codes, factors, windows and crops: every export against its model, with
 // every buffer exactly as large as documented and guarded after (then before) its last byte, and
 // every destination byte compared, written or not.

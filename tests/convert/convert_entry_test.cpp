@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // gColorConv_YUVtoRGB through its exported entry: worked values, codes, and random frames of
 // every layout and output against the per-pixel model, in buffers of exactly the documented
 // sizes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Frames for the colour-converter tests: random frames in guarded planes of exactly the
 // documented sizes, and a uniform frame in any layout.
 #ifndef YUV565_TESTS_CONVERT_CONVERT_FRAMES_H_

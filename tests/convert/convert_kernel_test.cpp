@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The window kernels called directly: placement in a larger destination, clipping at every
 // edge, odd start columns and rows, offsets past 2^31; and the wide rows against the narrow.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // gRGB565toYUV420: the colours and small images worked out by hand, the chroma-from-top-left
 // property, every pixel value against a model, and odd and random sizes against a per-pixel
 // model with source and destination in guarded buffers of exactly the documented sizes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The rotating converter and the 16-bit rotating copy on windows deep inside, and running off,
 // 65535 x 65535 images on sparse mappings; each result must equal the same call on a small
 // copy of the window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Calls on windows and crops deep inside 65535 x 65535 images, whose planes and destinations
 // span more than 2^31 and up to 2^34 bytes, on sparse mappings: only the pages near the window
 // are ever touched. Each result must equal the same call on a small copy of the window, so

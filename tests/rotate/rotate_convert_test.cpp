@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // gYUV420toRGB16Rotate: worked values, clipping at every edge for every rotation, the chroma of
 // a window starting on an odd row, refusals, and random windows against the per-pixel model.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // gRotateRGB16: the ABC/DEF window at every rotation and at the destination's edge, clipping,
 // unrolled-row remainders, refusals, round trips, overlap as memmove, random windows.
 #include <gtest/gtest.h>

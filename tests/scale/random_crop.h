@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Random calls of the scalers for the tests that compare them with the models.
 #ifndef YUV565_TESTS_SCALE_RANDOM_CROP_H_
 #define YUV565_TESTS_SCALE_RANDOM_CROP_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // gScaleFrame and gScaleCroppedFrame: the three planes and their halved sizes and crops, the
 // 16-bit crop arguments, skipped planes and null frames.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // ScalePlane8 and the weight tables: worked examples, the same-size property, the limits, the
 // refusals, and random crops against the per-sample model.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // ScaleRGB565 through its two exports: the worked colours, the same-size property, the crop
 // choices and random images against the per-sample model.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Tables of cases for parameterised tests: each case has a `name`, and each instance of the test
 // is named after its case.
 #ifndef YUV565_TESTS_SUPPORT_CASES_H_

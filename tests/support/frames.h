@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The one guarded YUV frame of the tests: each plane a guarded buffer of exactly the bytes an
 // export reads, so a read past a plane crashes at once.
 #ifndef YUV565_TESTS_SUPPORT_FRAMES_H_

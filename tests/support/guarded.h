@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The one guard-page buffer of the tests, the kernel checker, the benchmarks' checks and the fuzz
 // targets: a read or write one byte outside the buffer crashes at once. Also the seed of the
 // randomized tests.

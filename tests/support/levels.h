@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The CPU levels a test walks: those of yuv565::kBuiltLevels (the one list, beside CpuLevel())
 // that this machine runs.
 #ifndef YUV565_TESTS_SUPPORT_LEVELS_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The model of gColorConv_YUVtoRGB: every output pixel worked out on its own from where its
 // samples lie. The core reads planes through row strides and writes a region of a picture with
 // its own stride; the export-shaped model on top derives the strides the header fixes.

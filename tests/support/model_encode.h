@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The model of gRGB565toYUV420: every pixel's luma at its place, each 2x2 block's chroma from
 // its top-left pixel, over pictures and planes with row strides.
 #ifndef YUV565_TESTS_SUPPORT_MODEL_ENCODE_H_

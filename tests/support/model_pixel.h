@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The per-pixel arithmetic the models share, written from the header's formulas in 64 bits and
 // independently of the library: floor shifts, clamps, the chroma terms, the dither offsets,
 // RGB565 packing, the RGB565-to-YUV sums and where a turned pixel lands.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The models of the two rotating exports, gYUV420toRGB16Rotate and gRotateRGB16: the clipping
 // as the header states it, then a per-pixel walk over planes and pictures with row strides.
 #ifndef YUV565_TESTS_SUPPORT_MODEL_ROTATE_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The models of the four bilinear scalers: the crop clipped as the header states, then a
 // per-sample walk of Q18 positions in 64 bits (the n-th position is 1 + n * step), weights as
 // products of eighths, over planes and pictures with row strides.

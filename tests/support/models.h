@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // One independent per-pixel model of each of the eight exports, shared by the module tests,
 // the conformance suite, the huge-image tests and the fuzz targets. Each export-shaped model
 // takes the export's own arguments and writes through the same pointers, so a test runs the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The platform's page calls, for the test buffers: whole pages mapped readable and writable,
 // protected afterwards, unmapped. POSIX (mmap); a port to another system replaces this file.
 #ifndef YUV565_TESTS_SUPPORT_PAGES_H_

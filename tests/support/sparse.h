@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Address space for images of several gigabytes without the memory: a mapping with no swap
 // reserved, whose pages are zero until touched. Only the pages a test writes or a call reads
 // become real.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // All eight exports at once on many threads: the sources are shared (read by every thread at
 // the same time), each thread writes only its own destinations, and every result equals the
 // one a single thread computed. Under ThreadSanitizer this also proves the library keeps no

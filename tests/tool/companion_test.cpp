@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Tests of the tool's options that go through the companion library yuv565x: semi-planar
 // layouts, padded input rows, pitched output rows, limited range, the matrix, and RGB565
 // byte-swapped by the library.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Tests of the tool's frame pipeline: on any number of threads, frames are written in order, each
 // from its own read, and a failure is reported as one thread would report it.
 #include "pipeline.h"

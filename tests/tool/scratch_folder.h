@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // A private folder under /tmp for each test of the tool, removed with all it holds afterwards,
 // and whole-file reads and writes.
 #ifndef YUV565_TESTS_TOOL_SCRATCH_FOLDER_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Tests of yuv565 show on files standing for panels: what it draws is what rotate-convert
 // (and scale) make of the last frame, placed as the options say; the framebuffer checks; and
 // the refusals.

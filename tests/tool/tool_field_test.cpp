@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The tool as users run it: the program itself, started with files, pipes, FIFOs, sockets,
 // device nodes, signals and limits around it. Set YUV565_TOOL_BINARY to run these cases
 // against another build of the program.

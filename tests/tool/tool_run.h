@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // A scratch folder in which tests run whole command lines of the tool in-process.
 #ifndef YUV565_TESTS_TOOL_TOOL_RUN_H_
 #define YUV565_TESTS_TOOL_TOOL_RUN_H_

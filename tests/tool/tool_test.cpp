@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Tests of the yuv565 tool: Y4M header parsing, and whole command lines run in-process on small
 // files in a temporary folder.
 #include "tool.h"

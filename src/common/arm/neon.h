@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // NEON helpers shared by every module's NEON rows, for 32-bit ARMv7 with NEON and for AArch64
 // (only intrinsics both have): splats, multiplies, widening and narrowing, packs, interleaves,
 // lane reversal and transposes, each named by its exact semantics.

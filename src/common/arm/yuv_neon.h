@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // NEON arithmetic of the YUV-to-RGB rows, shared by the colour converter and the rotating
 // converter, for 32-bit ARMv7 with NEON and for AArch64 (only intrinsics both have): 8 chroma
 // pairs at a time, their 16 pixels split into the 8 left (even) and the 8 right (odd) ones, as

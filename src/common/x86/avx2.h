@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // AVX2 helpers shared by every module's AVX2 rows: loads, stores, splats, multiply-adds, packs,
 // widening and lane moves, each named by its exact semantics. Packs and unpacks work within
 // each 128-bit half. Include only in files built with -mavx2.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // SSE2 helpers shared by every module's SSE2 rows: loads, stores, splats, multiply-adds, packs,
 // widening and lane moves, each named by its exact semantics. Include only in files built for
 // SSE2 (any x86-64 file).

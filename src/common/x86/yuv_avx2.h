@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // AVX2 arithmetic of the YUV-to-RGB rows, shared by the colour converter and the rotating
 // converter: 32 pixels of a row at a time, 16 chroma pairs. Include only in files built with
 // -mavx2.

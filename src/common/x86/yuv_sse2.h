@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // SSE2 arithmetic of the YUV-to-RGB rows, shared by the colour converter and the rotating
 // converter: 16 pixels of a row at a time, 8 chroma pairs.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The ARM level's colour rows: NEON for every row; the exports' rows, or every row of a form in
 // the companion's part. Built without the NEON flags, since it runs on 32-bit cores before the
 // level is known to have NEON.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // NEON rows of the colour converter, for 32-bit ARMv7 with NEON and for AArch64: 16 pixels a
 // step, the last step of a run ending with it (ForEachStep); runs shorter than 16 pixels go to
 // the scalar row, so every byte equals the scalar row's. The structure loads split each row

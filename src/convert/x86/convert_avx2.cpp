@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // AVX2 rows of the colour converter: 32 pixels a step, the last step of a run ending with it
 // (ForEachStep); runs shorter than 32 pixels go to the scalar row, so every byte equals the
 // scalar row's. The arithmetic and its ranges are in common/x86/yuv_avx2.h.

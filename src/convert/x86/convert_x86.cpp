@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The x86 levels' colour rows: SSE2 for every row, then AVX2 over all of them but the streaming
 // stores, which stay SSE2's; the exports' rows, or every row of a form in the companion's part.
 #include "common/rows.h"

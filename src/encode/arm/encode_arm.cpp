@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The ARM level's RGB565-to-YUV rows: NEON for every row. Built without the NEON flags, since
 // it runs on 32-bit cores before the level is known to have NEON.
 #include "encode/encode_rows.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // NEON rows of the RGB565-to-YUV converter (ARMv7 and AArch64): sixteen columns a step. The
 // sums are the table sums, formed with multiplications that
 // are exact (see encode_simd.h); every pixel value gives the scalar result.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // AVX2 rows of the RGB565-to-YUV converter: thirty-two columns a step (encode_steps.inc).
 #include <immintrin.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // SSE2 rows of the RGB565-to-YUV converter: sixteen columns a step (encode_steps.inc).
 #include <emmintrin.h>
 

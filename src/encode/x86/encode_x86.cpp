@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The x86 levels' RGB565-to-YUV rows: SSE2 for every row, then AVX2 over all of them.
 #include "encode/encode_rows.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // NEON steps of the rotation module's rows (rotate_simd_rows.inc), for ARMv7 and AArch64
 // alike. The converter takes 16 pixels of each row a step, the copy 8 words; runs shorter than
 // a step go to the scalar rows, so every byte equals the scalar row's. The converter's

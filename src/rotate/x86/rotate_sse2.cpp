@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // SSE2 steps of the rotation module's rows (rotate_simd_rows.inc). The converter takes 16
 // pixels of each row a step, the copy 8 words; runs shorter than a step go to the scalar rows,
 // so every byte equals the scalar row's. The converter's arithmetic and its ranges are in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The x86 levels' rotation rows: SSE2 for every row, then AVX2 over all of them.
 #include "rotate/rotate_rows.h"
 

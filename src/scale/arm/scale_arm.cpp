@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The ARM level's scaling rows: NEON for every row, planned for its window steps of 16 outputs.
 // Built without the NEON flags, since it runs on 32-bit cores before the level is known to have
 // NEON.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // AVX2 scaling rows. Where the taps plan windows (steps of at most two columns), each step of
 // 16 outputs interpolates across first and down after:
 //   across(row) = (8 - fx) * row[sx] + fx * row[sx + 1]          (at most 255 * 8 = 2040)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The x86 scaling rows that gather column pairs by the taps' columns, for any step, written
 // with SSE2 intrinsics: the SSE2 rows, and the AVX2 rows for steps beyond their windows. Each
 // object that includes this keeps its own copy (internal linkage), built with its own flags.

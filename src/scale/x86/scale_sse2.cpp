@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // SSE2 scaling rows: the gathering rows of scale_gather.h for every step, and the down rows.
 #include <emmintrin.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The x86 levels' scaling rows: SSE2 for every row, then AVX2 over all of them, planned for its
 // steps of 16 outputs (the SSE2 rows plan no windows: they gather by columns).
 #include "scale/scale_rows.h"
