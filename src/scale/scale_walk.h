@@ -83,18 +83,20 @@ void ScaleSamples(const Sample* src, ptrdiff_t srcStride, Sample* dst, ptrdiff_t
     *fy = static_cast<int32_t>((posY >> 15) & 7);
     return sy;
   };
-  // Each strip is planned from its own first column `from`, which its rows see as column 0; a
-  // limit of R columns (StripColumns) ends the strip before a position reaches column R - 2 and
-  // plans it with the last column at most R - 1, which no output then steps back from.
+  // Each strip is planned from its own first column `from`, which its rows see as column 0.
+  // With a limit of R columns (StripColumns) the strip ends before a position passes column
+  // R - kScaleWindow - 1 and is planned with its last column kScaleWindow past its last
+  // position's (or the crop's, if nearer): no output steps back from it, so the bytes are the
+  // same, and the rows read at most R columns.
   const int64_t limit = StripColumns(src);
   for (int64_t x0 = 0, n = 0; x0 < dstWidth - 1; x0 += n) {
     const int64_t posX = 1 + x0 * ax.step;
     const int64_t from = Smaller(posX >> 18, lastColumn - 1);
     n = Smaller<int64_t>(kScaleStrip, dstWidth - 1 - x0);
     int64_t last = lastColumn - from;
-    if (limit != 0 && last > limit - 1) {
-      if (ax.step != 0) n = Smaller(n, 1 + ((limit - 2) << 18) / ax.step);
-      last = limit - 1;
+    if (limit != 0) {
+      if (ax.step != 0) n = Smaller(n, 1 + ((limit - kScaleWindow - 1) << 18) / ax.step);
+      last = Smaller(last, ((posX - (from << 18) + (n - 1) * ax.step) >> 18) + kScaleWindow);
     }
     PlanScaleTaps(&taps, static_cast<int32_t>(n), posX - (from << 18), ax.step, last,
                   rows.stepOutputs);
