@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -231,6 +232,8 @@ const ScaleCase kScaleCases[] = {
     {"OneOutputStrips", {9000, 4}, 0, 0, {9000, 4}, {6, 2}},
     {"WideUp", {20, 4}, 0, 0, {20, 4}, {3000, 6}},
 };
+
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.name; }
 
 class ScaleSteps : public ::testing::TestWithParam<ScaleCase> {};
 
