@@ -44,6 +44,24 @@ YUV565_INLINE void DownRow(const ScaleRows& r, uint16_t (*up)[kScaleStrip],
   r.ScaleRGB565Down({up[0], up[1], up[2]}, {down[0], down[1], down[2]}, dst, width, fy);
 }
 
+// Asks the caches for the columns a run reads of a source row, ahead of its use: the walk goes
+// down one strip of columns at a time, a few lines of each row, where the hardware sees no
+// stream to fetch ahead. A hint only: it reads nothing and cannot fault. The split passes ask
+// two source rows ahead; the fused rows (shrinking by two or more) do not, where it measured
+// slower (they read few of the lines of a run's span).
+template <typename Sample>
+YUV565_INLINE void PrefetchRun(const Sample* row, const ScaleTaps& taps) {
+#if defined(__GNUC__)
+  const auto* p = reinterpret_cast<const char*>(row + static_cast<ptrdiff_t>(taps.base));
+  const auto bytes = static_cast<ptrdiff_t>(ScaleSpan(taps) * int32_t{sizeof(Sample)});
+  for (ptrdiff_t b = 0; b < bytes; b += 64) __builtin_prefetch(p + b);
+  if (bytes > 0) __builtin_prefetch(p + bytes - 1);
+#else
+  (void)row;
+  (void)taps;
+#endif
+}
+
 template <typename Sample>
 void ScaleSamples(const Sample* src, ptrdiff_t srcStride, Sample* dst, ptrdiff_t dstStride,
                   int32_t srcWidth, int32_t srcHeight, int32_t dstWidth, int32_t dstHeight,
@@ -92,6 +110,7 @@ void ScaleSamples(const Sample* src, ptrdiff_t srcStride, Sample* dst, ptrdiff_t
     auto across = [&](int slot, int64_t sy) {
       AcrossRow(rows, sourceRow(sy), sums[slot], taps);
       held[slot] = sy;
+      PrefetchRun(sourceRow(Smaller(sy + 2, lastRow)), taps);
     };
     for (int32_t j = 0; j < dstHeight - 1; ++j, out = RowAfter(out, dstStride)) {
       int32_t fy = 0;

@@ -304,6 +304,23 @@ void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps
     return;
   }
   const uint8_t* row = src + static_cast<ptrdiff_t>(taps.base);
+  if (taps.halves >= 32) {
+    // Half-column runs: output 2k is 8 * s[k], output 2k + 1 is 4 * (s[k] + s[k + 1]), stored
+    // interleaved; steps start on even outputs (halves is even), reading 17 samples from x / 2.
+    ForEachStep<32>(taps.halves, [&](int32_t x, bool) {
+      const uint8_t* s = row + x / 2;
+      const uint8x16_t a = vld1q_u8(s), b = vld1q_u8(s + 1);
+      uint16x8x2_t lo, hi;
+      lo.val[0] = vshll_n_u8(vget_low_u8(a), 3);
+      lo.val[1] = vshlq_n_u16(vaddl_u8(vget_low_u8(a), vget_low_u8(b)), 2);
+      hi.val[0] = vshll_n_u8(vget_high_u8(a), 3);
+      hi.val[1] = vshlq_n_u16(vaddl_u8(vget_high_u8(a), vget_high_u8(b)), 2);
+      vst2q_u16(sums + x, lo);
+      vst2q_u16(sums + x + 16, hi);
+    });
+    ScalePlane8AcrossFrom(row, sums, taps, taps.halves);
+    return;
+  }
   if (taps.width >= 16 && WithPointStep<1, 2, 3, 4, 8>(taps.point, [&](auto k) {
         uint8_t pad[16 * 8];
         ForEachStep<16>(taps.width, [&](int32_t x, bool last) {

@@ -191,6 +191,22 @@ YUV565_INLINE __m256i Down3(__m256i a, __m256i b, int32_t fy) {
   return _mm256_srli_epi16(_mm256_add_epi16(MulLo16(a, Set16(8 - fy)), MulLo16(b, Set16(fy))), 3);
 }
 
+// Half-column runs (taps.halves): the across sums of 64 outputs from the 33 samples from s:
+// output 2k is 8 * s[k], output 2k + 1 is 4 * (s[k] + s[k + 1]), interleaved by unpacks (which
+// work within halves) and put in order by the cross-half permutes.
+YUV565_INLINE void HalvesAcross64(const uint8_t* s, uint16_t* sums) {
+  auto eight = [&](uint16_t* out, const uint8_t* at) {
+    const __m256i a = WidenU8(Load128(at)), b = WidenU8(Load128(at + 1));
+    const __m256i even = _mm256_slli_epi16(a, 3);
+    const __m256i odd = _mm256_slli_epi16(_mm256_add_epi16(a, b), 2);
+    const __m256i lo = _mm256_unpacklo_epi16(even, odd), hi = _mm256_unpackhi_epi16(even, odd);
+    Store256(out, _mm256_permute2x128_si256(lo, hi, 0x20));
+    Store256(out + 16, _mm256_permute2x128_si256(lo, hi, 0x31));
+  };
+  eight(sums, s);
+  eight(sums + 32, s + 16);
+}
+
 }  // namespace
 
 // Runs shorter than one step take the scalar row; steps without windows gather.
@@ -284,6 +300,12 @@ void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
 
 void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps) {
   const uint8_t* row = src + static_cast<ptrdiff_t>(taps.base);
+  if (taps.halves >= 64) {
+    // Steps start on even outputs (halves is even): step x reads from column x / 2.
+    ForEachStep<64>(taps.halves, [&](int32_t x, bool) { HalvesAcross64(row + x / 2, sums + x); });
+    ScalePlane8AcrossFrom(row, sums, taps, taps.halves);
+    return;
+  }
   if (taps.width >= 32 && WithPointStep<1, 2, 3, 4, 8>(taps.point, [&](auto k) {
         alignas(32) uint8_t pad[32 * 8];
         ForEachStep<32>(taps.width, [&](int32_t x, bool last) {
