@@ -92,15 +92,18 @@ void SplitFields(const uint16_t* src, int32_t count, ScaleFieldBytes* out) {
   }
 }
 
-// ((8 - fy) * up + fy * down) >> 6 per 16-bit lane, computed as (8 * up + fy * (down - up))
-// modulo 2^16, exact since the true sum lies in 0..16320; with fy == 0, up >> 3 and down
-// unread.
+// (8 - fy) * a + fy * b per 16-bit lane.
+YUV565_INLINE uint16x8_t Down16(uint16x8_t a, uint16x8_t b, int32_t fy) {
+  return vmlaq_n_u16(vmulq_n_u16(a, static_cast<uint16_t>(8 - fy)), b, static_cast<uint16_t>(fy));
+}
+
+// ((8 - fy) * up + fy * down) >> 6 per 16-bit lane (the sum lies in 0..16320); with fy == 0,
+// up >> 3 and down unread; with fy == 4, (up + down) >> 4.
 YUV565_INLINE uint16x8_t Mean16(const uint16_t* up, const uint16_t* down, int32_t fy) {
   const uint16x8_t u = vld1q_u16(up);
   if (fy == 0) return vshrq_n_u16(u, 3);
-  const uint16x8_t sum =
-      vmlaq_n_u16(vshlq_n_u16(u, 3), vsubq_u16(vld1q_u16(down), u), static_cast<uint16_t>(fy));
-  return vshrq_n_u16(sum, 6);
+  if (fy == 4) return vshrq_n_u16(vaddq_u16(u, vld1q_u16(down)), 4);
+  return vshrq_n_u16(Down16(u, vld1q_u16(down), fy), 6);
 }
 
 // Fields of 0..31, 0..63 and 0..31 packed into RGB565 words.
@@ -135,11 +138,6 @@ YUV565_INLINE uint16x8_t GreenOf(uint16x8_t p) {
   return vandq_u16(vshrq_n_u16(p, 5), vdupq_n_u16(0x3F));
 }
 YUV565_INLINE uint16x8_t BlueOf(uint16x8_t p) { return vandq_u16(p, vdupq_n_u16(0x1F)); }
-
-// (8 - fy) * a + fy * b per 16-bit lane.
-YUV565_INLINE uint16x8_t Down16(uint16x8_t a, uint16x8_t b, int32_t fy) {
-  return vmlaq_n_u16(vmulq_n_u16(a, static_cast<uint16_t>(8 - fy)), b, static_cast<uint16_t>(fy));
-}
 
 // Gathered steps (runs without windows): the column pairs of 8 outputs from i, de-interleaved
 // into the left and right samples.
@@ -387,16 +385,35 @@ void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& tap
 
 void ScalePlane8Down(const uint16_t* up, const uint16_t* down, uint8_t* dst, int32_t width,
                      int32_t fy) {
-  // The shift by 6 (fy == 0: by 3) narrows as it goes: every mean fits a byte.
-  auto mean = [&](int32_t i) {
-    const uint16x8_t u = vld1q_u16(up + i);
-    if (fy == 0) return vshrn_n_u16(u, 3);
-    return vshrn_n_u16(vmlaq_n_u16(vshlq_n_u16(u, 3), vsubq_u16(vld1q_u16(down + i), u),
-                                   static_cast<uint16_t>(fy)),
-                       6);
+  // Each mean narrows as it shifts (every mean fits a byte); 32 outputs a step where the run
+  // has them, else 16. fy == 0 reads up alone, fy == 4 (every other row of a twofold
+  // enlargement) is (up + down) >> 4, the rest multiply: the sums stay below 2^14.
+  auto run = [&](auto mean) {
+    auto bytes = [&](int32_t i) { return vcombine_u8(mean(i), mean(i + 8)); };
+    if (width >= 32) {
+      ForEachStep<32>(width, [&](int32_t i, bool) {
+        vst1q_u8(dst + i, bytes(i));
+        vst1q_u8(dst + i + 16, bytes(i + 16));
+      });
+      return true;
+    }
+    return StepThrough<16>(width, [&](int32_t i) { vst1q_u8(dst + i, bytes(i)); });
   };
-  const bool done = StepThrough<16>(
-      width, [&](int32_t i) { vst1q_u8(dst + i, vcombine_u8(mean(i), mean(i + 8))); });
+  bool done;
+  if (fy == 0) {
+    done = run([&](int32_t i) { return vshrn_n_u16(vld1q_u16(up + i), 3); });
+  } else if (fy == 4) {
+    done = run([&](int32_t i) {
+      return vshrn_n_u16(vaddq_u16(vld1q_u16(up + i), vld1q_u16(down + i)), 4);
+    });
+  } else {
+    const uint16x8_t wUp = vdupq_n_u16(static_cast<uint16_t>(8 - fy));
+    const uint16x8_t wDown = vdupq_n_u16(static_cast<uint16_t>(fy));
+    done = run([&](int32_t i) {
+      return vshrn_n_u16(vmlaq_u16(vmulq_u16(vld1q_u16(up + i), wUp), vld1q_u16(down + i), wDown),
+                         6);
+    });
+  }
   if (!done) scalar::ScalePlane8Down(up, down, dst, width, fy);
 }
 
