@@ -366,10 +366,22 @@ void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& tap
 
 void ScalePlane8Down(const uint16_t* up, const uint16_t* down, uint8_t* dst, int32_t width,
                      int32_t fy) {
-  const bool done = StepThrough<32>(width, [&](int32_t i) {
-    Store256(dst + i, PackU8SaturateInOrder(Mean16(up + i, down + i, fy),
-                                            Mean16(up + i + 16, down + i + 16, fy)));
-  });
+  // Each fraction its own loop: fy == 0 reads up alone, fy == 4 (every other row of a twofold
+  // enlargement) is (up + down) >> 4, the rest multiply.
+  auto run = [&](auto mean) {
+    return StepThrough<32>(
+        width, [&](int32_t i) { Store256(dst + i, PackU8SaturateInOrder(mean(i), mean(i + 16))); });
+  };
+  bool done;
+  if (fy == 0) {
+    done = run([&](int32_t i) { return _mm256_srli_epi16(Load256(up + i), 3); });
+  } else if (fy == 4) {
+    done = run([&](int32_t i) {
+      return _mm256_srli_epi16(_mm256_add_epi16(Load256(up + i), Load256(down + i)), 4);
+    });
+  } else {
+    done = run([&](int32_t i) { return Mean16(up + i, down + i, fy); });
+  }
   if (!done) scalar::ScalePlane8Down(up, down, dst, width, fy);
 }
 
