@@ -117,6 +117,18 @@ inline void ScalePlane8AcrossFrom(const uint8_t* row, uint16_t* sums, const Scal
   }
 }
 
+// The fused outputs from .. taps.width - 1 of a run of 8-bit samples between rows t and b (at
+// the run's base), one by one, the four-weight sum regrouped: the few outputs a SIMD row's
+// half-column run leaves.
+inline void ScalePlane8RowFrom(const uint8_t* t, const uint8_t* b, uint8_t* dst,
+                               const ScaleTaps& taps, int32_t fy, int32_t from) {
+  for (int32_t i = from; i < taps.width; ++i) {
+    const int32_t c = taps.column[i], fx = taps.weight[2 * i + 1];
+    const int32_t left = (8 - fy) * t[c] + fy * b[c], right = (8 - fy) * t[c + 1] + fy * b[c + 1];
+    dst[i] = static_cast<uint8_t>(((8 - fx) * left + fx * right) >> 6);
+  }
+}
+
 // The columns the run reads from base: base .. base + ScaleSpan(taps) - 1.
 inline int32_t ScaleSpan(const ScaleTaps& taps) {
   return taps.width == 0 ? 0 : taps.column[taps.width - 1] + 2;

@@ -94,8 +94,10 @@ void ScaleSamples(const Sample* src, ptrdiff_t srcStride, Sample* dst, ptrdiff_t
     PlanScaleTaps(&taps, n, 1 + x0 * ax.step, ax.step, lastColumn, rows.stepOutputs);
     Sample* out = dst + x0;
     int64_t posY = 1;
-    if (ay.step >= (int64_t{2} << 18)) {
+    if (ay.step >= (int64_t{2} << 18) || (sizeof(Sample) == 1 && rows.fusedHalves &&
+                                          taps.halves > 0 && ay.step == (int64_t{1} << 17))) {
       // Rows shrunk by two or more: no source row serves two output rows; one fused pass each.
+      // So also 8-bit twofold enlargements by rows whose fused row takes half-column runs.
       for (int32_t j = 0; j < dstHeight - 1; ++j, out = RowAfter(out, dstStride)) {
         int32_t fy = 0;
         const Sample* top = sourceRow(rowAt(posY, &fy));

@@ -127,7 +127,8 @@ struct Scale {
       a.posX = PickStart(k / 20, span, a.stepX, rng);
       const int64_t extra = k % 3 == 0 ? 0 : k % 3 == 1 ? 1 : rng() % 40;
       a.lastColumn = std::max<int64_t>(((a.posX + span) >> 18) + extra, 1);
-      a.fy = k % 9 == 8 ? static_cast<int32_t>(rng() % 8) : k % 8;
+      // (k + k / 20) % 8: each step case meets every fraction in turn.
+      a.fy = k % 9 == 8 ? static_cast<int32_t>(rng() % 8) : (k + k / 20) % 8;
       yuv565::PlanScaleTaps(a.taps.get(), width, a.posX, a.stepX, a.lastColumn,
                             yuv565::ScaleRowsFor(level).stepOutputs);
       return a;

@@ -8,6 +8,7 @@ namespace arm {
 void FillScaleRows(Isa level, ScaleRows* rows) {
   YUV565_FILL_ARM_NEON(YUV565_SCALE_ROWS, level, rows)
   rows->stepOutputs = 16;
+  rows->fusedHalves = true;
 }
 
 }  // namespace arm

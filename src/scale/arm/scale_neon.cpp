@@ -174,6 +174,63 @@ YUV565_INLINE Fields GatherAcross(const uint16_t* s, const ScaleTaps& t, int32_t
           across(BlueOf(p.val[0]), BlueOf(p.val[1]))};
 }
 
+// Half-column runs (taps.halves) of the fused row: output 2k reads column k alone (fx 0),
+// 2k + 1 columns k and k + 1 with fx 4, so over t and b
+//   out[2k] = ((8 - fy) * t[k] + fy * b[k]) >> 3
+//   out[2k + 1] = ((8 - fy) * (t[k] + t[k + 1]) + fy * (b[k] + b[k + 1])) >> 4
+// (the four-weight sum over 64 with the common factors taken out). With fy == 0 they are t[k]
+// and the halving add of t[k] and t[k + 1]; with fy == 4 the halving add of t[k] and b[k] and
+// the sum of four shifted by 2. 32 outputs a step from the 17 columns from x / 2 (steps start
+// on even outputs: halves is even); the outputs after halves one by one.
+YUV565_INLINE void HalvesRow(const uint8_t* up, const uint8_t* low, uint8_t* dst,
+                             const ScaleTaps& taps, int32_t fy) {
+  auto run = [&](auto pairs) {
+    ForEachStep<32>(taps.halves, [&](int32_t x, bool) { vst2q_u8(dst + x, pairs(x / 2)); });
+  };
+  auto pair = [](uint8x16_t even, uint8x16_t odd) {
+    uint8x16x2_t v;
+    v.val[0] = even;
+    v.val[1] = odd;
+    return v;
+  };
+  if (fy == 0) {
+    run([&](int32_t k) {
+      const uint8x16_t a = vld1q_u8(up + k);
+      return pair(a, vhaddq_u8(a, vld1q_u8(up + k + 1)));
+    });
+  } else if (fy == 4) {
+    run([&](int32_t k) {
+      const uint8x16_t a = vld1q_u8(up + k), a1 = vld1q_u8(up + k + 1);
+      const uint8x16_t b = vld1q_u8(low + k), b1 = vld1q_u8(low + k + 1);
+      const uint16x8_t lo = vaddq_u16(vaddl_u8(vget_low_u8(a), vget_low_u8(a1)),
+                                      vaddl_u8(vget_low_u8(b), vget_low_u8(b1)));
+      const uint16x8_t hi = vaddq_u16(vaddl_u8(vget_high_u8(a), vget_high_u8(a1)),
+                                      vaddl_u8(vget_high_u8(b), vget_high_u8(b1)));
+      return pair(vhaddq_u8(a, b), vcombine_u8(vshrn_n_u16(lo, 2), vshrn_n_u16(hi, 2)));
+    });
+  } else {
+    const uint8x8_t wUp = vdup_n_u8(static_cast<uint8_t>(8 - fy));
+    const uint8x8_t wDown = vdup_n_u8(static_cast<uint8_t>(fy));
+    const auto wUp16 = static_cast<uint16_t>(8 - fy), wDown16 = static_cast<uint16_t>(fy);
+    run([&](int32_t k) {
+      const uint8x16_t a = vld1q_u8(up + k), a1 = vld1q_u8(up + k + 1);
+      const uint8x16_t b = vld1q_u8(low + k), b1 = vld1q_u8(low + k + 1);
+      auto even = [&](uint8x8_t t, uint8x8_t d) {
+        return vshrn_n_u16(vmlal_u8(vmull_u8(t, wUp), d, wDown), 3);
+      };
+      auto odd = [&](uint8x8_t t, uint8x8_t t1, uint8x8_t d, uint8x8_t d1) {
+        return vshrn_n_u16(
+            vmlaq_n_u16(vmulq_n_u16(vaddl_u8(t, t1), wUp16), vaddl_u8(d, d1), wDown16), 4);
+      };
+      return pair(
+          vcombine_u8(even(vget_low_u8(a), vget_low_u8(b)), even(vget_high_u8(a), vget_high_u8(b))),
+          vcombine_u8(odd(vget_low_u8(a), vget_low_u8(a1), vget_low_u8(b), vget_low_u8(b1)),
+                      odd(vget_high_u8(a), vget_high_u8(a1), vget_high_u8(b), vget_high_u8(b1))));
+    });
+  }
+  ScalePlane8RowFrom(up, low, dst, taps, fy, taps.halves);
+}
+
 }  // namespace
 
 // Each row: runs under one step take the scalar row; point runs the structure loads take go
@@ -186,6 +243,10 @@ void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, con
   }
   const uint8_t* up = top + static_cast<ptrdiff_t>(taps.base);
   const uint8_t* low = bottom + static_cast<ptrdiff_t>(taps.base);
+  if (taps.halves >= 32) {
+    HalvesRow(up, low, dst, taps, fy);
+    return;
+  }
   if (taps.width >= 16 && WithPointStep<1, 2, 3, 4, 8>(taps.point, [&](auto k) {
         uint8_t padUp[32 * 8], padLow[16 * 8];
         if (fy == 0 && taps.width >= 32) {  // a copy: 32 outputs a step
