@@ -65,7 +65,7 @@ struct ScaleRows {
   int32_t stepOutputs;
   // Whether the kernels take the fused rows, not the split passes, for half-column runs
   // (taps.halves) of a twofold enlargement down (every other output row on a source row, fy 0
-  // and 4 in turn): rows whose fused 8-bit row reads such runs with byte averages.
+  // and 4 in turn): rows whose fused 8-bit row reads such runs without multiplies there.
   bool fusedHalves;
 };
 

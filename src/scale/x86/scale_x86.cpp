@@ -8,6 +8,7 @@ namespace x86 {
 void FillScaleRows(Isa level, ScaleRows* rows) {
   YUV565_FILL_X86_CASCADE(YUV565_SCALE_ROWS, level, rows)
   rows->stepOutputs = 16;
+  rows->fusedHalves = true;
 }
 
 }  // namespace x86
