@@ -47,8 +47,10 @@ YUV565_INLINE void DownRow(const ScaleRows& r, uint16_t (*up)[kScaleStrip],
 // Asks the caches for the columns a run reads of a source row, ahead of its use: the walk goes
 // down one strip of columns at a time, a few lines of each row, where the hardware sees no
 // stream to fetch ahead. A hint only: it reads nothing and cannot fault. The split passes ask
-// two source rows ahead; the fused rows (shrinking by two or more) do not, where it measured
-// slower (they read few of the lines of a run's span).
+// two source rows ahead, and so do the fused rows of enlargements; the fused rows that shrink by
+// two or more do not, where it measured slower (they read few of the lines of a run's span);
+// nor do crops of up to kScalePrefetchBytes.
+constexpr int64_t kScalePrefetchBytes = int64_t{1} << 20;
 template <typename Sample>
 YUV565_INLINE void PrefetchRun(const Sample* row, const ScaleTaps& taps) {
 #if defined(__GNUC__)
@@ -79,6 +81,8 @@ void ScaleSamples(const Sample* src, ptrdiff_t srcStride, Sample* dst, ptrdiff_t
   const Sample* cropStart =
       RowAfter(src, static_cast<ptrdiff_t>(ay.origin) * srcStride) + ax.origin;
   const int64_t lastRow = ay.size - 1;
+  // Crops of up to kScalePrefetchBytes stay in the nearer caches, where the hints only cost.
+  const bool prefetch = ax.size * ay.size * int64_t{sizeof(Sample)} > kScalePrefetchBytes;
   const int64_t lastColumn = ax.size - 1;
   auto rowAt = [&](int64_t posY, int32_t* fy) {
     int64_t sy = posY >> 18;
@@ -100,7 +104,13 @@ void ScaleSamples(const Sample* src, ptrdiff_t srcStride, Sample* dst, ptrdiff_t
       // So also 8-bit twofold enlargements by rows whose fused row takes half-column runs.
       for (int32_t j = 0; j < dstHeight - 1; ++j, out = RowAfter(out, dstStride)) {
         int32_t fy = 0;
-        const Sample* top = sourceRow(rowAt(posY, &fy));
+        const int64_t sy = rowAt(posY, &fy);
+        const Sample* top = sourceRow(sy);
+        // An enlargement here meets each source row on two output rows: ask for the next
+        // new one on the first.
+        if (prefetch && ay.step < (int64_t{2} << 18) && fy == 0) {
+          PrefetchRun(sourceRow(Smaller(sy + 2, lastRow)), taps);
+        }
         FusedRow(rows, top, RowAfter(top, srcStride), out, taps, fy);
         posY += ay.step;
       }
@@ -112,7 +122,7 @@ void ScaleSamples(const Sample* src, ptrdiff_t srcStride, Sample* dst, ptrdiff_t
     auto across = [&](int slot, int64_t sy) {
       AcrossRow(rows, sourceRow(sy), sums[slot], taps);
       held[slot] = sy;
-      PrefetchRun(sourceRow(Smaller(sy + 2, lastRow)), taps);
+      if (prefetch) PrefetchRun(sourceRow(Smaller(sy + 2, lastRow)), taps);
     };
     for (int32_t j = 0; j < dstHeight - 1; ++j, out = RowAfter(out, dstStride)) {
       int32_t fy = 0;
