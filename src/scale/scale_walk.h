@@ -83,6 +83,7 @@ void ScaleSamples(const Sample* src, ptrdiff_t srcStride, Sample* dst, ptrdiff_t
   const int64_t lastRow = ay.size - 1;
   // Crops of up to kScalePrefetchBytes stay in the nearer caches, where the hints only cost.
   const bool prefetch = ax.size * ay.size * int64_t{sizeof(Sample)} > kScalePrefetchBytes;
+  const bool prefetchFused = prefetch && ay.step < (int64_t{2} << 18);
   const int64_t lastColumn = ax.size - 1;
   auto rowAt = [&](int64_t posY, int32_t* fy) {
     int64_t sy = posY >> 18;
@@ -108,7 +109,7 @@ void ScaleSamples(const Sample* src, ptrdiff_t srcStride, Sample* dst, ptrdiff_t
         const Sample* top = sourceRow(sy);
         // An enlargement here meets each source row on two output rows: ask for the next
         // new one on the first.
-        if (prefetch && ay.step < (int64_t{2} << 18) && fy == 0) {
+        if (prefetchFused && fy == 0) {
           PrefetchRun(sourceRow(Smaller(sy + 2, lastRow)), taps);
         }
         FusedRow(rows, top, RowAfter(top, srcStride), out, taps, fy);
