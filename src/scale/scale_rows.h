@@ -74,6 +74,10 @@ struct ScaleRows {
   YUV565_SCALE_ROWS(YUV565_ROW_MEMBER, )
   // The outputs per SIMD step these rows plan their windows for (PlanScaleTaps), 0 for none.
   int32_t stepOutputs;
+  // Whether the kernels take the fused rows, not the split passes, for half-column runs
+  // (taps.halves) of a twofold enlargement down (every other output row on a source row, fy 0
+  // and 4 in turn): rows whose fused 8-bit row reads such runs without multiplies there.
+  bool fusedHalves;
 };
 
 // The rows for `level`, filled in code and returned by value.

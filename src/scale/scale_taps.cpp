@@ -39,6 +39,12 @@ void PlanScaleTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX, 
       taps->column[width - 1] == (width - 1) * whole) {
     taps->point = static_cast<int32_t>(whole);  // every fx is that of posX; no column stepped back
   }
+  // Output i sits at posX + i * 2^17: (pos >> 15) & 7 gains 4 a step, so from fx 0 column
+  // i / 2 and fx 4 * (i & 1), until i / 2 passes the last pair's column (last).
+  taps->halves = 0;
+  if (stepX == (1 << 17) && ((posX >> 15) & 7) == 0 && (posX >> 18) == base) {
+    taps->halves = Smaller(width, 2 * last + 2) & ~1;
+  }
   taps->stepOutputs = stepOutputs;
   taps->steps = 0;
   taps->direct = 0;

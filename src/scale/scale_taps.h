@@ -50,6 +50,12 @@ struct ScaleTaps {
   // itself (fy == 0) or its column blended down; otherwise 0.
   int32_t point;
 
+  // Half-column runs: when the step is exactly half a column and output 0 sits on the run's
+  // base column (fx 0), outputs 0 .. halves - 1 read column i / 2 with fx 0 and 4 in turn
+  // (across sums 8 * s[i / 2] and 4 * (s[i / 2] + s[i / 2 + 1])), up to the outputs the crop's
+  // last column steps back; halves is that count (even), otherwise 0.
+  int32_t halves;
+
   // Windows, planned when the table's rows step `stepOutputs` outputs at a time, the step is
   // at most kScaleWindowStep and the run has at least one SIMD step; otherwise steps == 0.
   // The steps are ForEachStep's (common/tail.h): outputs first[s] .. first[s] + stepOutputs - 1,
@@ -100,6 +106,29 @@ YUV565_INLINE bool WithPointStep(int32_t point, F f) {
   return ((point == ks && (f(std::integral_constant<int32_t, ks>{}), true)) || ...);
 }
 }  // namespace
+
+// The across sums of outputs from .. taps.width - 1 of a run of 8-bit samples (row at the run's
+// base), one by one: the few outputs a SIMD row's half-column run leaves.
+inline void ScalePlane8AcrossFrom(const uint8_t* row, uint16_t* sums, const ScaleTaps& taps,
+                                  int32_t from) {
+  for (int32_t i = from; i < taps.width; ++i) {
+    const uint8_t* s = row + taps.column[i];
+    const int32_t fx = taps.weight[2 * i + 1];
+    sums[i] = static_cast<uint16_t>((8 - fx) * s[0] + fx * s[1]);
+  }
+}
+
+// The fused outputs from .. taps.width - 1 of a run of 8-bit samples between rows t and b (at
+// the run's base), one by one, the four-weight sum regrouped: the few outputs a SIMD row's
+// half-column run leaves.
+inline void ScalePlane8RowFrom(const uint8_t* t, const uint8_t* b, uint8_t* dst,
+                               const ScaleTaps& taps, int32_t fy, int32_t from) {
+  for (int32_t i = from; i < taps.width; ++i) {
+    const int32_t c = taps.column[i], fx = taps.weight[2 * i + 1];
+    const int32_t left = (8 - fy) * t[c] + fy * b[c], right = (8 - fy) * t[c + 1] + fy * b[c + 1];
+    dst[i] = static_cast<uint8_t>(((8 - fx) * left + fx * right) >> 6);
+  }
+}
 
 // The columns the run reads from base: base .. base + ScaleSpan(taps) - 1.
 inline int32_t ScaleSpan(const ScaleTaps& taps) {

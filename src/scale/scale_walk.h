@@ -59,6 +59,26 @@ YUV565_INLINE int64_t FusedFromStep(const ScaleRows& rows) {
   return rows.stepOutputs == 0 ? int64_t{1} << 18 : int64_t{2} << 18;
 }
 
+// Asks the caches for the columns a run reads of a source row, ahead of its use: the walk goes
+// down one strip of columns at a time, a few lines of each row, where the hardware sees no
+// stream to fetch ahead. A hint only: it reads nothing and cannot fault. The split passes ask
+// two source rows ahead, and so do the fused rows of enlargements; the fused rows that shrink by
+// two or more do not, where it measured slower (they read few of the lines of a run's span);
+// nor do crops of up to kScalePrefetchBytes.
+constexpr int64_t kScalePrefetchBytes = int64_t{1} << 20;
+template <typename Sample>
+YUV565_INLINE void PrefetchRun(const Sample* row, const ScaleTaps& taps) {
+#if defined(__GNUC__)
+  const auto* p = reinterpret_cast<const char*>(row + static_cast<ptrdiff_t>(taps.base));
+  const auto bytes = static_cast<ptrdiff_t>(ScaleSpan(taps) * int32_t{sizeof(Sample)});
+  for (ptrdiff_t b = 0; b < bytes; b += 64) __builtin_prefetch(p + b);
+  if (bytes > 0) __builtin_prefetch(p + bytes - 1);
+#else
+  (void)row;
+  (void)taps;
+#endif
+}
+
 template <typename Sample>
 void ScaleSamples(const Sample* src, ptrdiff_t srcStride, Sample* dst, ptrdiff_t dstStride,
                   int32_t srcWidth, int32_t srcHeight, int32_t dstWidth, int32_t dstHeight,
@@ -76,6 +96,9 @@ void ScaleSamples(const Sample* src, ptrdiff_t srcStride, Sample* dst, ptrdiff_t
   const Sample* cropStart =
       RowAfter(src, static_cast<ptrdiff_t>(ay.origin) * srcStride) + ax.origin;
   const int64_t lastRow = ay.size - 1;
+  // Crops of up to kScalePrefetchBytes stay in the nearer caches, where the hints only cost.
+  const bool prefetch = ax.size * ay.size * int64_t{sizeof(Sample)} > kScalePrefetchBytes;
+  const bool prefetchFused = prefetch && ay.step < (int64_t{2} << 18);
   const int64_t lastColumn = ax.size - 1;
   auto rowAt = [&](int64_t posY, int32_t* fy) {
     int64_t sy = posY >> 18;
@@ -106,11 +129,20 @@ void ScaleSamples(const Sample* src, ptrdiff_t srcStride, Sample* dst, ptrdiff_t
       return RowAfter(stripStart, static_cast<ptrdiff_t>(sy) * srcStride);
     };
     int64_t posY = 1;
-    if (ay.step >= FusedFromStep(rows)) {
+    if (ay.step >= FusedFromStep(rows) ||
+        (sizeof(Sample) == 1 && rows.fusedHalves && taps.halves > 0 &&
+         ay.step == (int64_t{1} << 17))) {
       // Rows shrunk enough that source rows rarely serve two output rows: one fused pass each.
+      // So also 8-bit twofold enlargements by rows whose fused row takes half-column runs.
       for (int32_t j = 0; j < dstHeight - 1; ++j, out = RowAfter(out, dstStride)) {
         int32_t fy = 0;
-        const Sample* top = sourceRow(rowAt(posY, &fy));
+        const int64_t sy = rowAt(posY, &fy);
+        const Sample* top = sourceRow(sy);
+        // An enlargement here meets each source row on two output rows: ask for the next
+        // new one on the first.
+        if (prefetchFused && fy == 0) {
+          PrefetchRun(sourceRow(Smaller(sy + 2, lastRow)), taps);
+        }
         FusedRow(rows, top, RowAfter(top, srcStride), out, taps, fy);
         posY += ay.step;
       }
@@ -122,6 +154,7 @@ void ScaleSamples(const Sample* src, ptrdiff_t srcStride, Sample* dst, ptrdiff_t
     auto across = [&](int slot, int64_t sy) {
       AcrossRow(rows, sourceRow(sy), sums[slot], taps);
       held[slot] = sy;
+      if (prefetch) PrefetchRun(sourceRow(Smaller(sy + 2, lastRow)), taps);
     };
     for (int32_t j = 0; j < dstHeight - 1; ++j, out = RowAfter(out, dstStride)) {
       int32_t fy = 0;

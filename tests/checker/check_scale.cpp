@@ -2,9 +2,10 @@
 // The scalers' rows (YUV565_SCALE_ROWS) on the checker harness: random samples (and sums in
 // their ranges), every width up to three blocks plus three and some larger ones, steps inside
 // and at the edges of each level's reach (1:1, 2:1, 1.5, enlarging, beyond two, four and eight
-// columns, whole steps of 1 to 8 columns, 0), start positions other than 1 and runs whose positions
-// pass 2^31 and 2^32, a crop's last column reached (the step-back) or not. The taps of each call
-// are planned for the level's rows; the scalar rows read the same columns and weights from them.
+// columns, whole steps of 1 to 8 columns, half a column, 0), start positions other than 1 and runs
+// whose positions pass 2^31 and 2^32, a crop's last column reached (the step-back) or not. The taps
+// of each call are planned for the level's rows; the scalar rows read the same columns and weights
+// from them.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -30,7 +31,7 @@ int64_t PickStep(int k, std::mt19937& rng) {
   auto in = [&rng](int64_t lo, int64_t hi) {
     return std::uniform_int_distribution<int64_t>(lo, hi)(rng);
   };
-  switch (k % 19) {
+  switch (k % 20) {
     case 0:
       return kOne;  // same size
     case 1:
@@ -67,6 +68,8 @@ int64_t PickStep(int k, std::mt19937& rng) {
       return in(4 * kOne, 8 * kOne);
     case 17:
       return 8 * kOne + 1;
+    case 18:
+      return kOne / 2;  // exactly 1:2: half-column runs
     default:
       return in(1, 4 * kOne);
   }
@@ -122,10 +125,11 @@ struct Scale {
     static Args Draw(std::mt19937& rng, int32_t width, int k, Isa level) {
       Args a{std::make_shared<ScaleTaps>(), 0, PickStep(k, rng), 0, 0};
       const int64_t span = static_cast<int64_t>(std::max(width - 1, 0)) * a.stepX;
-      a.posX = PickStart(k / 19, span, a.stepX, rng);
+      a.posX = PickStart(k / 20, span, a.stepX, rng);
       const int64_t extra = k % 3 == 0 ? 0 : k % 3 == 1 ? 1 : rng() % 40;
       a.lastColumn = std::max<int64_t>(((a.posX + span) >> 18) + extra, 1);
-      a.fy = k % 9 == 8 ? static_cast<int32_t>(rng() % 8) : k % 8;
+      // (k + k / 20) % 8: each step case meets every fraction in turn.
+      a.fy = k % 9 == 8 ? static_cast<int32_t>(rng() % 8) : (k + k / 20) % 8;
       yuv565::PlanScaleTaps(a.taps.get(), width, a.posX, a.stepX, a.lastColumn,
                             yuv565::ScaleRowsFor(level).stepOutputs);
       return a;

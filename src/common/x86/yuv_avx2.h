@@ -3,14 +3,14 @@
 // converter: 32 pixels of a row at a time, 16 chroma pairs. Include only in files built with
 // -mavx2.
 //
-// The arithmetic is the SSE2 rows' (common/x86/yuv_sse2.h) in 256-bit registers: with every
+// The arithmetic is the 128-bit x86 rows' in 256-bit registers: with every
 // factor f in -32768..32767 and d = U - 128 or V - 128 in -128..127, (f * d) >> 14 is exactly
 // the high half of the 16x16-bit product (d * 4) * f. The green sum uToG * du + vToG * dv is one
 // multiply-add of the times-4 differences into 32 bits, 4 * sum with |4 * sum| <= 2^25, whose
 // high 16-bit half is sum >> 14. Terms lie in -512..512, so luma plus a term plus a dither
 // (0..6) fits 16 bits, and the unsigned saturating pack to bytes is the clamp.
 //
-// Limited range (Range::kLimited) takes the SSE2 rows' arithmetic (common/x86/yuv_sse2.h): luma
+// Limited range (Range::kLimited) takes the 128-bit rows' arithmetic: luma
 // expanded by a high-half product plus its rounding bit, red and blue factors kept as
 // f - 16384 with d added back.
 //

@@ -179,7 +179,7 @@ YUV565_INLINE __m256i PackedLuma(__m256i s) {
 struct PackedFactors {
   __m256i rb, g;
 };
-// Limited range keeps vToR and uToB as f - 16384 (common/x86/yuv_sse2.h).
+// Limited range keeps vToR and uToB as f - 16384, as the 128-bit rows do.
 template <const PackedOrder& kOrder, typename Range>
 YUV565_INLINE PackedFactors PackedFactorsOf(const ConvCoeffs& c) {
   const bool vFirst = kOrder.VFirst();

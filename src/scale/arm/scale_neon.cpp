@@ -93,15 +93,18 @@ void SplitFields(const uint16_t* src, int32_t count, ScaleFieldBytes* out) {
   }
 }
 
-// ((8 - fy) * up + fy * down) >> 6 per 16-bit lane, computed as (8 * up + fy * (down - up))
-// modulo 2^16, exact since the true sum lies in 0..16320; with fy == 0, up >> 3 and down
-// unread.
+// (8 - fy) * a + fy * b per 16-bit lane.
+YUV565_INLINE uint16x8_t Down16(uint16x8_t a, uint16x8_t b, int32_t fy) {
+  return vmlaq_n_u16(vmulq_n_u16(a, static_cast<uint16_t>(8 - fy)), b, static_cast<uint16_t>(fy));
+}
+
+// ((8 - fy) * up + fy * down) >> 6 per 16-bit lane (the sum lies in 0..16320); with fy == 0,
+// up >> 3 and down unread; with fy == 4, (up + down) >> 4.
 YUV565_INLINE uint16x8_t Mean16(const uint16_t* up, const uint16_t* down, int32_t fy) {
   const uint16x8_t u = vld1q_u16(up);
   if (fy == 0) return vshrq_n_u16(u, 3);
-  const uint16x8_t sum =
-      vmlaq_n_u16(vshlq_n_u16(u, 3), vsubq_u16(vld1q_u16(down), u), static_cast<uint16_t>(fy));
-  return vshrq_n_u16(sum, 6);
+  if (fy == 4) return vshrq_n_u16(vaddq_u16(u, vld1q_u16(down)), 4);
+  return vshrq_n_u16(Down16(u, vld1q_u16(down), fy), 6);
 }
 
 // Fields of 0..31, 0..63 and 0..31 packed into RGB565 words.
@@ -136,11 +139,6 @@ YUV565_INLINE uint16x8_t GreenOf(uint16x8_t p) {
   return vandq_u16(vshrq_n_u16(p, 5), vdupq_n_u16(0x3F));
 }
 YUV565_INLINE uint16x8_t BlueOf(uint16x8_t p) { return vandq_u16(p, vdupq_n_u16(0x1F)); }
-
-// (8 - fy) * a + fy * b per 16-bit lane.
-YUV565_INLINE uint16x8_t Down16(uint16x8_t a, uint16x8_t b, int32_t fy) {
-  return vmlaq_n_u16(vmulq_n_u16(a, static_cast<uint16_t>(8 - fy)), b, static_cast<uint16_t>(fy));
-}
 
 // Gathered steps (runs without windows): the column pairs of 8 outputs from i, de-interleaved
 // into the left and right samples.
@@ -177,6 +175,63 @@ YUV565_INLINE Fields GatherAcross(const uint16_t* s, const ScaleTaps& t, int32_t
           across(BlueOf(p.val[0]), BlueOf(p.val[1]))};
 }
 
+// Half-column runs (taps.halves) of the fused row: output 2k reads column k alone (fx 0),
+// 2k + 1 columns k and k + 1 with fx 4, so over t and b
+//   out[2k] = ((8 - fy) * t[k] + fy * b[k]) >> 3
+//   out[2k + 1] = ((8 - fy) * (t[k] + t[k + 1]) + fy * (b[k] + b[k + 1])) >> 4
+// (the four-weight sum over 64 with the common factors taken out). With fy == 0 they are t[k]
+// and the halving add of t[k] and t[k + 1]; with fy == 4 the halving add of t[k] and b[k] and
+// the sum of four shifted by 2. 32 outputs a step from the 17 columns from x / 2 (steps start
+// on even outputs: halves is even); the outputs after halves one by one.
+YUV565_INLINE void HalvesRow(const uint8_t* up, const uint8_t* low, uint8_t* dst,
+                             const ScaleTaps& taps, int32_t fy) {
+  auto run = [&](auto pairs) {
+    ForEachStep<32>(taps.halves, [&](int32_t x, bool) { vst2q_u8(dst + x, pairs(x / 2)); });
+  };
+  auto pair = [](uint8x16_t even, uint8x16_t odd) {
+    uint8x16x2_t v;
+    v.val[0] = even;
+    v.val[1] = odd;
+    return v;
+  };
+  if (fy == 0) {
+    run([&](int32_t k) {
+      const uint8x16_t a = vld1q_u8(up + k);
+      return pair(a, vhaddq_u8(a, vld1q_u8(up + k + 1)));
+    });
+  } else if (fy == 4) {
+    run([&](int32_t k) {
+      const uint8x16_t a = vld1q_u8(up + k), a1 = vld1q_u8(up + k + 1);
+      const uint8x16_t b = vld1q_u8(low + k), b1 = vld1q_u8(low + k + 1);
+      const uint16x8_t lo = vaddq_u16(vaddl_u8(vget_low_u8(a), vget_low_u8(a1)),
+                                      vaddl_u8(vget_low_u8(b), vget_low_u8(b1)));
+      const uint16x8_t hi = vaddq_u16(vaddl_u8(vget_high_u8(a), vget_high_u8(a1)),
+                                      vaddl_u8(vget_high_u8(b), vget_high_u8(b1)));
+      return pair(vhaddq_u8(a, b), vcombine_u8(vshrn_n_u16(lo, 2), vshrn_n_u16(hi, 2)));
+    });
+  } else {
+    const uint8x8_t wUp = vdup_n_u8(static_cast<uint8_t>(8 - fy));
+    const uint8x8_t wDown = vdup_n_u8(static_cast<uint8_t>(fy));
+    const auto wUp16 = static_cast<uint16_t>(8 - fy), wDown16 = static_cast<uint16_t>(fy);
+    run([&](int32_t k) {
+      const uint8x16_t a = vld1q_u8(up + k), a1 = vld1q_u8(up + k + 1);
+      const uint8x16_t b = vld1q_u8(low + k), b1 = vld1q_u8(low + k + 1);
+      auto even = [&](uint8x8_t t, uint8x8_t d) {
+        return vshrn_n_u16(vmlal_u8(vmull_u8(t, wUp), d, wDown), 3);
+      };
+      auto odd = [&](uint8x8_t t, uint8x8_t t1, uint8x8_t d, uint8x8_t d1) {
+        return vshrn_n_u16(
+            vmlaq_n_u16(vmulq_n_u16(vaddl_u8(t, t1), wUp16), vaddl_u8(d, d1), wDown16), 4);
+      };
+      return pair(
+          vcombine_u8(even(vget_low_u8(a), vget_low_u8(b)), even(vget_high_u8(a), vget_high_u8(b))),
+          vcombine_u8(odd(vget_low_u8(a), vget_low_u8(a1), vget_low_u8(b), vget_low_u8(b1)),
+                      odd(vget_high_u8(a), vget_high_u8(a1), vget_high_u8(b), vget_high_u8(b1))));
+    });
+  }
+  ScalePlane8RowFrom(up, low, dst, taps, fy, taps.halves);
+}
+
 }  // namespace
 
 // Each row: runs under one step take the scalar row; point runs the structure loads take go
@@ -189,6 +244,10 @@ void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, con
   }
   const uint8_t* up = top + static_cast<ptrdiff_t>(taps.base);
   const uint8_t* low = bottom + static_cast<ptrdiff_t>(taps.base);
+  if (taps.halves >= 32) {
+    HalvesRow(up, low, dst, taps, fy);
+    return;
+  }
   if (taps.width >= 16 && WithPointStep<1, 2, 3, 4, 8>(taps.point, [&](auto k) {
         uint8_t padUp[32 * 8], padLow[16 * 8];
         if (fy == 0 && taps.width >= 32) {  // a copy: 32 outputs a step
@@ -305,6 +364,23 @@ void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps
     return;
   }
   const uint8_t* row = src + static_cast<ptrdiff_t>(taps.base);
+  if (taps.halves >= 32) {
+    // Half-column runs: output 2k is 8 * s[k], output 2k + 1 is 4 * (s[k] + s[k + 1]), stored
+    // interleaved; steps start on even outputs (halves is even), reading 17 samples from x / 2.
+    ForEachStep<32>(taps.halves, [&](int32_t x, bool) {
+      const uint8_t* s = row + x / 2;
+      const uint8x16_t a = vld1q_u8(s), b = vld1q_u8(s + 1);
+      uint16x8x2_t lo, hi;
+      lo.val[0] = vshll_n_u8(vget_low_u8(a), 3);
+      lo.val[1] = vshlq_n_u16(vaddl_u8(vget_low_u8(a), vget_low_u8(b)), 2);
+      hi.val[0] = vshll_n_u8(vget_high_u8(a), 3);
+      hi.val[1] = vshlq_n_u16(vaddl_u8(vget_high_u8(a), vget_high_u8(b)), 2);
+      vst2q_u16(sums + x, lo);
+      vst2q_u16(sums + x + 16, hi);
+    });
+    ScalePlane8AcrossFrom(row, sums, taps, taps.halves);
+    return;
+  }
   if (taps.width >= 16 && WithPointStep<1, 2, 3, 4, 8>(taps.point, [&](auto k) {
         uint8_t pad[16 * 8];
         ForEachStep<16>(taps.width, [&](int32_t x, bool last) {
@@ -371,16 +447,35 @@ void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& tap
 
 void ScalePlane8Down(const uint16_t* up, const uint16_t* down, uint8_t* dst, int32_t width,
                      int32_t fy) {
-  // The shift by 6 (fy == 0: by 3) narrows as it goes: every mean fits a byte.
-  auto mean = [&](int32_t i) {
-    const uint16x8_t u = vld1q_u16(up + i);
-    if (fy == 0) return vshrn_n_u16(u, 3);
-    return vshrn_n_u16(vmlaq_n_u16(vshlq_n_u16(u, 3), vsubq_u16(vld1q_u16(down + i), u),
-                                   static_cast<uint16_t>(fy)),
-                       6);
+  // Each mean narrows as it shifts (every mean fits a byte); 32 outputs a step where the run
+  // has them, else 16. fy == 0 reads up alone, fy == 4 (every other row of a twofold
+  // enlargement) is (up + down) >> 4, the rest multiply: the sums stay below 2^14.
+  auto run = [&](auto mean) {
+    auto bytes = [&](int32_t i) { return vcombine_u8(mean(i), mean(i + 8)); };
+    if (width >= 32) {
+      ForEachStep<32>(width, [&](int32_t i, bool) {
+        vst1q_u8(dst + i, bytes(i));
+        vst1q_u8(dst + i + 16, bytes(i + 16));
+      });
+      return true;
+    }
+    return StepThrough<16>(width, [&](int32_t i) { vst1q_u8(dst + i, bytes(i)); });
   };
-  const bool done = StepThrough<16>(
-      width, [&](int32_t i) { vst1q_u8(dst + i, vcombine_u8(mean(i), mean(i + 8))); });
+  bool done;
+  if (fy == 0) {
+    done = run([&](int32_t i) { return vshrn_n_u16(vld1q_u16(up + i), 3); });
+  } else if (fy == 4) {
+    done = run([&](int32_t i) {
+      return vshrn_n_u16(vaddq_u16(vld1q_u16(up + i), vld1q_u16(down + i)), 4);
+    });
+  } else {
+    const uint16x8_t wUp = vdupq_n_u16(static_cast<uint16_t>(8 - fy));
+    const uint16x8_t wDown = vdupq_n_u16(static_cast<uint16_t>(fy));
+    done = run([&](int32_t i) {
+      return vshrn_n_u16(vmlaq_u16(vmulq_u16(vld1q_u16(up + i), wUp), vld1q_u16(down + i), wDown),
+                         6);
+    });
+  }
   if (!done) scalar::ScalePlane8Down(up, down, dst, width, fy);
 }
 

@@ -192,6 +192,64 @@ YUV565_INLINE __m256i Down3(__m256i a, __m256i b, int32_t fy) {
   return _mm256_srli_epi16(_mm256_add_epi16(MulLo16(a, Set16(8 - fy)), MulLo16(b, Set16(fy))), 3);
 }
 
+// Half-column runs (taps.halves): the across sums of 64 outputs from the 33 samples from s:
+// output 2k is 8 * s[k], output 2k + 1 is 4 * (s[k] + s[k + 1]), interleaved by unpacks (which
+// work within halves) and put in order by the cross-half permutes.
+YUV565_INLINE void HalvesAcross64(const uint8_t* s, uint16_t* sums) {
+  auto eight = [&](uint16_t* out, const uint8_t* at) {
+    const __m256i a = WidenU8(Load128(at)), b = WidenU8(Load128(at + 1));
+    const __m256i even = _mm256_slli_epi16(a, 3);
+    const __m256i odd = _mm256_slli_epi16(_mm256_add_epi16(a, b), 2);
+    const __m256i lo = _mm256_unpacklo_epi16(even, odd), hi = _mm256_unpackhi_epi16(even, odd);
+    Store256(out, _mm256_permute2x128_si256(lo, hi, 0x20));
+    Store256(out + 16, _mm256_permute2x128_si256(lo, hi, 0x31));
+  };
+  eight(sums, s);
+  eight(sums + 32, s + 16);
+}
+
+// Half-column runs (taps.halves) of the fused row: output 2k reads column k alone (fx 0),
+// 2k + 1 columns k and k + 1 with fx 4, so over t and b
+//   out[2k] = ((8 - fy) * t[k] + fy * b[k]) >> 3
+//   out[2k + 1] = ((8 - fy) * (t[k] + t[k + 1]) + fy * (b[k] + b[k + 1])) >> 4
+// (the four-weight sum over 64 with the common factors taken out; fy 0 and 4 need no multiply).
+// 32 outputs a step from the 17 columns from x / 2 (steps start on even outputs: halves is
+// even), each word even | odd << 8 (both under 256), which is the two bytes in order; the
+// outputs after halves one by one.
+YUV565_INLINE void HalvesRow(const uint8_t* up, const uint8_t* low, uint8_t* dst,
+                             const ScaleTaps& taps, int32_t fy) {
+  auto run = [&](auto words) {
+    ForEachStep<32>(taps.halves, [&](int32_t x, bool) { Store256(dst + x, words(x / 2)); });
+  };
+  auto join = [](__m256i even, __m256i odd) {
+    return _mm256_or_si256(even, _mm256_slli_epi16(odd, 8));
+  };
+  auto at = [](const uint8_t* p) { return WidenU8(Load128(p)); };
+  if (fy == 0) {
+    run([&](int32_t k) {
+      const __m256i a = at(up + k);
+      return join(a, _mm256_srli_epi16(_mm256_add_epi16(a, at(up + k + 1)), 1));
+    });
+  } else if (fy == 4) {
+    run([&](int32_t k) {
+      const __m256i a = at(up + k), b = at(low + k);
+      const __m256i four = _mm256_add_epi16(_mm256_add_epi16(a, at(up + k + 1)),
+                                            _mm256_add_epi16(b, at(low + k + 1)));
+      return join(_mm256_srli_epi16(_mm256_add_epi16(a, b), 1), _mm256_srli_epi16(four, 2));
+    });
+  } else {
+    const __m256i wUp = Set16(8 - fy), wDown = Set16(fy);
+    run([&](int32_t k) {
+      const __m256i a = at(up + k), b = at(low + k);
+      const __m256i a2 = _mm256_add_epi16(a, at(up + k + 1));
+      const __m256i b2 = _mm256_add_epi16(b, at(low + k + 1));
+      return join(_mm256_srli_epi16(_mm256_add_epi16(MulLo16(a, wUp), MulLo16(b, wDown)), 3),
+                  _mm256_srli_epi16(_mm256_add_epi16(MulLo16(a2, wUp), MulLo16(b2, wDown)), 4));
+    });
+  }
+  ScalePlane8RowFrom(up, low, dst, taps, fy, taps.halves);
+}
+
 }  // namespace
 
 // Runs shorter than one step take the scalar row; steps without windows gather.
@@ -203,6 +261,10 @@ void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, con
   }
   const uint8_t* up = top + static_cast<ptrdiff_t>(taps.base);
   const uint8_t* low = bottom + static_cast<ptrdiff_t>(taps.base);
+  if (taps.halves >= 32) {
+    HalvesRow(up, low, dst, taps, fy);
+    return;
+  }
   if (taps.width >= 32 && WithPointStep<1, 2, 3, 4, 8>(taps.point, [&](auto k) {
         alignas(32) uint8_t padUp[32 * 8], padLow[32 * 8];
         if (fy == 0) {
@@ -285,6 +347,12 @@ void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
 
 void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps) {
   const uint8_t* row = src + static_cast<ptrdiff_t>(taps.base);
+  if (taps.halves >= 64) {
+    // Steps start on even outputs (halves is even): step x reads from column x / 2.
+    ForEachStep<64>(taps.halves, [&](int32_t x, bool) { HalvesAcross64(row + x / 2, sums + x); });
+    ScalePlane8AcrossFrom(row, sums, taps, taps.halves);
+    return;
+  }
   if (taps.width >= 32 && WithPointStep<1, 2, 3, 4, 8>(taps.point, [&](auto k) {
         alignas(32) uint8_t pad[32 * 8];
         ForEachStep<32>(taps.width, [&](int32_t x, bool last) {
@@ -345,10 +413,22 @@ void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& tap
 
 void ScalePlane8Down(const uint16_t* up, const uint16_t* down, uint8_t* dst, int32_t width,
                      int32_t fy) {
-  const bool done = StepThrough<32>(width, [&](int32_t i) {
-    Store256(dst + i, PackU8SaturateInOrder(Mean16(up + i, down + i, fy),
-                                            Mean16(up + i + 16, down + i + 16, fy)));
-  });
+  // Each fraction its own loop: fy == 0 reads up alone, fy == 4 (every other row of a twofold
+  // enlargement) is (up + down) >> 4, the rest multiply.
+  auto run = [&](auto mean) {
+    return StepThrough<32>(
+        width, [&](int32_t i) { Store256(dst + i, PackU8SaturateInOrder(mean(i), mean(i + 16))); });
+  };
+  bool done;
+  if (fy == 0) {
+    done = run([&](int32_t i) { return _mm256_srli_epi16(Load256(up + i), 3); });
+  } else if (fy == 4) {
+    done = run([&](int32_t i) {
+      return _mm256_srli_epi16(_mm256_add_epi16(Load256(up + i), Load256(down + i)), 4);
+    });
+  } else {
+    done = run([&](int32_t i) { return Mean16(up + i, down + i, fy); });
+  }
   if (!done) scalar::ScalePlane8Down(up, down, dst, width, fy);
 }
 

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The x86 levels' scaling rows: SSE2 for every row, then AVX2 over all of them, planned for its
-// steps of 16 outputs (the SSE2 rows plan no windows: they gather by columns).
+// steps of 16 outputs and its fused row on half-column runs (the SSE2 rows plan no windows:
+// they gather by columns).
 #include "scale/scale_rows.h"
 
 namespace yuv565 {
-YUV565_DEFINE_X86_FILL(YUV565_SCALE_ROWS, ScaleRows, FillScaleRows, rows->stepOutputs = 16;)
+YUV565_DEFINE_X86_FILL(YUV565_SCALE_ROWS, ScaleRows, FillScaleRows,
+                       rows->stepOutputs = 16; rows->fusedHalves = true;)
 }  // namespace yuv565
