@@ -31,6 +31,28 @@ YUV565_INLINE void ForEachOutput(int32_t n, F f) {
   for (; i < n; ++i) f(i);
 }
 
+// Calls f(i) for i = -n .. -1, eight a pass, for rows that index their runs from the end: the
+// loop's count ends at 0, and its pointer steps and branch are paid once per eight outputs.
+template <typename F>
+YUV565_INLINE void ForEachOutputToEnd(int32_t n, F f) {
+  int32_t i = -n;
+  for (; i <= -8; i += 8) {
+    for (int32_t k = 0; k < 8; ++k) f(i + k);
+  }
+  for (; i < 0; ++i) f(i);
+}
+
+// p + 1 as a pointer of its own: without it GCC folds p[c + 1] into an update of p's copy,
+// a register copy per sample in the ARM loops.
+template <typename T>
+YUV565_INLINE const T* Next(const T* p) {
+  const T* q = p + 1;
+#if defined(__GNUC__)
+  __asm__("" : "+r"(q));
+#endif
+  return q;
+}
+
 // Two 16-bit lanes in one word: lo | hi << 16.
 inline uint32_t Lanes(uint32_t lo, uint32_t hi) { return lo | hi << 16; }
 
@@ -88,15 +110,17 @@ void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, con
     });
     return;
   }
-  const int32_t* column = taps.column;
-  const uint8_t* fx = taps.weight + 1;
+  // Indexed from the run's end: column[i], fx[2i] and dst[i] for i = -n .. -1.
+  const int32_t* column = taps.column + n;
+  const uint8_t* fx = taps.weight + 1 + 2 * n;
+  uint8_t* out = dst + n;
+  const uint8_t* t1 = Next(t);
   if (fy == 0) {
     // One row: (8 - fx) * a + fx * c, over 8, is a + (fx * (c - a) >> 3), the shift flooring.
-    const uint8_t* t1 = t + 1;
-    ForEachOutput(n, [&](int32_t i) {
+    ForEachOutputToEnd(n, [&](int32_t i) {
       const int32_t c = column[i];
       const int32_t a = t[c];
-      dst[i] = static_cast<uint8_t>(a + ((fx[2 * i] * (t1[c] - a)) >> 3));
+      out[i] = static_cast<uint8_t>(a + ((fx[2 * i] * (t1[c] - a)) >> 3));
     });
     return;
   }
@@ -105,13 +129,12 @@ void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, con
   // lanes of q - p cancels in the sum). Times fy | (8 - fy) << 16, the product's high lane is
   // (8 - fy) * top + fy * bottom (at most 16320); the low lane, top * fy, stays under 2^16.
   const auto wy = static_cast<uint32_t>(fy) | static_cast<uint32_t>(8 - fy) << 16;
-  const uint8_t* t1 = t + 1;
-  const uint8_t* b1 = b + 1;
-  ForEachOutput(n, [&](int32_t i) {
+  const uint8_t* b1 = Next(b);
+  ForEachOutputToEnd(n, [&](int32_t i) {
     const int32_t c = column[i];
     const uint32_t p = Lanes(t[c], b[c]);
     const uint32_t across = Eighths(p, Lanes(t1[c], b1[c]), fx[2 * i]);
-    dst[i] = static_cast<uint8_t>((across * wy) >> 22);
+    out[i] = static_cast<uint8_t>((across * wy) >> 22);
   });
 }
 
