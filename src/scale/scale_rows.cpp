@@ -128,13 +128,15 @@ void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, con
   // the two columns' words is (8 - fx) * p + fx * q, each lane at most 2040 (a borrow between
   // lanes of q - p cancels in the sum). Times fy | (8 - fy) << 16, the product's high lane is
   // (8 - fy) * top + fy * bottom (at most 16320); the low lane, top * fy, stays under 2^16.
-  const auto wy = static_cast<uint32_t>(fy) | static_cast<uint32_t>(8 - fy) << 16;
+  // The output, bits 22..29 of that product, is the low byte of the high word of the 64-bit
+  // product by wy << 10 (at most 2^29): one long multiply leaves it where a store takes it.
+  const auto wy = (static_cast<uint32_t>(fy) | static_cast<uint32_t>(8 - fy) << 16) << 10;
   const uint8_t* b1 = Next(b);
   ForEachOutputToEnd(n, [&](int32_t i) {
     const int32_t c = column[i];
     const uint32_t p = Lanes(t[c], b[c]);
     const uint32_t across = Eighths(p, Lanes(t1[c], b1[c]), fx[2 * i]);
-    out[i] = static_cast<uint8_t>((across * wy) >> 22);
+    out[i] = static_cast<uint8_t>((uint64_t{across} * wy) >> 32);
   });
 }
 
