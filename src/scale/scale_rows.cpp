@@ -192,12 +192,13 @@ void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps
     ForEachOutput(n, [&](int32_t i) { sums[i] = static_cast<uint16_t>(s[i * k] << 3); });
     return;
   }
-  const int32_t* column = taps.column;
-  const uint8_t* fx = taps.weight + 1;
-  const uint8_t* s1 = s + 1;
-  ForEachOutput(n, [&](int32_t i) {
+  const int32_t* column = taps.column + n;
+  const uint8_t* fx = taps.weight + 1 + 2 * n;
+  uint16_t* out = sums + n;
+  const uint8_t* s1 = Next(s);
+  ForEachOutputToEnd(n, [&](int32_t i) {
     const int32_t c = column[i];
-    sums[i] = static_cast<uint16_t>(Eighths(s[c], s1[c], fx[2 * i]));
+    out[i] = static_cast<uint16_t>(Eighths(s[c], s1[c], fx[2 * i]));
   });
 }
 
@@ -241,10 +242,19 @@ void ScalePlane8Down(const uint16_t* up, const uint16_t* down, uint8_t* dst, int
   const auto wd = static_cast<uint32_t>(fy);
   if (Aligned32(up) && Aligned32(down)) {
     // Two sums a word: lanes of (8 - fy) * up + fy * down at most 16320, no carry between them.
-    for (; i + 1 < width; i += 2) {
-      const uint32_t v = Load32(up + i) * wu + Load32(down + i) * wd;
-      dst[i] = static_cast<uint8_t>(v >> (kFirstLane + 6));
-      dst[i + 1] = static_cast<uint8_t>(v >> (kSecondLane + 6));
+    // Two words a pass, the loop's step and branch paid once per four outputs.
+    auto pair = [&](int32_t x) {
+      const uint32_t v = Load32(up + x) * wu + Load32(down + x) * wd;
+      dst[x] = static_cast<uint8_t>(v >> (kFirstLane + 6));
+      dst[x + 1] = static_cast<uint8_t>(v >> (kSecondLane + 6));
+    };
+    for (; i + 3 < width; i += 4) {
+      pair(i);
+      pair(i + 2);
+    }
+    if (i + 1 < width) {
+      pair(i);
+      i += 2;
     }
   }
   for (; i < width; ++i) dst[i] = static_cast<uint8_t>((wu * up[i] + wd * down[i]) >> 6);
