@@ -160,19 +160,23 @@ void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
     });
     return;
   }
-  const int32_t* column = taps.column;
-  const uint8_t* fx = taps.weight + 1;
+  // Indexed from the run's end, as the 8-bit row.
+  const int32_t* column = taps.column + n;
+  const uint8_t* fx = taps.weight + 1 + 2 * n;
+  uint16_t* out = dst + n;
   if (fy == 0) {
-    ForEachOutput(n, [&](int32_t i) {
-      const uint16_t* p = t + column[i];
-      dst[i] = PackEighths(Eighths(Spread(p[0]), Spread(p[1]), fx[2 * i]));
+    const uint16_t* t1 = Next(t);
+    ForEachOutputToEnd(n, [&](int32_t i) {
+      const int32_t c = column[i];
+      out[i] = PackEighths(Eighths(Spread(t[c]), Spread(t1[c]), fx[2 * i]));
     });
     return;
   }
   // Both rows summed across in eighths, then down in eighths: 64ths, which need six bits above
   // each field. Green (at most 504 across) leaves the word for a register of its own; blue and
-  // red stay (at most 1984 down: bits 0..10 and 11..21).
-  ForEachOutput(n, [&](int32_t i) {
+  // red stay (at most 1984 down: bits 0..10 and 11..21). Here t + 1 and b + 1 of their own
+  // would cost more registers than the loop has: p[c + 1] it is.
+  ForEachOutputToEnd(n, [&](int32_t i) {
     const int32_t c = column[i];
     const uint32_t f = fx[2 * i];
     const uint32_t up = Eighths(Spread(t[c]), Spread(t[c + 1]), f);
@@ -180,7 +184,7 @@ void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
     const uint32_t gUp = up >> 21, gDown = down >> 21;
     const uint32_t rb = Eighths(up - (gUp << 21), down - (gDown << 21), wb);
     const uint32_t g = Eighths(gUp, gDown, wb);
-    dst[i] = static_cast<uint16_t>(((rb >> 6) & 0xF81Fu) | ((g >> 1) & 0x07E0u));
+    out[i] = static_cast<uint16_t>(((rb >> 6) & 0xF81Fu) | ((g >> 1) & 0x07E0u));
   });
 }
 
