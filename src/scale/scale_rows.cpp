@@ -31,6 +31,28 @@ YUV565_INLINE void ForEachOutput(int32_t n, F f) {
   for (; i < n; ++i) f(i);
 }
 
+// Calls f(i) for i = -n .. -1, eight a pass, for rows that index their runs from the end: the
+// loop's count ends at 0, and its pointer steps and branch are paid once per eight outputs.
+template <typename F>
+YUV565_INLINE void ForEachOutputToEnd(int32_t n, F f) {
+  int32_t i = -n;
+  for (; i <= -8; i += 8) {
+    for (int32_t k = 0; k < 8; ++k) f(i + k);
+  }
+  for (; i < 0; ++i) f(i);
+}
+
+// p + 1 as a pointer of its own: without it GCC folds p[c + 1] into an update of p's copy,
+// a register copy per sample in the ARM loops.
+template <typename T>
+YUV565_INLINE const T* Next(const T* p) {
+  const T* q = p + 1;
+#if defined(__GNUC__)
+  __asm__("" : "+r"(q));
+#endif
+  return q;
+}
+
 // Two 16-bit lanes in one word: lo | hi << 16.
 inline uint32_t Lanes(uint32_t lo, uint32_t hi) { return lo | hi << 16; }
 
@@ -88,15 +110,17 @@ void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, con
     });
     return;
   }
-  const int32_t* column = taps.column;
-  const uint8_t* fx = taps.weight + 1;
+  // Indexed from the run's end: column[i], fx[2i] and dst[i] for i = -n .. -1.
+  const int32_t* column = taps.column + n;
+  const uint8_t* fx = taps.weight + 1 + 2 * n;
+  uint8_t* out = dst + n;
+  const uint8_t* t1 = Next(t);
   if (fy == 0) {
     // One row: (8 - fx) * a + fx * c, over 8, is a + (fx * (c - a) >> 3), the shift flooring.
-    const uint8_t* t1 = t + 1;
-    ForEachOutput(n, [&](int32_t i) {
+    ForEachOutputToEnd(n, [&](int32_t i) {
       const int32_t c = column[i];
       const int32_t a = t[c];
-      dst[i] = static_cast<uint8_t>(a + ((fx[2 * i] * (t1[c] - a)) >> 3));
+      out[i] = static_cast<uint8_t>(a + ((fx[2 * i] * (t1[c] - a)) >> 3));
     });
     return;
   }
@@ -104,14 +128,15 @@ void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, con
   // the two columns' words is (8 - fx) * p + fx * q, each lane at most 2040 (a borrow between
   // lanes of q - p cancels in the sum). Times fy | (8 - fy) << 16, the product's high lane is
   // (8 - fy) * top + fy * bottom (at most 16320); the low lane, top * fy, stays under 2^16.
-  const auto wy = static_cast<uint32_t>(fy) | static_cast<uint32_t>(8 - fy) << 16;
-  const uint8_t* t1 = t + 1;
-  const uint8_t* b1 = b + 1;
-  ForEachOutput(n, [&](int32_t i) {
+  // The output, bits 22..29 of that product, is the low byte of the high word of the 64-bit
+  // product by wy << 10 (at most 2^29): one long multiply leaves it where a store takes it.
+  const auto wy = (static_cast<uint32_t>(fy) | static_cast<uint32_t>(8 - fy) << 16) << 10;
+  const uint8_t* b1 = Next(b);
+  ForEachOutputToEnd(n, [&](int32_t i) {
     const int32_t c = column[i];
     const uint32_t p = Lanes(t[c], b[c]);
     const uint32_t across = Eighths(p, Lanes(t1[c], b1[c]), fx[2 * i]);
-    dst[i] = static_cast<uint8_t>((across * wy) >> 22);
+    out[i] = static_cast<uint8_t>((uint64_t{across} * wy) >> 32);
   });
 }
 
@@ -135,19 +160,23 @@ void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
     });
     return;
   }
-  const int32_t* column = taps.column;
-  const uint8_t* fx = taps.weight + 1;
+  // Indexed from the run's end, as the 8-bit row.
+  const int32_t* column = taps.column + n;
+  const uint8_t* fx = taps.weight + 1 + 2 * n;
+  uint16_t* out = dst + n;
   if (fy == 0) {
-    ForEachOutput(n, [&](int32_t i) {
-      const uint16_t* p = t + column[i];
-      dst[i] = PackEighths(Eighths(Spread(p[0]), Spread(p[1]), fx[2 * i]));
+    const uint16_t* t1 = Next(t);
+    ForEachOutputToEnd(n, [&](int32_t i) {
+      const int32_t c = column[i];
+      out[i] = PackEighths(Eighths(Spread(t[c]), Spread(t1[c]), fx[2 * i]));
     });
     return;
   }
   // Both rows summed across in eighths, then down in eighths: 64ths, which need six bits above
   // each field. Green (at most 504 across) leaves the word for a register of its own; blue and
-  // red stay (at most 1984 down: bits 0..10 and 11..21).
-  ForEachOutput(n, [&](int32_t i) {
+  // red stay (at most 1984 down: bits 0..10 and 11..21). Here t + 1 and b + 1 of their own
+  // would cost more registers than the loop has: p[c + 1] it is.
+  ForEachOutputToEnd(n, [&](int32_t i) {
     const int32_t c = column[i];
     const uint32_t f = fx[2 * i];
     const uint32_t up = Eighths(Spread(t[c]), Spread(t[c + 1]), f);
@@ -155,7 +184,7 @@ void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
     const uint32_t gUp = up >> 21, gDown = down >> 21;
     const uint32_t rb = Eighths(up - (gUp << 21), down - (gDown << 21), wb);
     const uint32_t g = Eighths(gUp, gDown, wb);
-    dst[i] = static_cast<uint16_t>(((rb >> 6) & 0xF81Fu) | ((g >> 1) & 0x07E0u));
+    out[i] = static_cast<uint16_t>(((rb >> 6) & 0xF81Fu) | ((g >> 1) & 0x07E0u));
   });
 }
 
@@ -167,12 +196,13 @@ void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps
     ForEachOutput(n, [&](int32_t i) { sums[i] = static_cast<uint16_t>(s[i * k] << 3); });
     return;
   }
-  const int32_t* column = taps.column;
-  const uint8_t* fx = taps.weight + 1;
-  const uint8_t* s1 = s + 1;
-  ForEachOutput(n, [&](int32_t i) {
+  const int32_t* column = taps.column + n;
+  const uint8_t* fx = taps.weight + 1 + 2 * n;
+  uint16_t* out = sums + n;
+  const uint8_t* s1 = Next(s);
+  ForEachOutputToEnd(n, [&](int32_t i) {
     const int32_t c = column[i];
-    sums[i] = static_cast<uint16_t>(Eighths(s[c], s1[c], fx[2 * i]));
+    out[i] = static_cast<uint16_t>(Eighths(s[c], s1[c], fx[2 * i]));
   });
 }
 
@@ -216,10 +246,19 @@ void ScalePlane8Down(const uint16_t* up, const uint16_t* down, uint8_t* dst, int
   const auto wd = static_cast<uint32_t>(fy);
   if (Aligned32(up) && Aligned32(down)) {
     // Two sums a word: lanes of (8 - fy) * up + fy * down at most 16320, no carry between them.
-    for (; i + 1 < width; i += 2) {
-      const uint32_t v = Load32(up + i) * wu + Load32(down + i) * wd;
-      dst[i] = static_cast<uint8_t>(v >> (kFirstLane + 6));
-      dst[i + 1] = static_cast<uint8_t>(v >> (kSecondLane + 6));
+    // Two words a pass, the loop's step and branch paid once per four outputs.
+    auto pair = [&](int32_t x) {
+      const uint32_t v = Load32(up + x) * wu + Load32(down + x) * wd;
+      dst[x] = static_cast<uint8_t>(v >> (kFirstLane + 6));
+      dst[x + 1] = static_cast<uint8_t>(v >> (kSecondLane + 6));
+    };
+    for (; i + 3 < width; i += 4) {
+      pair(i);
+      pair(i + 2);
+    }
+    if (i + 1 < width) {
+      pair(i);
+      i += 2;
     }
   }
   for (; i < width; ++i) dst[i] = static_cast<uint8_t>((wu * up[i] + wd * down[i]) >> 6);
