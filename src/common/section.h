@@ -22,4 +22,13 @@
 #define YUV565_INLINE inline
 #endif
 
+// A function kept out of its callers, so its stack frame stays its own (the scalers' budget).
+#if defined(__GNUC__)
+#define YUV565_NOINLINE __attribute__((noinline))
+#elif defined(_MSC_VER)
+#define YUV565_NOINLINE __declspec(noinline)
+#else
+#define YUV565_NOINLINE
+#endif
+
 #endif  // YUV565_SRC_COMMON_SECTION_H_

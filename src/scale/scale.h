@@ -6,7 +6,10 @@
 // Stack: the kernels keep one strip's taps and two strips of across sums (RGB565: three fields
 // each) in their frame, the rows at most two strips of split fields; no function of the scalers
 // uses more than kScaleFrameBudget bytes of stack, so a call takes at most 2 * kScaleFrameBudget
-// below the export. The build checks the frames (-Wstack-usage on GCC, src/scale/CMakeLists.txt).
+// below the export. The pairs kernel's rows (scale_pairs.cpp) sit between its walk and the 8-bit
+// rows: their frames (split planes of at most 2048 columns) and the 8-bit rows' (a few padded
+// columns) together stay within one budget. The build checks the frames (-Wstack-usage on GCC,
+// src/scale/CMakeLists.txt).
 #ifndef YUV565_SRC_SCALE_SCALE_H_
 #define YUV565_SRC_SCALE_SCALE_H_
 
@@ -55,7 +58,8 @@ constexpr auto ScaleRGB565 = ScaleSamples<uint16_t>;
 // The companion library's kernel for planes of interleaved sample pairs (NV12 and NV21 chroma):
 // srcWidth and dstWidth count pairs (a row holds twice as many bytes), the whole source onto the
 // whole destination; each of a pair's two samples comes out as ScalePlane8 makes the plane of
-// that sample alone. Scalar rows at every level (scale_pairs.cpp).
+// that sample alone, by the same level's 8-bit rows over the pairs split apart
+// (ScalePairs8Split and ScalePairs8Join, scale_pairs.cpp).
 void ScalePairs8(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptrdiff_t dstStride,
                  int32_t srcWidth, int32_t srcHeight, int32_t dstWidth, int32_t dstHeight,
                  const ScaleRows& rows);

@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // ScalePairs8: the bilinear walk of scale_walk.h over planes of interleaved sample pairs (the
-// chroma plane of NV12 and NV21), each of a pair's two samples weighed alone. Its rows are
-// scalar at every level, read from the taps' columns and weights as the scalar rows of
-// scale_rows.cpp read them, so each sample is the one ScalePlane8 gives the plane of that sample
-// alone.
+// chroma plane of NV12 and NV21), each of a pair's two samples scaled as its own plane. The
+// walk plans each strip from its first column and at most kPairColumns columns wide; the rows
+// split the columns a strip reads into two planes on the stack (ScalePairs8Split), run the
+// table's 8-bit rows over each with the strip's taps, and join the outputs (ScalePairs8Join).
+// So each sample is the one ScalePlane8 gives the plane of that sample alone, by the rows of
+// the same level.
 #include <cstddef>
 #include <cstdint>
 
+#include "common/section.h"
 #include "scale/scale.h"
-#include "scale/scale_walk.h"
 
 namespace yuv565 {
 
@@ -17,39 +19,66 @@ struct SamplePair {
   uint8_t first, second;
 };
 
+// The columns a strip of pairs may read: its split planes, four of them for a fused row, and
+// its two output runs stay within kScaleFrameBudget with the 8-bit rows' frames.
+constexpr int64_t kPairColumns = 2048;
+YUV565_INLINE int64_t StripColumns(const SamplePair*) { return kPairColumns; }
+
+}  // namespace yuv565
+
+#include "scale/scale_walk.h"
+
+namespace yuv565 {
+namespace {
+
+// The two planes of a strip's columns 0 .. taps.lastColumn (the most its rows read).
+struct SplitRow {
+  alignas(32) uint8_t first[kPairColumns];
+  alignas(32) uint8_t second[kPairColumns];
+};
+YUV565_INLINE void Split(const ScaleRows& r, const SamplePair* src, const ScaleTaps& taps,
+                         SplitRow* row) {
+  r.ScalePairs8Split(reinterpret_cast<const uint8_t*>(src), row->first, row->second,
+                     static_cast<int32_t>(taps.lastColumn + 1));
+}
+
+// The two output runs of a strip, joined into pairs.
+struct OutputRuns {
+  alignas(32) uint8_t first[kScaleStrip];
+  alignas(32) uint8_t second[kScaleStrip];
+};
+YUV565_INLINE void Join(const ScaleRows& r, const OutputRuns& out, SamplePair* dst,
+                        int32_t width) {
+  r.ScalePairs8Join(out.first, out.second, reinterpret_cast<uint8_t*>(dst), width);
+}
+
+}  // namespace
+
 // The walk's rows for pairs, found by the walk through their argument types.
-YUV565_INLINE void FusedRow(const ScaleRows&, const SamplePair* top, const SamplePair* bottom,
-                            SamplePair* dst, const ScaleTaps& taps, int32_t fy) {
-  const SamplePair* t = top + static_cast<ptrdiff_t>(taps.base);
-  const SamplePair* b = bottom + static_cast<ptrdiff_t>(taps.base);
-  auto blend = [fy](int32_t fx, int32_t tl, int32_t tr, int32_t bl, int32_t br) {
-    return static_cast<uint8_t>(
-        ((8 - fx) * ((8 - fy) * tl + fy * bl) + fx * ((8 - fy) * tr + fy * br)) >> 6);
-  };
-  for (int32_t i = 0; i < taps.width; ++i) {
-    const int32_t c = taps.column[i], fx = taps.weight[2 * i + 1];
-    dst[i].first = blend(fx, t[c].first, t[c + 1].first, b[c].first, b[c + 1].first);
-    dst[i].second = blend(fx, t[c].second, t[c + 1].second, b[c].second, b[c + 1].second);
-  }
+YUV565_NOINLINE void FusedRow(const ScaleRows& r, const SamplePair* top, const SamplePair* bottom,
+                              SamplePair* dst, const ScaleTaps& taps, int32_t fy) {
+  SplitRow t, b;
+  OutputRuns out;
+  Split(r, top, taps, &t);
+  Split(r, bottom, taps, &b);
+  r.ScalePlane8Row(t.first, b.first, out.first, taps, fy);
+  r.ScalePlane8Row(t.second, b.second, out.second, taps, fy);
+  Join(r, out, dst, taps.width);
 }
-YUV565_INLINE void AcrossRow(const ScaleRows&, const SamplePair* src,
-                             uint16_t (*sums)[kScaleStrip], const ScaleTaps& taps) {
-  const SamplePair* s = src + static_cast<ptrdiff_t>(taps.base);
-  for (int32_t i = 0; i < taps.width; ++i) {
-    const int32_t c = taps.column[i], fx = taps.weight[2 * i + 1];
-    sums[0][i] = static_cast<uint16_t>((8 - fx) * s[c].first + fx * s[c + 1].first);
-    sums[1][i] = static_cast<uint16_t>((8 - fx) * s[c].second + fx * s[c + 1].second);
-  }
+YUV565_NOINLINE void AcrossRow(const ScaleRows& r, const SamplePair* src,
+                               uint16_t (*sums)[kScaleStrip], const ScaleTaps& taps) {
+  SplitRow s;
+  Split(r, src, taps, &s);
+  r.ScalePlane8Across(s.first, sums[0], taps);
+  r.ScalePlane8Across(s.second, sums[1], taps);
 }
-YUV565_INLINE void DownRow(const ScaleRows&, uint16_t (*up)[kScaleStrip],
-                           uint16_t (*down)[kScaleStrip], SamplePair* dst, int32_t width,
-                           int32_t fy) {
-  // With fy == 0 the down sums are not read (they may not have been made).
-  for (int32_t i = 0; i < width; ++i) {
-    const int32_t d0 = fy == 0 ? 0 : down[0][i], d1 = fy == 0 ? 0 : down[1][i];
-    dst[i].first = static_cast<uint8_t>(((8 - fy) * up[0][i] + fy * d0) >> 6);
-    dst[i].second = static_cast<uint8_t>(((8 - fy) * up[1][i] + fy * d1) >> 6);
-  }
+YUV565_NOINLINE void DownRow(const ScaleRows& r, uint16_t (*up)[kScaleStrip],
+                             uint16_t (*down)[kScaleStrip], SamplePair* dst, int32_t width,
+                             int32_t fy) {
+  OutputRuns out;
+  r.ScalePlane8Down(up[0], down[0], out.first, width, fy);
+  r.ScalePlane8Down(up[1], down[1], out.second, width, fy);
+  Join(r, out, dst, width);
 }
 
 void ScalePairs8(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptrdiff_t dstStride,
@@ -60,4 +89,21 @@ void ScalePairs8(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptrdiff_
                dstHeight, 0, 0, srcWidth, srcHeight, rows);
 }
 
+namespace scalar {
+
+void ScalePairs8Split(const uint8_t* pairs, uint8_t* first, uint8_t* second, int32_t width) {
+  for (int32_t i = 0; i < width; ++i) {
+    first[i] = pairs[2 * i];
+    second[i] = pairs[2 * i + 1];
+  }
+}
+
+void ScalePairs8Join(const uint8_t* first, const uint8_t* second, uint8_t* pairs, int32_t width) {
+  for (int32_t i = 0; i < width; ++i) {
+    pairs[2 * i] = first[i];
+    pairs[2 * i + 1] = second[i];
+  }
+}
+
+}  // namespace scalar
 }  // namespace yuv565

@@ -51,6 +51,14 @@ using ScaleRGB565AcrossFn = void(const uint16_t* src, FieldSums sums, const Scal
 using ScaleRGB565DownFn = void(FieldSums up, FieldSums down, uint16_t* dst, int32_t width,
                                int32_t fy);
 
+// The companion's pairs (NV12 and NV21 chroma) scale as two planes: Split copies a run of
+// width sample pairs (2 * width bytes) into its first and second samples (width bytes each),
+// Join interleaves two runs of width samples back into pairs; any alignment, width >= 0.
+using ScalePairs8SplitFn = void(const uint8_t* pairs, uint8_t* first, uint8_t* second,
+                                int32_t width);
+using ScalePairs8JoinFn = void(const uint8_t* first, const uint8_t* second, uint8_t* pairs,
+                               int32_t width);
+
 // The scalers' rows: X(arg, Type, name) for each (common/rows.h).
 #define YUV565_SCALE_ROWS(X, arg)                   \
   X(arg, ScalePlane8RowFn, ScalePlane8Row)          \
@@ -58,7 +66,9 @@ using ScaleRGB565DownFn = void(FieldSums up, FieldSums down, uint16_t* dst, int3
   X(arg, ScalePlane8AcrossFn, ScalePlane8Across)    \
   X(arg, ScalePlane8DownFn, ScalePlane8Down)        \
   X(arg, ScaleRGB565AcrossFn, ScaleRGB565Across)    \
-  X(arg, ScaleRGB565DownFn, ScaleRGB565Down)
+  X(arg, ScaleRGB565DownFn, ScaleRGB565Down)        \
+  X(arg, ScalePairs8SplitFn, ScalePairs8Split)      \
+  X(arg, ScalePairs8JoinFn, ScalePairs8Join)
 
 struct ScaleRows {
   YUV565_SCALE_ROWS(YUV565_ROW_MEMBER, )

@@ -45,6 +45,11 @@ YUV565_INLINE void DownRow(const ScaleRows& r, uint16_t (*up)[kScaleStrip],
   r.ScaleRGB565Down({up[0], up[1], up[2]}, {down[0], down[1], down[2]}, dst, width, fy);
 }
 
+// The most columns a strip's rows may read, from the strip's first: none for planes of
+// samples (0); a sample type whose rows copy the columns they read sets its own (scale_pairs.cpp).
+YUV565_INLINE int64_t StripColumns(const uint8_t*) { return 0; }
+YUV565_INLINE int64_t StripColumns(const uint16_t*) { return 0; }
+
 // The row step (Q18) from which the walk takes one fused row per output row rather than
 // across sums kept for several. From 2 no source row serves two output rows. The scalar rows'
 // fused row costs about what one across pass does, and an output row of a step from 1 needs
@@ -101,13 +106,28 @@ void ScaleSamples(const Sample* src, ptrdiff_t srcStride, Sample* dst, ptrdiff_t
     *fy = static_cast<int32_t>((posY >> 15) & 7);
     return sy;
   };
-  auto sourceRow = [&](int64_t sy) {
-    return RowAfter(cropStart, static_cast<ptrdiff_t>(sy) * srcStride);
-  };
-  for (int64_t x0 = 0; x0 < dstWidth - 1; x0 += kScaleStrip) {
-    const auto n = static_cast<int32_t>(Smaller<int64_t>(kScaleStrip, dstWidth - 1 - x0));
-    PlanScaleTaps(&taps, n, 1 + x0 * ax.step, ax.step, lastColumn, rows.stepOutputs);
+  // Each strip is planned from its own first column `from`, which its rows see as column 0.
+  // With a limit of R columns (StripColumns) the strip ends before a position passes column
+  // R - kScaleWindow - 1 and is planned with its last column kScaleWindow past its last
+  // position's (or the crop's, if nearer): no output steps back from it, so the bytes are the
+  // same, and the rows read at most R columns.
+  const int64_t limit = StripColumns(src);
+  for (int64_t x0 = 0, n = 0; x0 < dstWidth - 1; x0 += n) {
+    const int64_t posX = 1 + x0 * ax.step;
+    const int64_t from = Smaller(posX >> 18, lastColumn - 1);
+    n = Smaller<int64_t>(kScaleStrip, dstWidth - 1 - x0);
+    int64_t last = lastColumn - from;
+    if (limit != 0) {
+      if (ax.step != 0) n = Smaller(n, 1 + ((limit - kScaleWindow - 1) << 18) / ax.step);
+      last = Smaller(last, ((posX - (from << 18) + (n - 1) * ax.step) >> 18) + kScaleWindow);
+    }
+    PlanScaleTaps(&taps, static_cast<int32_t>(n), posX - (from << 18), ax.step, last,
+                  rows.stepOutputs);
+    const Sample* stripStart = cropStart + from;
     Sample* out = dst + x0;
+    auto sourceRow = [&](int64_t sy) {
+      return RowAfter(stripStart, static_cast<ptrdiff_t>(sy) * srcStride);
+    };
     int64_t posY = 1;
     if (ay.step >= FusedFromStep(rows) ||
         (sizeof(Sample) == 1 && rows.fusedHalves && taps.halves > 0 &&
@@ -146,7 +166,7 @@ void ScaleSamples(const Sample* src, ptrdiff_t srcStride, Sample* dst, ptrdiff_t
       }
       const int down = 1 - up;
       if (fy != 0 && held[down] != sy + 1) across(down, sy + 1);
-      DownRow(rows, sums[up], sums[down], out, n, fy);
+      DownRow(rows, sums[up], sums[down], out, static_cast<int32_t>(n), fy);
       posY += ay.step;
     }
   }

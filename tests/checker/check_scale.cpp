@@ -242,6 +242,38 @@ struct Scale::Shape<yuv565::ScaleRGB565DownFn> : Scale::Down {
   }
 };
 
+// The pairs' split and join: 2 * width bytes of pairs, width bytes of each sample.
+struct PairShape : ShapeDefaults {
+  struct Args {};
+  static int32_t StepPixels(Isa) { return 2 * kBlock; }
+  static Args Draw(std::mt19937&, int32_t, int, Isa) { return {}; }
+  static std::string Describe(const Args&) { return ""; }
+};
+
+template <>
+struct Scale::Shape<yuv565::ScalePairs8SplitFn> : PairShape {
+  static Runs Layout(int32_t w, const Args&) {
+    const auto n = static_cast<size_t>(w);
+    return {{{2 * n}}, {{n}, {n}}};
+  }
+  static void Call(yuv565::ScalePairs8SplitFn* row, const uint8_t* const* s, uint8_t* const* d,
+                   int32_t w, const Args&) {
+    row(s[0], d[0], d[1], w);
+  }
+};
+
+template <>
+struct Scale::Shape<yuv565::ScalePairs8JoinFn> : PairShape {
+  static Runs Layout(int32_t w, const Args&) {
+    const auto n = static_cast<size_t>(w);
+    return {{{n}, {n}}, {{2 * n}}};
+  }
+  static void Call(yuv565::ScalePairs8JoinFn* row, const uint8_t* const* s, uint8_t* const* d,
+                   int32_t w, const Args&) {
+    row(s[0], s[1], d[0], w);
+  }
+};
+
 YUV565_CHECK_ROWS(ScaleRowCheck, YUV565_SCALE_ROWS, Scale);
 
 }  // namespace

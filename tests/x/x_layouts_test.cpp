@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -211,6 +212,66 @@ TEST(ScaleLayouts, SemiPlanarAndPaddedAsPacked) {
     }
   }
 }
+
+// The 4:2:0 scaler's pairs at every kind of step, on crops: odd sizes, halves and doubles,
+// whole-number steps, and steps so wide that a strip holds a few outputs or one.
+struct ScaleCase {
+  const char* name;
+  Size from;
+  int32_t cropX, cropY;
+  Size crop, to;
+};
+const ScaleCase kScaleCases[] = {
+    {"Odd", {37, 23}, 0, 0, {37, 23}, {19, 11}},
+    {"Half", {640, 360}, 0, 0, {640, 360}, {320, 180}},
+    {"Double", {200, 120}, 0, 0, {200, 120}, {400, 240}},
+    {"WholeFifth", {1000, 20}, 0, 0, {1000, 20}, {200, 4}},
+    {"CropOdd", {101, 61}, 6, 4, {67, 41}, {45, 77}},
+    {"CropHalf", {300, 40}, 10, 2, {256, 36}, {128, 18}},
+    {"WideStep", {4100, 6}, 0, 0, {4100, 6}, {100, 4}},
+    {"OneOutputStrips", {9000, 4}, 0, 0, {9000, 4}, {6, 2}},
+    {"WideUp", {20, 4}, 0, 0, {20, 4}, {3000, 6}},
+};
+
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.name; }
+
+class ScaleSteps : public ::testing::TestWithParam<ScaleCase> {};
+
+// src's picture from (x, y) (both even), size w x h: the planes start there, strides kept.
+yuv565x_image CropOf(const yuv565x_image& src, int32_t x, int32_t y, Size size) {
+  yuv565x_image crop = src;
+  crop.width = size.w;
+  crop.height = size.h;
+  const bool pairs = src.format != YUV565X_I420;
+  for (int p = 0; p < (pairs ? 2 : 3); ++p) {
+    const ptrdiff_t row = p == 0 ? y : y / 2, column = p == 0 || pairs ? x : x / 2;
+    crop.plane[p] = static_cast<uint8_t*>(src.plane[p]) + row * src.stride[p] + column;
+  }
+  return crop;
+}
+
+TEST_P(ScaleSteps, SemiPlanarAsPlanar) {
+  const ScaleCase& c = GetParam();
+  std::mt19937 rng(TestSeed());
+  TestImage i420(YUV565X_I420, c.from.w, c.from.h, 0);
+  i420.FillRandom(rng);
+  TestImage want(YUV565X_I420, c.to.w, c.to.h, 0);
+  const yuv565x_image planarCrop = CropOf(*i420.desc(), c.cropX, c.cropY, c.crop);
+  ASSERT_EQ(yuv565x_scale(&planarCrop, want.desc()), YUV565X_OK);
+  for (uint32_t format : {YUV565X_NV12, YUV565X_NV21}) {
+    TestImage semi = SemiPlanarOf(i420, format, 3);
+    const yuv565x_image crop = CropOf(*semi.desc(), c.cropX, c.cropY, c.crop);
+    TestImage got(format, c.to.w, c.to.h, 2);
+    ASSERT_EQ(yuv565x_scale(&crop, got.desc()), YUV565X_OK);
+    EXPECT_EQ(got.Packed(1), SemiPlanarOf(want, format, 0).Packed(1)) << "format " << format;
+    EXPECT_TRUE(got.PaddingIntact());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, ScaleSteps, ::testing::ValuesIn(kScaleCases),
+                         [](const ::testing::TestParamInfo<ScaleCase>& p) {
+                           return std::string(p.param.name);
+                         });
 
 // RGB565 scaling and rotation with padded and pitched rows give the packed pixels.
 TEST(RGB565Layouts, PaddedAndPitchedAsPacked) {
