@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-// SSE2 rows of the pairs scaler: 16 pairs a step, split by masking and shifting each pair's
-// word and packing the halves, joined by unpacking.
+// SSE2 rows of the pairs scaler: 16 pairs a step (scale_pairs_steps.inc).
 #include <emmintrin.h>
 
 #include <cstdint>
@@ -10,24 +9,16 @@
 #include "scale/scale_rows.h"
 
 namespace yuv565::sse2 {
+namespace {
 
-void ScalePairs8Split(const uint8_t* pairs, uint8_t* first, uint8_t* second, int32_t width) {
-  const __m128i low = Set16(0xff);
-  const bool stepped = StepThrough<16>(width, [&](int32_t x) {
-    const __m128i a = Load128(pairs + 2 * x), b = Load128(pairs + 2 * x + 16);
-    Store128(first + x, PackU8Saturate(And(a, low), And(b, low)));
-    Store128(second + x, PackU8Saturate(ShiftRightLogical16<8>(a), ShiftRightLogical16<8>(b)));
-  });
-  if (!stepped) scalar::ScalePairs8Split(pairs, first, second, width);
+// The bytes of a and b alternating, a's first: pairs 0-7 in lo, 8-15 in hi.
+YUV565_INLINE void InterleaveInOrder(Vec a, Vec b, Vec* lo, Vec* hi) {
+  *lo = _mm_unpacklo_epi8(a, b);
+  *hi = _mm_unpackhi_epi8(a, b);
 }
 
-void ScalePairs8Join(const uint8_t* first, const uint8_t* second, uint8_t* pairs, int32_t width) {
-  const bool stepped = StepThrough<16>(width, [&](int32_t x) {
-    const __m128i a = Load128(first + x), b = Load128(second + x);
-    Store128(pairs + 2 * x, _mm_unpacklo_epi8(a, b));
-    Store128(pairs + 2 * x + 16, _mm_unpackhi_epi8(a, b));
-  });
-  if (!stepped) scalar::ScalePairs8Join(first, second, pairs, width);
-}
+}  // namespace
+
+#include "scale/x86/scale_pairs_steps.inc"
 
 }  // namespace yuv565::sse2
