@@ -53,6 +53,14 @@ YUV565_INLINE int16x8_t MulAddShiftNarrowS16(int16x8_t a, int16x8_t fa, int16x8_
   return vcombine_s16(vshrn_n_s32(lo, kShift), vshrn_n_s32(hi, kShift));
 #endif
 }
+// The high 8 signed bytes widened to 16 bits and doubled.
+YUV565_INLINE int16x8_t WidenHighDoubleS8(int8x16_t v) {
+#if defined(__aarch64__)
+  return vshll_high_n_s8(v, 1);
+#else
+  return vshll_n_s8(vget_high_s8(v), 1);
+#endif
+}
 // A signed 16-bit term plus luma, wrapping (the sum must fit 16 bits).
 YUV565_INLINE int16x8_t AddLumaS16(int16x8_t term, uint8x8_t y) {
   return vreinterpretq_s16_u16(vaddw_u8(vreinterpretq_u16_s16(term), y));
