@@ -30,7 +30,7 @@ YUV565_INLINE void ForEachStep(int32_t width, Step&& step) {
 template <int32_t k, typename Big, typename Small>
 YUV565_INLINE void ForEachDoubleStep(int32_t width, Big&& big, Small&& small) {
   int32_t x = 0;
-  for (; x + 2 * k < width; x += 2 * k) big(x);
+  for (int32_t n = (width - 1) / (2 * k); n != 0; --n, x += 2 * k) big(x);
   if (width - x > k && width >= 2 * k) return big(width - 2 * k);
   if (width - x > k) small(x);
   small(width - k);

@@ -34,22 +34,25 @@ YUV565_INLINE uint8x8_t LookUp16(uint8x16_t table, uint8x8_t index) {
   return vtbl2_u8(halves, index);
 #endif
 }
-// (2 * a * b) >> 16 of each signed 16-bit lane, saturated (only -32768 * -32768 would be).
-YUV565_INLINE int16x8_t DoublingMulHiS16(int16x8_t a, int16x8_t b) { return vqdmulhq_s16(a, b); }
-// (a * fa + b * fb) >> kShift of each signed 16-bit lane (arithmetic shift), the sum in 32 bits,
-// the result narrowed to its low 16 bits.
-template <int kShift>
-YUV565_INLINE int16x8_t MulAddShiftNarrowS16(int16x8_t a, int16x8_t fa, int16x8_t b,
-                                             int16x8_t fb) {
-  int32x4_t lo = vmull_s16(vget_low_s16(a), vget_low_s16(fa));
-  lo = vmlal_s16(lo, vget_low_s16(b), vget_low_s16(fb));
+// (2 * a * k[kLane]) >> 16 of each signed 16-bit lane, saturated (only -32768 * -32768 would
+// be), the factor a lane of k (the by-element form: no broadcast copy of the factor).
+template <int kLane>
+YUV565_INLINE int16x8_t DoublingMulHiLaneS16(int16x8_t a, int16x4_t k) {
+  return vqdmulhq_lane_s16(a, k, kLane);
+}
+// (a * k[kA] + b * k[kB]) >> kShift of each signed 16-bit lane (arithmetic shift), the sum in
+// 32 bits, the result narrowed to its low 16 bits; the factors are lanes of k.
+template <int kShift, int kA, int kB>
+YUV565_INLINE int16x8_t MulAddLaneShiftNarrowS16(int16x8_t a, int16x8_t b, int16x4_t k) {
+  int32x4_t lo = vmull_lane_s16(vget_low_s16(a), k, kA);
+  lo = vmlal_lane_s16(lo, vget_low_s16(b), k, kB);
 #if defined(__aarch64__)
-  int32x4_t hi = vmull_high_s16(a, fa);
-  hi = vmlal_high_s16(hi, b, fb);
+  int32x4_t hi = vmull_high_lane_s16(a, k, kA);
+  hi = vmlal_high_lane_s16(hi, b, k, kB);
   return vshrn_high_n_s32(vshrn_n_s32(lo, kShift), hi, kShift);
 #else
-  int32x4_t hi = vmull_s16(vget_high_s16(a), vget_high_s16(fa));
-  hi = vmlal_s16(hi, vget_high_s16(b), vget_high_s16(fb));
+  int32x4_t hi = vmull_lane_s16(vget_high_s16(a), k, kA);
+  hi = vmlal_lane_s16(hi, vget_high_s16(b), k, kB);
   return vcombine_s16(vshrn_n_s32(lo, kShift), vshrn_n_s32(hi, kShift));
 #endif
 }
