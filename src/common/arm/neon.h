@@ -98,6 +98,38 @@ YUV565_INLINE uint16x8_t ReverseWords(uint16x8_t v) {
 // Transposes eight vectors of eight 16-bit lanes in place: afterwards lane j of v[i] is what
 // lane i of v[j] was.
 YUV565_INLINE void TransposeWords8x8(uint16x8_t v[8]) {
+#if defined(__aarch64__)
+  // The separate first and second halves of each transpose: no pairs of registers, which the
+  // compiler would copy into place. Written out, no loops: the row steps that call this stay
+  // small enough for the compiler to inline them.
+  const uint16x8_t t0 = vtrn1q_u16(v[0], v[1]), t1 = vtrn2q_u16(v[0], v[1]);
+  const uint16x8_t t2 = vtrn1q_u16(v[2], v[3]), t3 = vtrn2q_u16(v[2], v[3]);
+  const uint16x8_t t4 = vtrn1q_u16(v[4], v[5]), t5 = vtrn2q_u16(v[4], v[5]);
+  const uint16x8_t t6 = vtrn1q_u16(v[6], v[7]), t7 = vtrn2q_u16(v[6], v[7]);
+  auto trn1 = [](uint16x8_t a, uint16x8_t b) {
+    return vreinterpretq_u16_u32(vtrn1q_u32(vreinterpretq_u32_u16(a), vreinterpretq_u32_u16(b)));
+  };
+  auto trn2 = [](uint16x8_t a, uint16x8_t b) {
+    return vreinterpretq_u16_u32(vtrn2q_u32(vreinterpretq_u32_u16(a), vreinterpretq_u32_u16(b)));
+  };
+  // u_i holds the first four words of result rows i and i + 4, u_{i+4} their last four.
+  const uint16x8_t u0 = trn1(t0, t2), u2 = trn2(t0, t2), u1 = trn1(t1, t3), u3 = trn2(t1, t3);
+  const uint16x8_t u4 = trn1(t4, t6), u6 = trn2(t4, t6), u5 = trn1(t5, t7), u7 = trn2(t5, t7);
+  auto low = [](uint16x8_t a, uint16x8_t b) {
+    return vreinterpretq_u16_u64(vtrn1q_u64(vreinterpretq_u64_u16(a), vreinterpretq_u64_u16(b)));
+  };
+  auto high = [](uint16x8_t a, uint16x8_t b) {
+    return vreinterpretq_u16_u64(vtrn2q_u64(vreinterpretq_u64_u16(a), vreinterpretq_u64_u16(b)));
+  };
+  v[0] = low(u0, u4);
+  v[1] = low(u1, u5);
+  v[2] = low(u2, u6);
+  v[3] = low(u3, u7);
+  v[4] = high(u0, u4);
+  v[5] = high(u1, u5);
+  v[6] = high(u2, u6);
+  v[7] = high(u3, u7);
+#else
   const uint16x8x2_t t0 = vtrnq_u16(v[0], v[1]);
   const uint16x8x2_t t1 = vtrnq_u16(v[2], v[3]);
   const uint16x8x2_t t2 = vtrnq_u16(v[4], v[5]);
@@ -123,13 +155,15 @@ YUV565_INLINE void TransposeWords8x8(uint16x8_t v[8]) {
   v[5] = high(u1.val[0], u3.val[0]);
   v[6] = high(u0.val[1], u2.val[1]);
   v[7] = high(u1.val[1], u3.val[1]);
+#endif
 }
 
 // Stores eight vectors of words turned: lane x of v[i] goes to d[x * step + i]. Leaves v
 // transposed.
 YUV565_INLINE void StoreTurned(uint16x8_t v[8], uint16_t* d, ptrdiff_t step) {
   TransposeWords8x8(v);
-  for (int x = 0; x < 8; ++x) vst1q_u16(d + x * step, v[x]);
+  // The pointer stepped, not d + x * step: a store and an add a vector.
+  for (int x = 0; x < 8; ++x, d += step) vst1q_u16(d, v[x]);
 }
 
 }  // namespace
