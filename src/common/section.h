@@ -16,10 +16,15 @@
 // The ISA helper headers (common/x86/, common/arm/) also give everything internal linkage, so
 // each object built with an ISA's flags keeps its own copy: an inline function shared with an
 // object built for another level could be kept by the linker for both.
+// YUV565_INLINE_LAMBDA, after a lambda's parameter list, does the same for a row's step that
+// the walk (common/tail.h) calls in two places, which the compiler would otherwise keep as a
+// function of its own when the step is large.
 #if defined(__GNUC__)
 #define YUV565_INLINE __attribute__((always_inline)) inline
+#define YUV565_INLINE_LAMBDA __attribute__((always_inline))
 #else
 #define YUV565_INLINE inline
+#define YUV565_INLINE_LAMBDA
 #endif
 
 // A function kept out of its callers, so its stack frame stays its own (the scalers' budget).

@@ -22,6 +22,22 @@ YUV565_INLINE void ForEachStep(int32_t width, Step&& step) {
   step(width - k, true);
 }
 
+// The walk of a row with a double step of 2k outputs and its single step of k: double steps
+// while a whole one fits, then the rest of the run in one step that ends at `width`, a double
+// one if the rest is longer than k (two single ones in a run shorter than 2k), else a single
+// one, so a run of 2k * n takes n steps and one of 2k * n + k takes n + 1. big(x) covers outputs x..x+2k-1, small(x)
+// x..x+k-1; width >= k. Steps start on even outputs when width and k are even.
+template <int32_t k, typename Big, typename Small>
+YUV565_INLINE void ForEachDoubleStep(int32_t width, Big&& big, Small&& small) {
+  int32_t x = 0;
+  for (int32_t n = width / (2 * k); n != 0; --n, x += 2 * k) big(x);
+  const int32_t rest = width - x;
+  if (rest == 0) return;
+  if (rest > k && width >= 2 * k) return big(width - 2 * k);
+  if (rest > k) small(x);
+  small(width - k);
+}
+
 // The same walk for a row whose steps do not care which is last: step(x) over a run of at
 // least k outputs; false, with nothing done, for a shorter run (the caller's scalar row takes
 // it): if (!StepThrough<16>(width, step)) scalar::Row(...);

@@ -205,13 +205,18 @@ YUV565_INLINE void Planar422Frame(const SourceFrame& src, const Plane<T>& dst, c
                                   Row* row) {
   if (src.width < 2) return;
   const int32_t we = src.width & ~1;
-  const Plane<const uint8_t>& y = src.plane[0];
-  const Plane<const uint8_t>& u = src.plane[1];
-  const Plane<const uint8_t>& v = src.plane[2];
-  for (int32_t r = 0; r < src.height; ++r) {
-    T* d = dst.data + r * dst.Step();
-    row(y.data + r * y.stride, u.data + r * u.stride, v.data + r * v.stride, d, we, c);
-    if (src.width & 1) RepeatLastColumn(d, we);
+  const bool odd = (src.width & 1) != 0;
+  // The rows' pointers and steps in locals: the row call may write any memory, so fields read
+  // through src and dst would be read again for every row.
+  const uint8_t* y = src.plane[0].data;
+  const uint8_t* u = src.plane[1].data;
+  const uint8_t* v = src.plane[2].data;
+  const ptrdiff_t yStep = src.plane[0].stride, uStep = src.plane[1].stride;
+  const ptrdiff_t vStep = src.plane[2].stride, dStep = dst.Step();
+  T* d = dst.data;
+  for (int32_t r = src.height; r > 0; --r, y += yStep, u += uStep, v += vStep, d += dStep) {
+    row(y, u, v, d, we, c);
+    if (odd) RepeatLastColumn(d, we);
   }
 }
 

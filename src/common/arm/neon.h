@@ -34,23 +34,34 @@ YUV565_INLINE uint8x8_t LookUp16(uint8x16_t table, uint8x8_t index) {
   return vtbl2_u8(halves, index);
 #endif
 }
-// (2 * a * b) >> 16 of each signed 16-bit lane, saturated (only -32768 * -32768 would be).
-YUV565_INLINE int16x8_t DoublingMulHiS16(int16x8_t a, int16x8_t b) { return vqdmulhq_s16(a, b); }
-// (a * fa + b * fb) >> kShift of each signed 16-bit lane (arithmetic shift), the sum in 32 bits,
-// the result narrowed to its low 16 bits.
-template <int kShift>
-YUV565_INLINE int16x8_t MulAddShiftNarrowS16(int16x8_t a, int16x8_t fa, int16x8_t b,
-                                             int16x8_t fb) {
-  int32x4_t lo = vmull_s16(vget_low_s16(a), vget_low_s16(fa));
-  lo = vmlal_s16(lo, vget_low_s16(b), vget_low_s16(fb));
+// (2 * a * k[kLane]) >> 16 of each signed 16-bit lane, saturated (only -32768 * -32768 would
+// be), the factor a lane of k (the by-element form: no broadcast copy of the factor).
+template <int kLane>
+YUV565_INLINE int16x8_t DoublingMulHiLaneS16(int16x8_t a, int16x4_t k) {
+  return vqdmulhq_lane_s16(a, k, kLane);
+}
+// (a * k[kA] + b * k[kB]) >> kShift of each signed 16-bit lane (arithmetic shift), the sum in
+// 32 bits, the result narrowed to its low 16 bits; the factors are lanes of k.
+template <int kShift, int kA, int kB>
+YUV565_INLINE int16x8_t MulAddLaneShiftNarrowS16(int16x8_t a, int16x8_t b, int16x4_t k) {
+  int32x4_t lo = vmull_lane_s16(vget_low_s16(a), k, kA);
+  lo = vmlal_lane_s16(lo, vget_low_s16(b), k, kB);
 #if defined(__aarch64__)
-  int32x4_t hi = vmull_high_s16(a, fa);
-  hi = vmlal_high_s16(hi, b, fb);
+  int32x4_t hi = vmull_high_lane_s16(a, k, kA);
+  hi = vmlal_high_lane_s16(hi, b, k, kB);
   return vshrn_high_n_s32(vshrn_n_s32(lo, kShift), hi, kShift);
 #else
-  int32x4_t hi = vmull_s16(vget_high_s16(a), vget_high_s16(fa));
-  hi = vmlal_s16(hi, vget_high_s16(b), vget_high_s16(fb));
+  int32x4_t hi = vmull_lane_s16(vget_high_s16(a), k, kA);
+  hi = vmlal_lane_s16(hi, vget_high_s16(b), k, kB);
   return vcombine_s16(vshrn_n_s32(lo, kShift), vshrn_n_s32(hi, kShift));
+#endif
+}
+// The high 8 signed bytes widened to 16 bits and doubled.
+YUV565_INLINE int16x8_t WidenHighDoubleS8(int8x16_t v) {
+#if defined(__aarch64__)
+  return vshll_high_n_s8(v, 1);
+#else
+  return vshll_n_s8(vget_high_s8(v), 1);
 #endif
 }
 // A signed 16-bit term plus luma, wrapping (the sum must fit 16 bits).
@@ -87,6 +98,38 @@ YUV565_INLINE uint16x8_t ReverseWords(uint16x8_t v) {
 // Transposes eight vectors of eight 16-bit lanes in place: afterwards lane j of v[i] is what
 // lane i of v[j] was.
 YUV565_INLINE void TransposeWords8x8(uint16x8_t v[8]) {
+#if defined(__aarch64__)
+  // The separate first and second halves of each transpose: no pairs of registers, which the
+  // compiler would copy into place. Written out, no loops: the row steps that call this stay
+  // small enough for the compiler to inline them.
+  const uint16x8_t t0 = vtrn1q_u16(v[0], v[1]), t1 = vtrn2q_u16(v[0], v[1]);
+  const uint16x8_t t2 = vtrn1q_u16(v[2], v[3]), t3 = vtrn2q_u16(v[2], v[3]);
+  const uint16x8_t t4 = vtrn1q_u16(v[4], v[5]), t5 = vtrn2q_u16(v[4], v[5]);
+  const uint16x8_t t6 = vtrn1q_u16(v[6], v[7]), t7 = vtrn2q_u16(v[6], v[7]);
+  auto trn1 = [](uint16x8_t a, uint16x8_t b) {
+    return vreinterpretq_u16_u32(vtrn1q_u32(vreinterpretq_u32_u16(a), vreinterpretq_u32_u16(b)));
+  };
+  auto trn2 = [](uint16x8_t a, uint16x8_t b) {
+    return vreinterpretq_u16_u32(vtrn2q_u32(vreinterpretq_u32_u16(a), vreinterpretq_u32_u16(b)));
+  };
+  // u_i holds the first four words of result rows i and i + 4, u_{i+4} their last four.
+  const uint16x8_t u0 = trn1(t0, t2), u2 = trn2(t0, t2), u1 = trn1(t1, t3), u3 = trn2(t1, t3);
+  const uint16x8_t u4 = trn1(t4, t6), u6 = trn2(t4, t6), u5 = trn1(t5, t7), u7 = trn2(t5, t7);
+  auto low = [](uint16x8_t a, uint16x8_t b) {
+    return vreinterpretq_u16_u64(vtrn1q_u64(vreinterpretq_u64_u16(a), vreinterpretq_u64_u16(b)));
+  };
+  auto high = [](uint16x8_t a, uint16x8_t b) {
+    return vreinterpretq_u16_u64(vtrn2q_u64(vreinterpretq_u64_u16(a), vreinterpretq_u64_u16(b)));
+  };
+  v[0] = low(u0, u4);
+  v[1] = low(u1, u5);
+  v[2] = low(u2, u6);
+  v[3] = low(u3, u7);
+  v[4] = high(u0, u4);
+  v[5] = high(u1, u5);
+  v[6] = high(u2, u6);
+  v[7] = high(u3, u7);
+#else
   const uint16x8x2_t t0 = vtrnq_u16(v[0], v[1]);
   const uint16x8x2_t t1 = vtrnq_u16(v[2], v[3]);
   const uint16x8x2_t t2 = vtrnq_u16(v[4], v[5]);
@@ -112,13 +155,15 @@ YUV565_INLINE void TransposeWords8x8(uint16x8_t v[8]) {
   v[5] = high(u1.val[0], u3.val[0]);
   v[6] = high(u0.val[1], u2.val[1]);
   v[7] = high(u1.val[1], u3.val[1]);
+#endif
 }
 
 // Stores eight vectors of words turned: lane x of v[i] goes to d[x * step + i]. Leaves v
 // transposed.
 YUV565_INLINE void StoreTurned(uint16x8_t v[8], uint16_t* d, ptrdiff_t step) {
   TransposeWords8x8(v);
-  for (int x = 0; x < 8; ++x) vst1q_u16(d + x * step, v[x]);
+  // The pointer stepped, not d + x * step: a store and an add a vector.
+  for (int x = 0; x < 8; ++x, d += step) vst1q_u16(d, v[x]);
 }
 
 }  // namespace

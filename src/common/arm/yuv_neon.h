@@ -33,33 +33,54 @@ namespace yuv565 {
 namespace neon {
 namespace {
 
-// The factors broadcast. Made once per row; from constant factors the compiler makes
-// constants.
+// The four factors in the lanes of one vector, in ConvCoeffs' order (vToR, uToG, vToG, uToB),
+// which the multiplies take by element: one load and one narrow per row, no broadcasts, and
+// the registers they would hold stay free. From constant factors the compiler makes a constant.
 struct Factors {
-  int16x8_t vToR, uToB, uToG, vToG;
+  int16x4_t k;
 };
+enum FactorLane { kVToR = 0, kUToG = 1, kVToG = 2, kUToB = 3 };
 template <bool kLimited = false>
 YUV565_INLINE Factors LoadFactors(const ConvCoeffs& c) {
   const int32_t rb = kLimited ? 16384 : 0;
-  return Factors{Set16(c.vToR - rb), Set16(c.uToB - rb), Set16(c.uToG), Set16(c.vToG)};
+  const int32_t w[4] = {c.vToR - rb, c.uToG, c.vToG, c.uToB - rb};
+  return Factors{vmovn_s32(vld1q_s32(w))};
 }
 
 // The terms of 8 chroma pairs, one pair a lane: red and blue added to luma, green subtracted.
 struct Terms {
   int16x8_t r, g, b;
 };
+// From the chroma differences taken doubled, 2 * (U - 128) and 2 * (V - 128).
 template <bool kLimited = false>
-YUV565_INLINE Terms TermsOf(uint8x8_t u, uint8x8_t v, const Factors& f) {
-  const uint8x8_t flip = vdup_n_u8(0x80);
-  const int16x8_t du2 = vshll_n_s8(vreinterpret_s8_u8(veor_u8(u, flip)), 1);
-  const int16x8_t dv2 = vshll_n_s8(vreinterpret_s8_u8(veor_u8(v, flip)), 1);
-  int16x8_t r = DoublingMulHiS16(dv2, f.vToR);
-  int16x8_t b = DoublingMulHiS16(du2, f.uToB);
+YUV565_INLINE Terms TermsOfDoubled(int16x8_t du2, int16x8_t dv2, const Factors& f) {
+  int16x8_t r = DoublingMulHiLaneS16<kVToR>(dv2, f.k);
+  int16x8_t b = DoublingMulHiLaneS16<kUToB>(du2, f.k);
   if (kLimited) {
     r = vsraq_n_s16(r, dv2, 1);
     b = vsraq_n_s16(b, du2, 1);
   }
-  return Terms{r, MulAddShiftNarrowS16<15>(du2, f.uToG, dv2, f.vToG), b};
+  return Terms{r, MulAddLaneShiftNarrowS16<15, kUToG, kVToG>(du2, dv2, f.k), b};
+}
+template <bool kLimited = false>
+YUV565_INLINE Terms TermsOf(uint8x8_t u, uint8x8_t v, const Factors& f) {
+  const uint8x8_t flip = vdup_n_u8(0x80);
+  return TermsOfDoubled<kLimited>(vshll_n_s8(vreinterpret_s8_u8(veor_u8(u, flip)), 1),
+                                  vshll_n_s8(vreinterpret_s8_u8(veor_u8(v, flip)), 1), f);
+}
+// The terms of 16 chroma pairs, the first 8 in low, the next 8 in high: one flip of each
+// 16-byte vector serves both.
+struct TermPair {
+  Terms low, high;
+};
+template <bool kLimited = false>
+YUV565_INLINE TermPair TermsOf16(uint8x16_t u, uint8x16_t v, const Factors& f) {
+  const uint8x16_t flip = vdupq_n_u8(0x80);
+  const int8x16_t du = vreinterpretq_s8_u8(veorq_u8(u, flip));
+  const int8x16_t dv = vreinterpretq_s8_u8(veorq_u8(v, flip));
+  return TermPair{TermsOfDoubled<kLimited>(vshll_n_s8(vget_low_s8(du), 1),
+                                           vshll_n_s8(vget_low_s8(dv), 1), f),
+                  TermsOfDoubled<kLimited>(WidenHighDoubleS8(du), WidenHighDoubleS8(dv), f)};
 }
 
 // The dither of the left and the right pixel of each pair in a row.

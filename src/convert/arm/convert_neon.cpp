@@ -77,18 +77,34 @@ YUV565_INLINE void Planar420(const uint8_t* y0, const uint8_t* y1, const uint8_t
   });
 }
 
-// Planar 4:2:2 rows over width pixels, width even and at least kStep.
+// Planar 4:2:2 rows over width pixels, width even and at least kStep. A row carries no second
+// row to share its chroma and step cost with, so it goes in double steps of 32 pixels where it
+// can (ForEachDoubleStep): one 16-byte load per chroma plane and one two-way load of 32 lumas
+// serve two halves of 16 pixels. (Pixels 16..31 are stored first: so ordered, the compiler
+// copies fewer registers into place for the two-way and three-way stores.)
 template <typename Out, typename Range>
 YUV565_INLINE void Planar422(const uint8_t* y, const uint8_t* u, const uint8_t* v,
                              typename Out::Pixel* d, int32_t width, const ConvCoeffs& c,
                              const Dither& dither) {
   constexpr bool kLimited = Range::kLimited;
   const Factors f = LoadFactors<kLimited>(c);
-  ForEachStep<kStep>(width, [&](int32_t x, bool) {
-    const Terms t = TermsOf<kLimited>(vld1_u8(u + x / 2), vld1_u8(v + x / 2), f);
-    const uint8x8x2_t a = vld2_u8(y + x);
-    Out::Store(d + x * Out::kUnits, PairsOf<kLimited>(a.val[0], a.val[1], t, dither));
-  });
+  ForEachDoubleStep<kStep>(
+      width,
+      [&](int32_t x) {
+        const uint8x16x2_t a = vld2q_u8(y + x);
+        const TermPair t = TermsOf16<kLimited>(vld1q_u8(u + x / 2), vld1q_u8(v + x / 2), f);
+        typename Out::Pixel* to = d + x * Out::kUnits;
+        Out::Store(to + kStep * Out::kUnits,
+                   PairsOf<kLimited>(vget_high_u8(a.val[0]), vget_high_u8(a.val[1]), t.high,
+                                     dither));
+        Out::Store(to, PairsOf<kLimited>(vget_low_u8(a.val[0]), vget_low_u8(a.val[1]), t.low,
+                                         dither));
+      },
+      [&](int32_t x) {
+        const uint8x8x2_t a = vld2_u8(y + x);
+        const Terms t = TermsOf<kLimited>(vld1_u8(u + x / 2), vld1_u8(v + x / 2), f);
+        Out::Store(d + x * Out::kUnits, PairsOf<kLimited>(a.val[0], a.val[1], t, dither));
+      });
 }
 
 // 16 pixels of one packed row, 32 bytes at s; the four-way load splits them by byte place.

@@ -36,30 +36,38 @@ uint8x16_t Luma16(uint16x8_t lo, uint16x8_t hi) {
                   vdupq_n_u8(16));
 }
 
-// One chroma sum of four pixels: offset + fr R + fg G + fb B in 32-bit lanes, shifted to 16.
-int16x4_t ChromaOf4(int16x4_t r, int16x4_t g, int16x4_t b, int16_t fr, int16_t fg, int16_t fb) {
-  int32x4_t sum = vdupq_n_s32(128 << kQuarterShift);
-  sum = vmlal_n_s16(sum, r, fr);
+// One chroma sum of four pixels less 128: fr R + fg G + fb B in 32-bit lanes, shifted to 16.
+// The offset 128 << kQuarterShift that the sum carries is a whole multiple of the shift's
+// divisor, so it comes out as exactly 128 after the shift and is added to the bytes instead.
+int16x4_t ChromaLess128Of4(int16x4_t r, int16x4_t g, int16x4_t b, int16_t fr, int16_t fg,
+                           int16_t fb) {
+  int32x4_t sum = vmull_n_s16(r, fr);
   sum = vmlal_n_s16(sum, g, fg);
   sum = vmlal_n_s16(sum, b, fb);
   return vshrn_n_s32(sum, kQuarterShift);
 }
 
-// U and V (18..236) of eight pixels.
+// U and V (18..236) of eight pixels. Both are narrowed into one vector of bytes, saturated to
+// -128..127, and flipping the top bit adds 128: clamp(x, -128, 127) + 128 is clamp(x + 128, 0,
+// 255), the unsigned narrow of the sum with its offset.
 void Chroma8(uint16x8_t p, uint8_t* u, uint8_t* v) {
   const int16x8_t r = vreinterpretq_s16_u16(vshrq_n_u16(p, 11));
   const int16x8_t g = vreinterpretq_s16_u16(vandq_u16(vshrq_n_u16(p, 5), vdupq_n_u16(0x3F)));
   const int16x8_t b = vreinterpretq_s16_u16(vandq_u16(p, vdupq_n_u16(0x1F)));
-  const int16x8_t uu = vcombine_s16(ChromaOf4(vget_low_s16(r), vget_low_s16(g), vget_low_s16(b),
-                                              kUQuarterR, kUQuarterG, kUQuarterB),
-                                    ChromaOf4(vget_high_s16(r), vget_high_s16(g), vget_high_s16(b),
-                                              kUQuarterR, kUQuarterG, kUQuarterB));
-  const int16x8_t vv = vcombine_s16(ChromaOf4(vget_low_s16(r), vget_low_s16(g), vget_low_s16(b),
-                                              kVQuarterR, kVQuarterG, kVQuarterB),
-                                    ChromaOf4(vget_high_s16(r), vget_high_s16(g), vget_high_s16(b),
-                                              kVQuarterR, kVQuarterG, kVQuarterB));
-  vst1_u8(u, vqmovun_s16(uu));
-  vst1_u8(v, vqmovun_s16(vv));
+  const int16x8_t uu =
+      vcombine_s16(ChromaLess128Of4(vget_low_s16(r), vget_low_s16(g), vget_low_s16(b),
+                                    kUQuarterR, kUQuarterG, kUQuarterB),
+                   ChromaLess128Of4(vget_high_s16(r), vget_high_s16(g), vget_high_s16(b),
+                                    kUQuarterR, kUQuarterG, kUQuarterB));
+  const int16x8_t vv =
+      vcombine_s16(ChromaLess128Of4(vget_low_s16(r), vget_low_s16(g), vget_low_s16(b),
+                                    kVQuarterR, kVQuarterG, kVQuarterB),
+                   ChromaLess128Of4(vget_high_s16(r), vget_high_s16(g), vget_high_s16(b),
+                                    kVQuarterR, kVQuarterG, kVQuarterB));
+  const uint8x16_t uv = veorq_u8(
+      vreinterpretq_u8_s8(vcombine_s8(vqmovn_s16(uu), vqmovn_s16(vv))), vdupq_n_u8(0x80));
+  vst1_u8(u, vget_low_u8(uv));
+  vst1_u8(v, vget_high_u8(uv));
 }
 
 // Sixteen columns from x of the pair. The upper row is loaded de-interleaved: its even pixels
