@@ -112,13 +112,15 @@ void ScaleSamples(const Sample* src, ptrdiff_t srcStride, Sample* dst, ptrdiff_t
   // position's (or the crop's, if nearer): no output steps back from it, so the bytes are the
   // same, and the rows read at most R columns.
   const int64_t limit = StripColumns(src);
+  // The most outputs of a strip under that limit, divided once per call.
+  const int64_t limitOutputs =
+      limit != 0 && ax.step != 0 ? 1 + ((limit - kScaleWindow - 1) << 18) / ax.step : kScaleStrip;
   for (int64_t x0 = 0, n = 0; x0 < dstWidth - 1; x0 += n) {
     const int64_t posX = 1 + x0 * ax.step;
     const int64_t from = Smaller(posX >> 18, lastColumn - 1);
-    n = Smaller<int64_t>(kScaleStrip, dstWidth - 1 - x0);
+    n = Smaller<int64_t>(Smaller<int64_t>(kScaleStrip, limitOutputs), dstWidth - 1 - x0);
     int64_t last = lastColumn - from;
     if (limit != 0) {
-      if (ax.step != 0) n = Smaller(n, 1 + ((limit - kScaleWindow - 1) << 18) / ax.step);
       last = Smaller(last, ((posX - (from << 18) + (n - 1) * ax.step) >> 18) + kScaleWindow);
     }
     PlanScaleTaps(&taps, static_cast<int32_t>(n), posX - (from << 18), ax.step, last,
