@@ -53,8 +53,9 @@ const OptionSpec kBackground{"background", "WORD",
 const OptionSpec kTo{"to", "WxH", "output size (required), at least 2x2"};
 const OptionSpec kCrop{"crop", "X,Y,W,H", "scale only this part of the input"};
 const OptionSpec kThreads{"threads", "N",
-                          "convert N frames at once on N threads (default: this machine's "
-                          "cores; 1: one thread does everything)"};
+                          "convert N frames at once on N threads (default: the cores this "
+                          "process may use, at most one for every 8 frames of a file and what "
+                          "fits 1 GiB of frames; 1: one thread does everything)"};
 const OptionSpec kShowAt{"at", "X,Y",
                          "where the turned frame's top-left corner goes on the panel "
                          "(default: centred)"};
