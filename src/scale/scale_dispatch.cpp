@@ -11,6 +11,7 @@ ScaleRows ScaleRowsFor(Isa level) {
   YUV565_SCALE_ROWS(YUV565_ROW_SET, scalar)
   table.stepOutputs = 0;
   table.fusedHalves = false;
+  table.windows = kScaleWindows;
   YUV565_FILL_ARCH_ROWS(FillScaleRows, level, rows);
   return table;
 }

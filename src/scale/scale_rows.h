@@ -78,6 +78,9 @@ struct ScaleRows {
   // (taps.halves) of a twofold enlargement down (every other output row on a source row, fy 0
   // and 4 in turn): rows whose fused 8-bit row reads such runs without multiplies there.
   bool fusedHalves;
+  // The windows these rows read (kScaleWindows: 16-byte shuffles; wider for table lookups
+  // over several registers, the 8-bit rows alone taking wide ones).
+  ScaleWindowShape windows;
 };
 
 // The rows for `level`, filled in code and returned by value.
@@ -90,7 +93,7 @@ ScaleRows ScaleRowsFor(Isa level);
 // (common/tail.h), the last step ending with the run and rewriting equal bytes; a run shorter
 // than one step goes to the scalar row. The fused and across rows serve every step: point runs
 // (taps.point) by structure loads or packs where the level has them, windows where the taps plan
-// them (steps of at most two columns), gathered column pairs elsewhere.
+// them (steps of at most two columns, four for wide windows), gathered column pairs elsewhere.
 YUV565_DECLARE_ROWS(YUV565_SCALE_ROWS, ScaleRows, FillScaleRows)
 
 }  // namespace yuv565

@@ -10,7 +10,7 @@
 namespace yuv565 {
 
 void PlanScaleTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX, int64_t lastColumn,
-                   int32_t stepOutputs) {
+                   int32_t stepOutputs, ScaleWindowShape shape) {
   const int64_t base = Smaller(posX >> 18, lastColumn - 1);
   taps->width = width;
   taps->base = base;
@@ -51,9 +51,19 @@ void PlanScaleTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX, 
   const int64_t copyStart = Larger(lastColumn - (kScaleCopyColumns - 1), int64_t{0});
   taps->copyFrom = static_cast<int32_t>(copyStart - base);
   taps->copyCount = static_cast<int32_t>(lastColumn - copyStart + 1);
-  if (stepOutputs == 0 || stepX > kScaleWindowStep || width < stepOutputs) return;
-  const int32_t groups = stepOutputs / kScaleGroup;
-  const auto inCrop = static_cast<int32_t>(lastColumn - base) - (kScaleWindow - 1);
+  const bool wide = stepX > kScaleWindowStep;
+  const int32_t columns = wide ? shape.wideColumns : shape.columns;
+  const int32_t group = shape.group;
+  taps->windowColumns = columns;
+  // The last window start within the crop; below 0 (fewer columns than a window from base),
+  // the windows past the crop read the padded copy, which only the 16-byte shape plans.
+  const auto inCrop = static_cast<int32_t>(lastColumn - base) - (columns - 1);
+  const bool copies = shape.group == kScaleGroup && shape.columns == kScaleWindow && !wide;
+  if (stepOutputs == 0 || width < stepOutputs || columns == 0 || stepX > kScaleWideStep ||
+      (inCrop < 0 && !copies)) {
+    return;
+  }
+  const int32_t groups = stepOutputs / group;
   // ForEachStep's starts: 0, k, 2k, ... while under width - k, then width - k.
   int32_t s = 0;
   for (int32_t x = 0;; x += stepOutputs, ++s) {
@@ -61,12 +71,13 @@ void PlanScaleTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX, 
     taps->first[s] = at;
     bool direct = true;
     for (int32_t g = 0; g < groups; ++g) {
-      const int32_t from = at + g * kScaleGroup;
-      const int32_t window = taps->column[from];
+      const int32_t from = at + g * group;
+      const int32_t column = taps->column[from];
+      const int32_t window = inCrop >= 0 ? Smaller(column, inCrop) : column;
       taps->window[s * groups + g] = window;
       direct = direct && window <= inCrop;
-      for (int32_t j = 0; j < kScaleGroup; ++j) {
-        const int32_t k = 2 * (s * stepOutputs + g * kScaleGroup + j);
+      for (int32_t j = 0; j < group; ++j) {
+        const int32_t k = 2 * (s * stepOutputs + g * group + j);
         taps->pick[k] = static_cast<uint8_t>(taps->column[from + j] - window);
         taps->pick[k + 1] = static_cast<uint8_t>(taps->column[from + j] - window + 1);
       }

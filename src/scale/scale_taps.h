@@ -23,6 +23,21 @@ constexpr int32_t kScaleStrip = 512;
 constexpr int32_t kScaleGroup = 8;
 constexpr int32_t kScaleWindow = 16;
 constexpr int64_t kScaleWindowStep = int64_t{2} << 18;
+// Wide windows reach steps up to kScaleWideStep: a group of 8 outputs then spans at most
+// 7 * 4 + 2 = 30 columns (inside 32), one of 16 at most 15 * 4 + 2 = 62 (inside 64).
+constexpr int64_t kScaleWideStep = int64_t{4} << 18;
+
+// The windows a level's rows read: `group` neighbouring outputs (kScaleGroup or 16, dividing
+// the step's outputs) inside `columns` neighbouring columns for steps up to kScaleWindowStep
+// (kScaleWindow for groups of 8, 32 for 16), and inside `wideColumns` (twice as many; 0 for
+// none) for steps past it up to kScaleWideStep, the tables a level's lookups take.
+struct ScaleWindowShape {
+  int32_t group;
+  int32_t columns;
+  int32_t wideColumns;
+};
+// The shape of shuffles within 16 bytes.
+constexpr ScaleWindowShape kScaleWindows = {kScaleGroup, kScaleWindow, 0};
 // The most outputs of one SIMD step over windows, and the most steps of a run.
 constexpr int32_t kScaleMaxStepOutputs = 16;
 constexpr int32_t kScaleMaxSteps = kScaleStrip / kScaleGroup + 1;
@@ -62,10 +77,16 @@ struct ScaleTaps {
   // the last ending with the run. Step s has stepOutputs / kScaleGroup groups; group g of it
   // reads the kScaleWindow columns from base + window[s * groups + g]; for output j of the
   // step, pick[2 * (s * stepOutputs + j)] and the byte after are sx - window and sx + 1 - window
-  // (0..15), the byte pair a shuffle or table lookup takes. The first `direct` steps' windows
-  // lie within the crop; the rest read the padded copy of the columns from base + copyFrom
-  // (columns only grow along a run, so those come last), at window - copyFrom.
+  // (0..15), the byte pair a shuffle or table lookup takes. A window that would pass the
+  // crop's last column starts at the last kScaleWindow columns instead where the crop has them
+  // from base (its picks grow by as much), so the windows lie within the crop; otherwise the
+  // first `direct` steps' windows lie within the crop and the rest read the padded copy of the
+  // columns from base + copyFrom (columns only grow along a run, so those come last), at window
+  // - copyFrom. Other shapes (ScaleWindowShape): groups of the shape's outputs in windows of
+  // windowColumns, picks below it, planned only where the crop has windowColumns columns from
+  // base (every step direct, no copy).
   int32_t stepOutputs;
+  int32_t windowColumns;
   int32_t steps;
   int32_t direct;
   int32_t copyFrom;
@@ -76,10 +97,11 @@ struct ScaleTaps {
 };
 
 // Plans the run of `width` outputs (0..kScaleStrip) from posX, for rows that step stepOutputs
-// (0, 8 or 16) at a time. posX >= 0, stepX >= 0, lastColumn >= 1, every position of the run
-// below lastColumn + 1 in whole columns and posX + width * stepX < 2^62.
+// (0, 8 or 16) at a time over windows of `shape`. posX >= 0, stepX >= 0, lastColumn >= 1,
+// every position of the run below lastColumn + 1 in whole columns and posX + width * stepX <
+// 2^62.
 void PlanScaleTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX, int64_t lastColumn,
-                   int32_t stepOutputs);
+                   int32_t stepOutputs, ScaleWindowShape shape = kScaleWindows);
 
 // The samples a point step of m outputs from output x reads: m * k from row + x * k (row at the
 // run's base, k = taps.point), or the same from a zero-padded copy in pad (m * k samples) when

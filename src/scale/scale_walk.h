@@ -50,6 +50,16 @@ YUV565_INLINE void DownRow(const ScaleRows& r, uint16_t (*up)[kScaleStrip],
 YUV565_INLINE int64_t StripColumns(const uint8_t*) { return 0; }
 YUV565_INLINE int64_t StripColumns(const uint16_t*) { return 0; }
 
+// The windows the rows plan for: RGB565 rows split fields over the columns of two strips
+// at most, wide windows (steps past two columns) only for 8-bit samples.
+template <typename Sample>
+YUV565_INLINE ScaleWindowShape WindowsFor(const ScaleRows& rows, const Sample*) {
+  return rows.windows;
+}
+YUV565_INLINE ScaleWindowShape WindowsFor(const ScaleRows& rows, const uint16_t*) {
+  return {rows.windows.group, rows.windows.columns, 0};
+}
+
 // The row step (Q18) from which the walk takes one fused row per output row rather than
 // across sums kept for several. From 2 no source row serves two output rows. The scalar rows'
 // fused row costs about what one across pass does, and an output row of a step from 1 needs
@@ -124,7 +134,7 @@ void ScaleSamples(const Sample* src, ptrdiff_t srcStride, Sample* dst, ptrdiff_t
       last = Smaller(last, ((posX - (from << 18) + (n - 1) * ax.step) >> 18) + kScaleWindow);
     }
     PlanScaleTaps(&taps, static_cast<int32_t>(n), posX - (from << 18), ax.step, last,
-                  rows.stepOutputs);
+                  rows.stepOutputs, WindowsFor(rows, src));
     const Sample* stripStart = cropStart + from;
     Sample* out = dst + x0;
     auto sourceRow = [&](int64_t sy) {

@@ -34,6 +34,22 @@ YUV565_INLINE uint8x8_t LookUp16(uint8x16_t table, uint8x8_t index) {
   return vtbl2_u8(halves, index);
 #endif
 }
+// The bytes of the 32-byte table lo, hi (lo first) at the indices 0..31 (0 for an index beyond).
+YUV565_INLINE uint8x8_t LookUp32(uint8x16_t lo, uint8x16_t hi, uint8x8_t index) {
+#if defined(__aarch64__)
+  uint8x16x2_t table;
+  table.val[0] = lo;
+  table.val[1] = hi;
+  return vqtbl2_u8(table, index);
+#else
+  uint8x8x4_t quarters;
+  quarters.val[0] = vget_low_u8(lo);
+  quarters.val[1] = vget_high_u8(lo);
+  quarters.val[2] = vget_low_u8(hi);
+  quarters.val[3] = vget_high_u8(hi);
+  return vtbl4_u8(quarters, index);
+#endif
+}
 // (2 * a * k[kLane]) >> 16 of each signed 16-bit lane, saturated (only -32768 * -32768 would
 // be), the factor a lane of k (the by-element form: no broadcast copy of the factor).
 template <int kLane>

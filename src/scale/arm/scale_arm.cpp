@@ -1,10 +1,20 @@
 // SPDX-License-Identifier: BSD-3-Clause
-// The ARM level's scaling rows: NEON for every row, planned for its window steps of 16 outputs.
+// The ARM level's scaling rows: NEON for every row, planned for its window steps of 16 outputs
+// over the windows its table lookups take (kNeonWindows).
 // Built without the NEON flags, since it runs on 32-bit cores before the level is known to have
 // NEON.
 #include "scale/scale_rows.h"
 
 namespace yuv565 {
+// AArch64 looks up 16 outputs at a time in tables of up to four registers (32 and 64 bytes),
+// ARMv7 8 outputs in tables of up to four doublewords (16 and 32 bytes); the rows
+// (scale_neon.cpp) read these shapes.
+#if defined(__aarch64__)
+constexpr ScaleWindowShape kNeonWindows = {16, 32, 64};
+#else
+constexpr ScaleWindowShape kNeonWindows = {kScaleGroup, kScaleWindow, 2 * kScaleWindow};
+#endif
 YUV565_DEFINE_ARM_FILL(YUV565_SCALE_ROWS, ScaleRows, FillScaleRows,
-                       rows->stepOutputs = 16; rows->fusedHalves = true;)
+                       rows->stepOutputs = 16; rows->fusedHalves = true;
+                       rows->windows = kNeonWindows;)
 }  // namespace yuv565

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // NEON scaling rows (ARMv7 and AArch64). Where the taps plan windows (steps of at most two
-// columns), each step of 16 outputs interpolates across first and down after:
+// columns, wide windows of 32 up to four), each step of 16 outputs interpolates across first and down after:
 //   across(row) = (8 - fx) * row[sx] + fx * row[sx + 1]          (at most 255 * 8 = 2040)
 //   out = ((8 - fy) * across(top) + fy * across(bottom)) >> 6     (at most 16320, 16 bits)
 // which is the four-weight sum regrouped, so the results are the scalar rows' exactly. A step
-// of 16 outputs reads its two groups' 16-byte windows, table lookups by the taps' pick pairs take
+// of 16 outputs reads its two groups' 16-byte (wide: 32-byte) windows, table lookups by the taps' pick pairs take
 // row[sx] and row[sx + 1], and a widening multiply and multiply-accumulate by the weight pairs
 // give the across sums. RGB565 rows split the run's columns into byte rows of each field first.
 // Point runs (every fx 0, whole steps of 1, 2, 3, 4 or 8 columns) take structure loads; other
@@ -24,22 +24,43 @@ namespace yuv565::neon {
 namespace {
 
 constexpr int32_t kStep = 8;         // outputs per gathered step, and the fewest a row takes
-constexpr int32_t kWindowStep = 16;  // outputs per window step: two groups
+constexpr int32_t kWindowStep = 16;  // outputs per window step
 
-// Step s of the taps in vector form: its first output, its two windows' offsets from the row
-// pointer (window - shift), the pick pairs (sx, sx + 1) and the weights (8 - fx, fx) of its 16
-// outputs, each pair de-interleaved.
+// The windows these rows read (scale_arm.cpp plans them): AArch64 looks up each step's 16
+// outputs in one window of 32 or 64 bytes (two or four registers), ARMv7 each group of 8 in one
+// of 16 or 32 (two or four doublewords).
+#if defined(__aarch64__)
+constexpr int32_t kGroup = 16;
+#else
+constexpr int32_t kGroup = kScaleGroup;
+#endif
+constexpr int32_t kNarrowColumns = 2 * kGroup;  // steps up to kScaleWindowStep
+constexpr int32_t kWideColumns = 4 * kGroup;    // steps up to kScaleWideStep
+
+// Step s of the taps in vector form: its first output, its windows' offsets from the row
+// pointer (window - shift; ARMv7: outputs 0..7 and 8..15), the picks sx and sx + 1 and the
+// weights 8 - fx and fx of its 16 outputs.
 struct Step {
   int32_t first;
   int32_t low;
   int32_t high;
-  uint8x16x2_t pick;
-  uint8x16x2_t weight;
+  uint8x16_t left;
+  uint8x16_t right;
+  uint8x16_t wLeft;
+  uint8x16_t wRight;
 };
 
 YUV565_INLINE Step StepOf(const ScaleTaps& t, int32_t s, int32_t shift) {
-  return {t.first[s], t.window[2 * s] - shift, t.window[2 * s + 1] - shift,
-          vld2q_u8(t.pick + 2 * kWindowStep * s), vld2q_u8(t.weight + 2 * t.first[s])};
+  const uint8x16x2_t pick = vld2q_u8(t.pick + 2 * kWindowStep * s);
+  const uint8x16x2_t weight = vld2q_u8(t.weight + 2 * t.first[s]);
+  constexpr int32_t groups = kWindowStep / kGroup;
+  return {t.first[s],
+          t.window[groups * s] - shift,
+          t.window[groups * s + groups - 1] - shift,
+          pick.val[0],
+          pick.val[1],
+          weight.val[0],
+          weight.val[1]};
 }
 
 // Sums of 16 outputs: 0..7 and 8..15.
@@ -48,27 +69,61 @@ struct Sums {
   uint16x8_t hi;
 };
 
-// The across sums of the step's 16 outputs from one row, each group from its window.
+// The across sums of the step's 16 outputs from one row, from windows of kColumns bytes.
+template <int32_t kColumns>
 YUV565_INLINE Sums Across(const uint8_t* row, const Step& step) {
+#if defined(__aarch64__)
+  const uint8_t* w = row + step.low;
+  uint8x16_t l, r;
+  if constexpr (kColumns == kNarrowColumns) {
+    const uint8x16x2_t table = vld1q_u8_x2(w);
+    l = vqtbl2q_u8(table, step.left);
+    r = vqtbl2q_u8(table, step.right);
+  } else {
+    const uint8x16x4_t table = vld1q_u8_x4(w);
+    l = vqtbl4q_u8(table, step.left);
+    r = vqtbl4q_u8(table, step.right);
+  }
+  return {vmlal_u8(vmull_u8(vget_low_u8(l), vget_low_u8(step.wLeft)), vget_low_u8(r),
+                   vget_low_u8(step.wRight)),
+          vmlal_high_u8(vmull_high_u8(l, step.wLeft), r, step.wRight)};
+#else
   auto half = [&](const uint8_t* window, uint8x8_t left, uint8x8_t right, uint8x8_t wl,
                   uint8x8_t wr) {
-    const uint8x16_t table = vld1q_u8(window);
-    return vmlal_u8(vmull_u8(LookUp16(table, left), wl), LookUp16(table, right), wr);
+    const uint8x16_t lo = vld1q_u8(window);
+    if constexpr (kColumns == kNarrowColumns) {
+      return vmlal_u8(vmull_u8(LookUp16(lo, left), wl), LookUp16(lo, right), wr);
+    } else {
+      const uint8x16_t hi = vld1q_u8(window + 16);
+      return vmlal_u8(vmull_u8(LookUp32(lo, hi, left), wl), LookUp32(lo, hi, right), wr);
+    }
   };
-  return {half(row + step.low, vget_low_u8(step.pick.val[0]), vget_low_u8(step.pick.val[1]),
-               vget_low_u8(step.weight.val[0]), vget_low_u8(step.weight.val[1])),
-          half(row + step.high, vget_high_u8(step.pick.val[0]), vget_high_u8(step.pick.val[1]),
-               vget_high_u8(step.weight.val[0]), vget_high_u8(step.weight.val[1]))};
+  return {half(row + step.low, vget_low_u8(step.left), vget_low_u8(step.right),
+               vget_low_u8(step.wLeft), vget_low_u8(step.wRight)),
+          half(row + step.high, vget_high_u8(step.left), vget_high_u8(step.right),
+               vget_high_u8(step.wLeft), vget_high_u8(step.wRight))};
+#endif
 }
 
 // The step's sums (8 - fy) * across(top) + fy * across(bottom), in 64ths.
+template <int32_t kColumns>
 YUV565_INLINE Sums Blend(const uint8_t* top, const uint8_t* bottom, const Step& step, int32_t fy) {
-  const Sums up = Across(top, step);
+  const Sums up = Across<kColumns>(top, step);
   if (fy == 0) return {vshlq_n_u16(up.lo, 3), vshlq_n_u16(up.hi, 3)};
-  const Sums down = Across(bottom, step);
+  const Sums down = Across<kColumns>(bottom, step);
   const auto wUp = static_cast<uint16_t>(8 - fy), wDown = static_cast<uint16_t>(fy);
   return {vmlaq_n_u16(vmulq_n_u16(up.lo, wUp), down.lo, wDown),
           vmlaq_n_u16(vmulq_n_u16(up.hi, wUp), down.hi, wDown)};
+}
+
+// Calls f(std::integral_constant<int32_t, columns>) for the taps' window columns.
+template <typename F>
+YUV565_INLINE void WithWindowColumns(const ScaleTaps& taps, F f) {
+  if (taps.windowColumns == kWideColumns) {
+    f(std::integral_constant<int32_t, kWideColumns>{});
+  } else {
+    f(std::integral_constant<int32_t, kNarrowColumns>{});
+  }
 }
 
 // The fields of `count` RGB565 pixels as byte rows (ScaleFieldBytes).
@@ -288,13 +343,15 @@ void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, con
     });
     return;
   }
-  ForEachWindowStep(top, fy != 0 ? bottom : nullptr, taps,
-                    [&](int32_t s, const uint8_t* u, const uint8_t* d, int32_t shift) {
-                      const Step step = StepOf(taps, s, shift);
-                      const Sums sums = Blend(u, d, step, fy);
-                      vst1q_u8(dst + step.first,
-                               vcombine_u8(vshrn_n_u16(sums.lo, 6), vshrn_n_u16(sums.hi, 6)));
-                    });
+  WithWindowColumns(taps, [&](auto columns) {
+    ForEachWindowStep(top, fy != 0 ? bottom : nullptr, taps,
+                      [&](int32_t s, const uint8_t* u, const uint8_t* d, int32_t shift) {
+                        const Step step = StepOf(taps, s, shift);
+                        const Sums sums = Blend<decltype(columns)::value>(u, d, step, fy);
+                        vst1q_u8(dst + step.first,
+                                 vcombine_u8(vshrn_n_u16(sums.lo, 6), vshrn_n_u16(sums.hi, 6)));
+                      });
+  });
 }
 
 void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
@@ -334,7 +391,7 @@ void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
       })) {
     return;
   }
-  if (taps.steps == 0) {
+  if (taps.steps == 0 || taps.stepX > kScaleWindowStep) {  // RGB565: no wide windows
     StepThrough<kStep>(taps.width, [&](int32_t i) {
       const Fields a = GatherAcross(up, taps, i);
       const Fields b = fy == 0 ? a : GatherAcross(low, taps, i);
@@ -344,18 +401,21 @@ void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
     });
     return;
   }
-  ForEachFieldStep(
-      top, fy != 0 ? bottom : nullptr, taps, SplitFields,
-      [&](int32_t s, const ScaleFieldBytes& u, const ScaleFieldBytes& d) {
-        const Step step = StepOf(taps, s, 0);
-        const Sums r = Blend(u.field[0], d.field[0], step, fy);
-        const Sums g = Blend(u.field[1], d.field[1], step, fy);
-        const Sums b = Blend(u.field[2], d.field[2], step, fy);
-        vst1q_u16(dst + step.first,
-                  PackFields(vshrq_n_u16(r.lo, 6), vshrq_n_u16(g.lo, 6), vshrq_n_u16(b.lo, 6)));
-        vst1q_u16(dst + step.first + 8,
-                  PackFields(vshrq_n_u16(r.hi, 6), vshrq_n_u16(g.hi, 6), vshrq_n_u16(b.hi, 6)));
-      });
+  WithWindowColumns(taps, [&](auto columns) {
+    constexpr int32_t kColumns = decltype(columns)::value;
+    ForEachFieldStep(
+        top, fy != 0 ? bottom : nullptr, taps, SplitFields,
+        [&](int32_t s, const ScaleFieldBytes& u, const ScaleFieldBytes& d) {
+          const Step step = StepOf(taps, s, 0);
+          const Sums r = Blend<kColumns>(u.field[0], d.field[0], step, fy);
+          const Sums g = Blend<kColumns>(u.field[1], d.field[1], step, fy);
+          const Sums b = Blend<kColumns>(u.field[2], d.field[2], step, fy);
+          vst1q_u16(dst + step.first,
+                    PackFields(vshrq_n_u16(r.lo, 6), vshrq_n_u16(g.lo, 6), vshrq_n_u16(b.lo, 6)));
+          vst1q_u16(dst + step.first + 8,
+                    PackFields(vshrq_n_u16(r.hi, 6), vshrq_n_u16(g.hi, 6), vshrq_n_u16(b.hi, 6)));
+        });
+  });
 }
 
 void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps) {
@@ -397,13 +457,15 @@ void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps
                        [&](int32_t i) { vst1q_u16(sums + i, GatherAcross(row, taps, i)); });
     return;
   }
-  ForEachWindowStep(src, static_cast<const uint8_t*>(nullptr), taps,
-                    [&](int32_t s, const uint8_t* r, const uint8_t*, int32_t shift) {
-                      const Step step = StepOf(taps, s, shift);
-                      const Sums a = Across(r, step);
-                      vst1q_u16(sums + step.first, a.lo);
-                      vst1q_u16(sums + step.first + 8, a.hi);
-                    });
+  WithWindowColumns(taps, [&](auto columns) {
+    ForEachWindowStep(src, static_cast<const uint8_t*>(nullptr), taps,
+                      [&](int32_t s, const uint8_t* r, const uint8_t*, int32_t shift) {
+                        const Step step = StepOf(taps, s, shift);
+                        const Sums a = Across<decltype(columns)::value>(r, step);
+                        vst1q_u16(sums + step.first, a.lo);
+                        vst1q_u16(sums + step.first + 8, a.hi);
+                      });
+  });
 }
 
 void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& taps) {
@@ -424,7 +486,7 @@ void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& tap
       })) {
     return;
   }
-  if (taps.steps == 0) {
+  if (taps.steps == 0 || taps.stepX > kScaleWindowStep) {  // RGB565: no wide windows
     StepThrough<kStep>(taps.width, [&](int32_t i) {
       const Fields f = GatherAcross(row, taps, i);
       vst1q_u16(sums.red + i, f.red);
@@ -434,15 +496,17 @@ void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& tap
     return;
   }
   uint16_t* out[3] = {sums.red, sums.green, sums.blue};
-  ForEachFieldStep(src, nullptr, taps, SplitFields,
-                   [&](int32_t s, const ScaleFieldBytes& fields, const ScaleFieldBytes&) {
-                     const Step step = StepOf(taps, s, 0);
-                     for (int f = 0; f < 3; ++f) {
-                       const Sums a = Across(fields.field[f], step);
-                       vst1q_u16(out[f] + step.first, a.lo);
-                       vst1q_u16(out[f] + step.first + 8, a.hi);
-                     }
-                   });
+  WithWindowColumns(taps, [&](auto columns) {
+    ForEachFieldStep(src, nullptr, taps, SplitFields,
+                     [&](int32_t s, const ScaleFieldBytes& fields, const ScaleFieldBytes&) {
+                       const Step step = StepOf(taps, s, 0);
+                       for (int f = 0; f < 3; ++f) {
+                         const Sums a = Across<decltype(columns)::value>(fields.field[f], step);
+                         vst1q_u16(out[f] + step.first, a.lo);
+                         vst1q_u16(out[f] + step.first + 8, a.hi);
+                       }
+                     });
+  });
 }
 
 void ScalePlane8Down(const uint16_t* up, const uint16_t* down, uint8_t* dst, int32_t width,
