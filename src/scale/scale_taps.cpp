@@ -4,6 +4,8 @@
 #include "scale/scale_taps.h"
 
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "common/minmax.h"
 
@@ -53,39 +55,50 @@ void PlanScaleTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX, 
   taps->copyCount = static_cast<int32_t>(lastColumn - copyStart + 1);
   const bool wide = stepX > kScaleWindowStep;
   const int32_t columns = wide ? shape.wideColumns : shape.columns;
-  const int32_t group = shape.group;
   taps->windowColumns = columns;
   // The last window start within the crop; below 0 (fewer columns than a window from base),
   // the windows past the crop read the padded copy, which only the 16-byte shape plans.
   const auto inCrop = static_cast<int32_t>(lastColumn - base) - (columns - 1);
   const bool copies = shape.group == kScaleGroup && shape.columns == kScaleWindow && !wide;
+  const int32_t point = taps->point;
+  const bool loads = shape.pointsFrom != 0 && width >= shape.pointsFrom &&
+                     (point == 1 || point == 2 || point == 3 || point == 4 || point == 8);
   if (stepOutputs == 0 || width < stepOutputs || columns == 0 || stepX > kScaleWideStep ||
-      (inCrop < 0 && !copies)) {
+      (inCrop < 0 && !copies) || loads) {
     return;
   }
-  const int32_t groups = stepOutputs / group;
-  // ForEachStep's starts: 0, k, 2k, ... while under width - k, then width - k.
-  int32_t s = 0;
-  for (int32_t x = 0;; x += stepOutputs, ++s) {
-    const int32_t at = Smaller(x, width - stepOutputs);
-    taps->first[s] = at;
-    bool direct = true;
-    for (int32_t g = 0; g < groups; ++g) {
-      const int32_t from = at + g * group;
-      const int32_t column = taps->column[from];
-      const int32_t window = inCrop >= 0 ? Smaller(column, inCrop) : column;
-      taps->window[s * groups + g] = window;
-      direct = direct && window <= inCrop;
-      for (int32_t j = 0; j < group; ++j) {
-        const int32_t k = 2 * (s * stepOutputs + g * group + j);
-        taps->pick[k] = static_cast<uint8_t>(taps->column[from + j] - window);
-        taps->pick[k + 1] = static_cast<uint8_t>(taps->column[from + j] - window + 1);
+  // ForEachStep's starts: 0, k, 2k, ... while under width - k, then width - k; each group's
+  // picks written in one unrolled pass (kGroup outputs, a constant).
+  auto windows = [&](auto groupOutputs) {
+    constexpr int32_t kGroup = decltype(groupOutputs)::value;
+    const int32_t groups = stepOutputs / kGroup;
+    int32_t s = 0;
+    for (int32_t x = 0;; x += stepOutputs, ++s) {
+      const int32_t at = Smaller(x, width - stepOutputs);
+      taps->first[s] = at;
+      bool direct = true;
+      uint8_t* pick = taps->pick + 2 * s * stepOutputs;
+      for (int32_t g = 0; g < groups; ++g, pick += 2 * kGroup) {
+        int32_t c[kGroup];
+        std::memcpy(c, taps->column + at + g * kGroup, sizeof(c));
+        const int32_t window = inCrop >= 0 ? Smaller(c[0], inCrop) : c[0];
+        taps->window[s * groups + g] = window;
+        direct = direct && window <= inCrop;
+        for (int32_t j = 0; j < kGroup; ++j) {
+          pick[2 * j] = static_cast<uint8_t>(c[j] - window);
+          pick[2 * j + 1] = static_cast<uint8_t>(c[j] - window + 1);
+        }
       }
+      if (direct) taps->direct = s + 1;
+      if (at == width - stepOutputs) break;
     }
-    if (direct) taps->direct = s + 1;
-    if (at == width - stepOutputs) break;
+    taps->steps = s + 1;
+  };
+  if (shape.group == 16) {
+    windows(std::integral_constant<int32_t, 16>{});
+  } else {
+    windows(std::integral_constant<int32_t, kScaleGroup>{});
   }
-  taps->steps = s + 1;
 }
 
 }  // namespace yuv565

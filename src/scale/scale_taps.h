@@ -30,14 +30,17 @@ constexpr int64_t kScaleWideStep = int64_t{4} << 18;
 // The windows a level's rows read: `group` neighbouring outputs (kScaleGroup or 16, dividing
 // the step's outputs) inside `columns` neighbouring columns for steps up to kScaleWindowStep
 // (kScaleWindow for groups of 8, 32 for 16), and inside `wideColumns` (twice as many; 0 for
-// none) for steps past it up to kScaleWideStep, the tables a level's lookups take.
+// none) for steps past it up to kScaleWideStep, the tables a level's lookups take. Point runs
+// (ScaleTaps::point) of 1, 2, 3, 4 or 8 columns and at least pointsFrom outputs plan none, for
+// rows that take those by structure loads (0: plan them too).
 struct ScaleWindowShape {
   int32_t group;
   int32_t columns;
   int32_t wideColumns;
+  int32_t pointsFrom;
 };
 // The shape of shuffles within 16 bytes.
-constexpr ScaleWindowShape kScaleWindows = {kScaleGroup, kScaleWindow, 0};
+constexpr ScaleWindowShape kScaleWindows = {kScaleGroup, kScaleWindow, 0, 0};
 // The most outputs of one SIMD step over windows, and the most steps of a run.
 constexpr int32_t kScaleMaxStepOutputs = 16;
 constexpr int32_t kScaleMaxSteps = kScaleStrip / kScaleGroup + 1;

@@ -57,7 +57,7 @@ YUV565_INLINE ScaleWindowShape WindowsFor(const ScaleRows& rows, const Sample*) 
   return rows.windows;
 }
 YUV565_INLINE ScaleWindowShape WindowsFor(const ScaleRows& rows, const uint16_t*) {
-  return {rows.windows.group, rows.windows.columns, 0};
+  return {rows.windows.group, rows.windows.columns, 0, rows.windows.pointsFrom};
 }
 
 // The row step (Q18) from which the walk takes one fused row per output row rather than

@@ -238,7 +238,7 @@ YUV565_INLINE Fields GatherAcross(const uint16_t* s, const ScaleTaps& t, int32_t
 // and the halving add of t[k] and t[k + 1]; with fy == 4 the halving add of t[k] and b[k] and
 // the sum of four shifted by 2. 32 outputs a step from the 17 columns from x / 2 (steps start
 // on even outputs: halves is even); the outputs after halves one by one.
-YUV565_INLINE void HalvesRow(const uint8_t* up, const uint8_t* low, uint8_t* dst,
+YUV565_NOINLINE void HalvesRow(const uint8_t* up, const uint8_t* low, uint8_t* dst,
                              const ScaleTaps& taps, int32_t fy) {
   auto run = [&](auto pairs) {
     ForEachStep<32>(taps.halves, [&](int32_t x, bool) { vst2q_u8(dst + x, pairs(x / 2)); });
@@ -287,63 +287,85 @@ YUV565_INLINE void HalvesRow(const uint8_t* up, const uint8_t* low, uint8_t* dst
   ScalePlane8RowFrom(up, low, dst, taps, fy, taps.halves);
 }
 
-}  // namespace
+// The fused row's paths, each its own function so that a row pays only for the set-up of the
+// path it takes: point runs of step k, gathered steps, window steps.
+// A point run's copy (fy == 0): 64 outputs from x of every k-th sample from up + x * k.
+template <int32_t k>
+YUV565_INLINE void PointCopy64(const uint8_t* p, uint8_t* d) {
+  const uint8x16_t a = Decimate<k>(p), b = Decimate<k>(p + 16 * k);
+  const uint8x16_t c = Decimate<k>(p + 32 * k), e = Decimate<k>(p + 48 * k);
+  vst1q_u8(d, a);
+  vst1q_u8(d + 16, b);
+  vst1q_u8(d + 32, c);
+  vst1q_u8(d + 48, e);
+}
 
-// Each row: runs under one step take the scalar row; point runs the structure loads take go
-// through them; runs with windows read them; the rest gather.
-void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, const ScaleTaps& taps,
-                    int32_t fy) {
-  if (taps.width < kStep) {
-    scalar::ScalePlane8Row(top, bottom, dst, taps, fy);
-    return;
+// The same from a padded copy of the samples, for a last step that would pass the crop.
+template <int32_t k>
+YUV565_NOINLINE void PointCopy64Padded(const uint8_t* up, uint8_t* dst, const ScaleTaps& taps,
+                                       int32_t x) {
+  uint8_t pad[64 * k];
+  PointCopy64<k>(PointSource(up, taps, x, 64, k, pad, true), dst + x);
+}
+
+// A point run's copy, 64 outputs a step, the last ending with the run; width >= 64. The fused
+// row takes it first, inline: its cheapest path pays the least set-up.
+template <int32_t k>
+YUV565_INLINE void PointCopy(const uint8_t* up, uint8_t* dst, const ScaleTaps& taps) {
+  // The width is read once: the stores may alias the taps.
+  const int32_t width = taps.width;
+  int32_t x = 0;
+  for (; x + 64 < width; x += 64) PointCopy64<k>(up + x * k, dst + x);
+  x = width - 64;
+  if ((x + 64) * k <= taps.lastColumn - taps.base + 1) {
+    PointCopy64<k>(up + x * k, dst + x);
+  } else {
+    PointCopy64Padded<k>(up, dst, taps, x);
   }
-  const uint8_t* up = top + static_cast<ptrdiff_t>(taps.base);
-  const uint8_t* low = bottom + static_cast<ptrdiff_t>(taps.base);
-  if (taps.halves >= 32) {
-    HalvesRow(up, low, dst, taps, fy);
-    return;
-  }
-  if (taps.width >= 16 && WithPointStep<1, 2, 3, 4, 8>(taps.point, [&](auto k) {
-        uint8_t padUp[32 * 8], padLow[16 * 8];
-        if (fy == 0 && taps.width >= 32) {  // a copy: 32 outputs a step
-          ForEachStep<32>(taps.width, [&](int32_t x, bool last) {
-            const uint8_t* p = PointSource(up, taps, x, 32, k, padUp, last);
-            vst1q_u8(dst + x, Decimate<decltype(k)::value>(p));
-            vst1q_u8(dst + x + 16, Decimate<decltype(k)::value>(p + 16 * k));
-          });
-          return;
-        }
-        if (fy == 0) {
-          ForEachStep<16>(taps.width, [&](int32_t x, bool last) {
-            vst1q_u8(dst + x,
-                     Decimate<decltype(k)::value>(PointSource(up, taps, x, 16, k, padUp, last)));
-          });
-          return;
-        }
-        const uint8x8_t wUp = vdup_n_u8(static_cast<uint8_t>(8 - fy));
-        const uint8x8_t wDown = vdup_n_u8(static_cast<uint8_t>(fy));
-        ForEachStep<16>(taps.width, [&](int32_t x, bool last) {
-          const uint8x16_t a =
-              Decimate<decltype(k)::value>(PointSource(up, taps, x, 16, k, padUp, last));
-          const uint8x16_t b =
-              Decimate<decltype(k)::value>(PointSource(low, taps, x, 16, k, padLow, last));
-          const uint16x8_t lo = vmlal_u8(vmull_u8(vget_low_u8(a), wUp), vget_low_u8(b), wDown);
-          const uint16x8_t hi = vmlal_u8(vmull_u8(vget_high_u8(a), wUp), vget_high_u8(b), wDown);
-          vst1q_u8(dst + x, vcombine_u8(vshrn_n_u16(lo, 3), vshrn_n_u16(hi, 3)));
-        });
-      })) {
-    return;
-  }
-  if (taps.steps == 0) {
-    StepThrough<kStep>(taps.width, [&](int32_t i) {
-      const uint16x8_t a = GatherAcross(up, taps, i);
-      const uint16x8_t sum =
-          fy == 0 ? vshlq_n_u16(a, 3) : Down16(a, GatherAcross(low, taps, i), fy);
-      vst1_u8(dst + i, vshrn_n_u16(sum, 6));
+}
+
+template <int32_t k>
+YUV565_NOINLINE void PointRow(const uint8_t* up, const uint8_t* low, uint8_t* dst,
+                              const ScaleTaps& taps, int32_t fy) {
+  uint8_t padUp[32 * 8], padLow[16 * 8];
+  const int32_t width = taps.width;
+  if (fy == 0 && width >= 32) {  // 32 outputs a step
+    ForEachStep<32>(width, [&](int32_t x, bool last) {
+      const uint8_t* p = PointSource(up, taps, x, 32, k, padUp, last);
+      vst1q_u8(dst + x, Decimate<k>(p));
+      vst1q_u8(dst + x + 16, Decimate<k>(p + 16 * k));
     });
     return;
   }
-  WithWindowColumns(taps, [&](auto columns) {
+  if (fy == 0) {
+    ForEachStep<16>(taps.width, [&](int32_t x, bool last) {
+      vst1q_u8(dst + x, Decimate<k>(PointSource(up, taps, x, 16, k, padUp, last)));
+    });
+    return;
+  }
+  const uint8x8_t wUp = vdup_n_u8(static_cast<uint8_t>(8 - fy));
+  const uint8x8_t wDown = vdup_n_u8(static_cast<uint8_t>(fy));
+  ForEachStep<16>(taps.width, [&](int32_t x, bool last) {
+    const uint8x16_t a = Decimate<k>(PointSource(up, taps, x, 16, k, padUp, last));
+    const uint8x16_t b = Decimate<k>(PointSource(low, taps, x, 16, k, padLow, last));
+    const uint16x8_t lo = vmlal_u8(vmull_u8(vget_low_u8(a), wUp), vget_low_u8(b), wDown);
+    const uint16x8_t hi = vmlal_u8(vmull_u8(vget_high_u8(a), wUp), vget_high_u8(b), wDown);
+    vst1q_u8(dst + x, vcombine_u8(vshrn_n_u16(lo, 3), vshrn_n_u16(hi, 3)));
+  });
+}
+
+YUV565_NOINLINE void GatherRow(const uint8_t* up, const uint8_t* low, uint8_t* dst,
+                               const ScaleTaps& taps, int32_t fy) {
+  StepThrough<kStep>(taps.width, [&](int32_t i) {
+    const uint16x8_t a = GatherAcross(up, taps, i);
+    const uint16x8_t sum = fy == 0 ? vshlq_n_u16(a, 3) : Down16(a, GatherAcross(low, taps, i), fy);
+    vst1_u8(dst + i, vshrn_n_u16(sum, 6));
+  });
+}
+
+YUV565_NOINLINE void WindowRow(const uint8_t* top, const uint8_t* bottom, uint8_t* dst,
+                               const ScaleTaps& taps, int32_t fy) {
+  WithWindowColumns(taps, [&](auto columns) YUV565_INLINE_LAMBDA {
     ForEachWindowStep(top, fy != 0 ? bottom : nullptr, taps,
                       [&](int32_t s, const uint8_t* u, const uint8_t* d, int32_t shift) {
                         const Step step = StepOf(taps, s, shift);
@@ -354,6 +376,101 @@ void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, con
   });
 }
 
+}  // namespace
+
+// Each row: runs under one step take the scalar row; point runs the structure loads take go
+// through them; runs with windows read them; the rest gather.
+void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, const ScaleTaps& taps,
+                    int32_t fy) {
+  const uint8_t* up = top + static_cast<ptrdiff_t>(taps.base);
+  if (fy == 0 && taps.width >= 64 && WithPointStep<1, 2, 3, 4, 8>(taps.point, [&](auto k) {
+        PointCopy<decltype(k)::value>(up, dst, taps);
+      })) {
+    return;
+  }
+  if (taps.width < kStep) {
+    scalar::ScalePlane8Row(top, bottom, dst, taps, fy);
+    return;
+  }
+  const uint8_t* low = bottom + static_cast<ptrdiff_t>(taps.base);
+  if (taps.halves >= 32) {
+    HalvesRow(up, low, dst, taps, fy);
+    return;
+  }
+  if (taps.width >= 16 && WithPointStep<1, 2, 3, 4, 8>(taps.point, [&](auto k) {
+        PointRow<decltype(k)::value>(up, low, dst, taps, fy);
+      })) {
+    return;
+  }
+  if (taps.steps == 0) {
+    GatherRow(up, low, dst, taps, fy);
+  } else {
+    WindowRow(top, bottom, dst, taps, fy);
+  }
+}
+
+namespace {
+
+// The RGB565 fused row's paths, as the 8-bit row's.
+template <int32_t k>
+YUV565_NOINLINE void PointRow(const uint16_t* up, const uint16_t* low, uint16_t* dst,
+                              const ScaleTaps& taps, int32_t fy) {
+  uint16_t padUp[16 * 8], padLow[8 * 8];
+  const int32_t width = taps.width;
+  if (fy == 0 && width >= 16) {  // a copy: 16 outputs a step
+    ForEachStep<16>(width, [&](int32_t x, bool last) {
+      const uint16_t* p = PointSource(up, taps, x, 16, k, padUp, last);
+      const uint16x8_t a = Decimate<k>(p), b = Decimate<k>(p + 8 * k);
+      vst1q_u16(dst + x, a);
+      vst1q_u16(dst + x + 8, b);
+    });
+    return;
+  }
+  if (fy == 0) {
+    ForEachStep<8>(width, [&](int32_t x, bool last) {
+      vst1q_u16(dst + x, Decimate<k>(PointSource(up, taps, x, 8, k, padUp, last)));
+    });
+    return;
+  }
+  ForEachStep<8>(width, [&](int32_t x, bool last) {
+    const uint16x8_t a = Decimate<k>(PointSource(up, taps, x, 8, k, padUp, last));
+    const uint16x8_t b = Decimate<k>(PointSource(low, taps, x, 8, k, padLow, last));
+    vst1q_u16(dst + x, PackFields(vshrq_n_u16(Down16(RedOf(a), RedOf(b), fy), 3),
+                                  vshrq_n_u16(Down16(GreenOf(a), GreenOf(b), fy), 3),
+                                  vshrq_n_u16(Down16(BlueOf(a), BlueOf(b), fy), 3)));
+  });
+}
+
+YUV565_NOINLINE void GatherRow(const uint16_t* up, const uint16_t* low, uint16_t* dst,
+                               const ScaleTaps& taps, int32_t fy) {
+  StepThrough<kStep>(taps.width, [&](int32_t i) {
+    const Fields a = GatherAcross(up, taps, i);
+    const Fields b = fy == 0 ? a : GatherAcross(low, taps, i);
+    vst1q_u16(dst + i, PackFields(vshrq_n_u16(Down16(a.red, b.red, fy), 6),
+                                  vshrq_n_u16(Down16(a.green, b.green, fy), 6),
+                                  vshrq_n_u16(Down16(a.blue, b.blue, fy), 6)));
+  });
+}
+
+// Narrow windows only: the walk plans no wide ones for RGB565 rows.
+YUV565_NOINLINE void WindowRow(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
+                               const ScaleTaps& taps, int32_t fy) {
+  ForEachFieldStep(
+      top, fy != 0 ? bottom : nullptr, taps, SplitFields,
+      [&](int32_t s, const ScaleFieldBytes& u, const ScaleFieldBytes& d) {
+        const Step step = StepOf(taps, s, 0);
+        const Sums r = Blend<kNarrowColumns>(u.field[0], d.field[0], step, fy);
+        const Sums g = Blend<kNarrowColumns>(u.field[1], d.field[1], step, fy);
+        const Sums b = Blend<kNarrowColumns>(u.field[2], d.field[2], step, fy);
+        vst1q_u16(dst + step.first,
+                  PackFields(vshrq_n_u16(r.lo, 6), vshrq_n_u16(g.lo, 6), vshrq_n_u16(b.lo, 6)));
+        vst1q_u16(dst + step.first + 8,
+                  PackFields(vshrq_n_u16(r.hi, 6), vshrq_n_u16(g.hi, 6), vshrq_n_u16(b.hi, 6)));
+      });
+}
+
+}  // namespace
+
 void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
                     const ScaleTaps& taps, int32_t fy) {
   if (taps.width < kStep) {
@@ -363,59 +480,17 @@ void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
   const uint16_t* up = top + static_cast<ptrdiff_t>(taps.base);
   const uint16_t* low = bottom + static_cast<ptrdiff_t>(taps.base);
   if (WithPointStep<1, 2, 3, 4, 8>(taps.point, [&](auto k) {
-        uint16_t padUp[16 * 8], padLow[8 * 8];
-        if (fy == 0 && taps.width >= 16) {  // a copy: 16 outputs a step
-          ForEachStep<16>(taps.width, [&](int32_t x, bool last) {
-            const uint16_t* p = PointSource(up, taps, x, 16, k, padUp, last);
-            vst1q_u16(dst + x, Decimate<decltype(k)::value>(p));
-            vst1q_u16(dst + x + 8, Decimate<decltype(k)::value>(p + 8 * k));
-          });
-          return;
-        }
-        if (fy == 0) {
-          ForEachStep<8>(taps.width, [&](int32_t x, bool last) {
-            vst1q_u16(dst + x,
-                      Decimate<decltype(k)::value>(PointSource(up, taps, x, 8, k, padUp, last)));
-          });
-          return;
-        }
-        ForEachStep<8>(taps.width, [&](int32_t x, bool last) {
-          const uint16x8_t a =
-              Decimate<decltype(k)::value>(PointSource(up, taps, x, 8, k, padUp, last));
-          const uint16x8_t b =
-              Decimate<decltype(k)::value>(PointSource(low, taps, x, 8, k, padLow, last));
-          vst1q_u16(dst + x, PackFields(vshrq_n_u16(Down16(RedOf(a), RedOf(b), fy), 3),
-                                        vshrq_n_u16(Down16(GreenOf(a), GreenOf(b), fy), 3),
-                                        vshrq_n_u16(Down16(BlueOf(a), BlueOf(b), fy), 3)));
-        });
+        PointRow<decltype(k)::value>(up, low, dst, taps, fy);
       })) {
     return;
   }
-  if (taps.steps == 0 || taps.stepX > kScaleWindowStep) {  // RGB565: no wide windows
-    StepThrough<kStep>(taps.width, [&](int32_t i) {
-      const Fields a = GatherAcross(up, taps, i);
-      const Fields b = fy == 0 ? a : GatherAcross(low, taps, i);
-      vst1q_u16(dst + i, PackFields(vshrq_n_u16(Down16(a.red, b.red, fy), 6),
-                                    vshrq_n_u16(Down16(a.green, b.green, fy), 6),
-                                    vshrq_n_u16(Down16(a.blue, b.blue, fy), 6)));
-    });
-    return;
+  // Wide windows (steps past two columns) are not planned for RGB565 rows; the checker's taps
+  // may have them, which gather.
+  if (taps.steps == 0 || taps.stepX > kScaleWindowStep) {
+    GatherRow(up, low, dst, taps, fy);
+  } else {
+    WindowRow(top, bottom, dst, taps, fy);
   }
-  WithWindowColumns(taps, [&](auto columns) {
-    constexpr int32_t kColumns = decltype(columns)::value;
-    ForEachFieldStep(
-        top, fy != 0 ? bottom : nullptr, taps, SplitFields,
-        [&](int32_t s, const ScaleFieldBytes& u, const ScaleFieldBytes& d) {
-          const Step step = StepOf(taps, s, 0);
-          const Sums r = Blend<kColumns>(u.field[0], d.field[0], step, fy);
-          const Sums g = Blend<kColumns>(u.field[1], d.field[1], step, fy);
-          const Sums b = Blend<kColumns>(u.field[2], d.field[2], step, fy);
-          vst1q_u16(dst + step.first,
-                    PackFields(vshrq_n_u16(r.lo, 6), vshrq_n_u16(g.lo, 6), vshrq_n_u16(b.lo, 6)));
-          vst1q_u16(dst + step.first + 8,
-                    PackFields(vshrq_n_u16(r.hi, 6), vshrq_n_u16(g.hi, 6), vshrq_n_u16(b.hi, 6)));
-        });
-  });
 }
 
 void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps) {
@@ -457,7 +532,7 @@ void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps
                        [&](int32_t i) { vst1q_u16(sums + i, GatherAcross(row, taps, i)); });
     return;
   }
-  WithWindowColumns(taps, [&](auto columns) {
+  WithWindowColumns(taps, [&](auto columns) YUV565_INLINE_LAMBDA {
     ForEachWindowStep(src, static_cast<const uint8_t*>(nullptr), taps,
                       [&](int32_t s, const uint8_t* r, const uint8_t*, int32_t shift) {
                         const Step step = StepOf(taps, s, shift);
@@ -496,17 +571,15 @@ void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& tap
     return;
   }
   uint16_t* out[3] = {sums.red, sums.green, sums.blue};
-  WithWindowColumns(taps, [&](auto columns) {
-    ForEachFieldStep(src, nullptr, taps, SplitFields,
-                     [&](int32_t s, const ScaleFieldBytes& fields, const ScaleFieldBytes&) {
-                       const Step step = StepOf(taps, s, 0);
-                       for (int f = 0; f < 3; ++f) {
-                         const Sums a = Across<decltype(columns)::value>(fields.field[f], step);
-                         vst1q_u16(out[f] + step.first, a.lo);
-                         vst1q_u16(out[f] + step.first + 8, a.hi);
-                       }
-                     });
-  });
+  ForEachFieldStep(src, nullptr, taps, SplitFields,
+                   [&](int32_t s, const ScaleFieldBytes& fields, const ScaleFieldBytes&) {
+                     const Step step = StepOf(taps, s, 0);
+                     for (int f = 0; f < 3; ++f) {
+                       const Sums a = Across<kNarrowColumns>(fields.field[f], step);
+                       vst1q_u16(out[f] + step.first, a.lo);
+                       vst1q_u16(out[f] + step.first + 8, a.hi);
+                     }
+                   });
 }
 
 void ScalePlane8Down(const uint16_t* up, const uint16_t* down, uint8_t* dst, int32_t width,
