@@ -23,6 +23,15 @@
 namespace yuv565::neon {
 namespace {
 
+// The paths of a row (point runs, gathers, windows): their own functions on AArch64, where a
+// row then sets up only what its path takes; inline on ARMv7, where the call and the saved
+// registers of a second function cost more than the shared set-up.
+#if defined(__aarch64__)
+#define YUV565_SCALE_PATH YUV565_NOINLINE
+#else
+#define YUV565_SCALE_PATH YUV565_INLINE
+#endif
+
 constexpr int32_t kStep = 8;         // outputs per gathered step, and the fewest a row takes
 constexpr int32_t kWindowStep = 16;  // outputs per window step
 
@@ -236,12 +245,31 @@ YUV565_INLINE Fields GatherAcross(const uint16_t* s, const ScaleTaps& t, int32_t
 //   out[2k + 1] = ((8 - fy) * (t[k] + t[k + 1]) + fy * (b[k] + b[k + 1])) >> 4
 // (the four-weight sum over 64 with the common factors taken out). With fy == 0 they are t[k]
 // and the halving add of t[k] and t[k + 1]; with fy == 4 the halving add of t[k] and b[k] and
-// the sum of four shifted by 2. 32 outputs a step from the 17 columns from x / 2 (steps start
-// on even outputs: halves is even); the outputs after halves one by one.
-YUV565_NOINLINE void HalvesRow(const uint8_t* up, const uint8_t* low, uint8_t* dst,
+// the sum of four shifted by 2. 32 outputs from the 17 columns from x / 2, two such a step where
+// the run has 64 (steps start on even outputs: halves is even); the outputs after halves one
+// by one.
+YUV565_SCALE_PATH void HalvesRow(const uint8_t* up, const uint8_t* low, uint8_t* dst,
                              const ScaleTaps& taps, int32_t fy) {
+  // 64 outputs a step where the run has them, by pointers that step with the outputs (the
+  // last step ending with the run); the count is read once (the stores may alias the taps).
+  const int32_t halves = taps.halves;
   auto run = [&](auto pairs) {
-    ForEachStep<32>(taps.halves, [&](int32_t x, bool) { vst2q_u8(dst + x, pairs(x / 2)); });
+    if (halves < 64) {
+      ForEachStep<32>(halves, [&](int32_t x, bool) {
+        vst2q_u8(dst + x, pairs(up + x / 2, low + x / 2));
+      });
+      return;
+    }
+    auto step = [&](const uint8_t* t, const uint8_t* b, uint8_t* d) {
+      const uint8x16x2_t p = pairs(t, b), q = pairs(t + 16, b + 16);
+      vst2q_u8(d, p);
+      vst2q_u8(d + 32, q);
+    };
+    const uint8_t* t = up;
+    const uint8_t* b = low;
+    uint8_t* const last = dst + (halves - 64);
+    for (uint8_t* d = dst; d < last; t += 32, b += 32, d += 64) step(t, b, d);
+    step(up + (halves - 64) / 2, low + (halves - 64) / 2, last);
   };
   auto pair = [](uint8x16_t even, uint8x16_t odd) {
     uint8x16x2_t v;
@@ -250,14 +278,14 @@ YUV565_NOINLINE void HalvesRow(const uint8_t* up, const uint8_t* low, uint8_t* d
     return v;
   };
   if (fy == 0) {
-    run([&](int32_t k) {
-      const uint8x16_t a = vld1q_u8(up + k);
-      return pair(a, vhaddq_u8(a, vld1q_u8(up + k + 1)));
+    run([&](const uint8_t* t, const uint8_t*) {
+      const uint8x16_t a = vld1q_u8(t);
+      return pair(a, vhaddq_u8(a, vld1q_u8(t + 1)));
     });
   } else if (fy == 4) {
-    run([&](int32_t k) {
-      const uint8x16_t a = vld1q_u8(up + k), a1 = vld1q_u8(up + k + 1);
-      const uint8x16_t b = vld1q_u8(low + k), b1 = vld1q_u8(low + k + 1);
+    run([&](const uint8_t* t, const uint8_t* d) {
+      const uint8x16_t a = vld1q_u8(t), a1 = vld1q_u8(t + 1);
+      const uint8x16_t b = vld1q_u8(d), b1 = vld1q_u8(d + 1);
       const uint16x8_t lo = vaddq_u16(vaddl_u8(vget_low_u8(a), vget_low_u8(a1)),
                                       vaddl_u8(vget_low_u8(b), vget_low_u8(b1)));
       const uint16x8_t hi = vaddq_u16(vaddl_u8(vget_high_u8(a), vget_high_u8(a1)),
@@ -268,9 +296,9 @@ YUV565_NOINLINE void HalvesRow(const uint8_t* up, const uint8_t* low, uint8_t* d
     const uint8x8_t wUp = vdup_n_u8(static_cast<uint8_t>(8 - fy));
     const uint8x8_t wDown = vdup_n_u8(static_cast<uint8_t>(fy));
     const auto wUp16 = static_cast<uint16_t>(8 - fy), wDown16 = static_cast<uint16_t>(fy);
-    run([&](int32_t k) {
-      const uint8x16_t a = vld1q_u8(up + k), a1 = vld1q_u8(up + k + 1);
-      const uint8x16_t b = vld1q_u8(low + k), b1 = vld1q_u8(low + k + 1);
+    run([&](const uint8_t* p, const uint8_t* q) {
+      const uint8x16_t a = vld1q_u8(p), a1 = vld1q_u8(p + 1);
+      const uint8x16_t b = vld1q_u8(q), b1 = vld1q_u8(q + 1);
       auto even = [&](uint8x8_t t, uint8x8_t d) {
         return vshrn_n_u16(vmlal_u8(vmull_u8(t, wUp), d, wDown), 3);
       };
@@ -325,7 +353,7 @@ YUV565_INLINE void PointCopy(const uint8_t* up, uint8_t* dst, const ScaleTaps& t
 }
 
 template <int32_t k>
-YUV565_NOINLINE void PointRow(const uint8_t* up, const uint8_t* low, uint8_t* dst,
+YUV565_SCALE_PATH void PointRow(const uint8_t* up, const uint8_t* low, uint8_t* dst,
                               const ScaleTaps& taps, int32_t fy) {
   uint8_t padUp[32 * 8], padLow[16 * 8];
   const int32_t width = taps.width;
@@ -354,7 +382,7 @@ YUV565_NOINLINE void PointRow(const uint8_t* up, const uint8_t* low, uint8_t* ds
   });
 }
 
-YUV565_NOINLINE void GatherRow(const uint8_t* up, const uint8_t* low, uint8_t* dst,
+YUV565_SCALE_PATH void GatherRow(const uint8_t* up, const uint8_t* low, uint8_t* dst,
                                const ScaleTaps& taps, int32_t fy) {
   StepThrough<kStep>(taps.width, [&](int32_t i) {
     const uint16x8_t a = GatherAcross(up, taps, i);
@@ -363,7 +391,7 @@ YUV565_NOINLINE void GatherRow(const uint8_t* up, const uint8_t* low, uint8_t* d
   });
 }
 
-YUV565_NOINLINE void WindowRow(const uint8_t* top, const uint8_t* bottom, uint8_t* dst,
+YUV565_SCALE_PATH void WindowRow(const uint8_t* top, const uint8_t* bottom, uint8_t* dst,
                                const ScaleTaps& taps, int32_t fy) {
   WithWindowColumns(taps, [&](auto columns) YUV565_INLINE_LAMBDA {
     ForEachWindowStep(top, fy != 0 ? bottom : nullptr, taps,
@@ -383,11 +411,15 @@ YUV565_NOINLINE void WindowRow(const uint8_t* top, const uint8_t* bottom, uint8_
 void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, const ScaleTaps& taps,
                     int32_t fy) {
   const uint8_t* up = top + static_cast<ptrdiff_t>(taps.base);
+  // AArch64 copies point runs first (ARMv7 in PointRow, 32 outputs a step: the registers of
+  // these copies would be saved on every entry).
+#if defined(__aarch64__)
   if (fy == 0 && taps.width >= 64 && WithPointStep<1, 2, 3, 4, 8>(taps.point, [&](auto k) {
         PointCopy<decltype(k)::value>(up, dst, taps);
       })) {
     return;
   }
+#endif
   if (taps.width < kStep) {
     scalar::ScalePlane8Row(top, bottom, dst, taps, fy);
     return;
@@ -413,7 +445,7 @@ namespace {
 
 // The RGB565 fused row's paths, as the 8-bit row's.
 template <int32_t k>
-YUV565_NOINLINE void PointRow(const uint16_t* up, const uint16_t* low, uint16_t* dst,
+YUV565_SCALE_PATH void PointRow(const uint16_t* up, const uint16_t* low, uint16_t* dst,
                               const ScaleTaps& taps, int32_t fy) {
   uint16_t padUp[16 * 8], padLow[8 * 8];
   const int32_t width = taps.width;
@@ -441,7 +473,7 @@ YUV565_NOINLINE void PointRow(const uint16_t* up, const uint16_t* low, uint16_t*
   });
 }
 
-YUV565_NOINLINE void GatherRow(const uint16_t* up, const uint16_t* low, uint16_t* dst,
+YUV565_SCALE_PATH void GatherRow(const uint16_t* up, const uint16_t* low, uint16_t* dst,
                                const ScaleTaps& taps, int32_t fy) {
   StepThrough<kStep>(taps.width, [&](int32_t i) {
     const Fields a = GatherAcross(up, taps, i);
@@ -453,7 +485,7 @@ YUV565_NOINLINE void GatherRow(const uint16_t* up, const uint16_t* low, uint16_t
 }
 
 // Narrow windows only: the walk plans no wide ones for RGB565 rows.
-YUV565_NOINLINE void WindowRow(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
+YUV565_SCALE_PATH void WindowRow(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
                                const ScaleTaps& taps, int32_t fy) {
   ForEachFieldStep(
       top, fy != 0 ? bottom : nullptr, taps, SplitFields,
