@@ -137,7 +137,20 @@ YUV565_INLINE void WithWindowColumns(const ScaleTaps& taps, F f) {
 
 // The fields of `count` RGB565 pixels as byte rows (ScaleFieldBytes).
 void SplitFields(const uint16_t* src, int32_t count, ScaleFieldBytes* out) {
-  if (count >= 8) {
+  if (count >= 16) {
+    // 16 pixels a step: red narrowed by its top byte and shifted, green narrowed by 5 and
+    // masked, blue narrowed and masked.
+    ForEachStep<16>(count, [&](int32_t k, bool) {
+      const uint16x8_t p = vld1q_u16(src + k), q = vld1q_u16(src + k + 8);
+      const uint8x16_t red = vshrq_n_u8(vcombine_u8(vshrn_n_u16(p, 8), vshrn_n_u16(q, 8)), 3);
+      const uint8x16_t green =
+          vandq_u8(vcombine_u8(vshrn_n_u16(p, 5), vshrn_n_u16(q, 5)), vdupq_n_u8(0x3F));
+      const uint8x16_t blue = vandq_u8(vcombine_u8(vmovn_u16(p), vmovn_u16(q)), vdupq_n_u8(0x1F));
+      vst1q_u8(out->field[0] + k, red);
+      vst1q_u8(out->field[1] + k, green);
+      vst1q_u8(out->field[2] + k, blue);
+    });
+  } else if (count >= 8) {
     ForEachStep<8>(count, [&](int32_t k, bool) {
       const uint16x8_t p = vld1q_u16(src + k);
       vst1_u8(out->field[0] + k, vmovn_u16(vshrq_n_u16(p, 11)));
@@ -172,8 +185,10 @@ YUV565_INLINE uint16x8_t Mean16(const uint16_t* up, const uint16_t* down, int32_
 }
 
 // Fields of 0..31, 0..63 and 0..31 packed into RGB565 words.
+// Each field within its range, so inserting green over blue's top bits, then red over both,
+// is the or of the shifted fields.
 YUV565_INLINE uint16x8_t PackFields(uint16x8_t red, uint16x8_t green, uint16x8_t blue) {
-  return vorrq_u16(vorrq_u16(vshlq_n_u16(red, 11), vshlq_n_u16(green, 5)), blue);
+  return vsliq_n_u16(vsliq_n_u16(blue, green, 5), red, 11);
 }
 
 // Point steps (taps.point): 16 bytes (RGB565: 8 pixels) of every k-th sample, read with the
@@ -616,33 +631,55 @@ void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& tap
 
 void ScalePlane8Down(const uint16_t* up, const uint16_t* down, uint8_t* dst, int32_t width,
                      int32_t fy) {
-  // Each mean narrows as it shifts (every mean fits a byte); 32 outputs a step where the run
-  // has them, else 16. fy == 0 reads up alone, fy == 4 (every other row of a twofold
-  // enlargement) is (up + down) >> 4, the rest multiply: the sums stay below 2^14.
+  // Each mean narrows as it shifts (every mean fits a byte). fy == 0 reads up alone, fy == 4
+  // (every other row of a twofold enlargement) is (up + down) >> 4, the rest multiply: the
+  // sums stay below 2^14. mean(u, d) gives the 8 means from u and d.
   auto run = [&](auto mean) {
-    auto bytes = [&](int32_t i) { return vcombine_u8(mean(i), mean(i + 8)); };
+    auto bytes = [&](const uint16_t* u, const uint16_t* d) {
+      return vcombine_u8(mean(u, d), mean(u + 8, d + 8));
+    };
+#if defined(__aarch64__)
+    // 64 outputs a step where the run has them, by pointers that step with the outputs, the
+    // last step ending with the run.
+    if (width >= 64) {
+      auto step = [&](const uint16_t* u, const uint16_t* d, uint8_t* out) {
+        const uint8x16_t a = bytes(u, d), b = bytes(u + 16, d + 16);
+        const uint8x16_t c = bytes(u + 32, d + 32), e = bytes(u + 48, d + 48);
+        vst1q_u8(out, a);
+        vst1q_u8(out + 16, b);
+        vst1q_u8(out + 32, c);
+        vst1q_u8(out + 48, e);
+      };
+      const uint16_t* u = up;
+      const uint16_t* d = down;
+      uint8_t* const last = dst + (width - 64);
+      for (uint8_t* out = dst; out < last; u += 64, d += 64, out += 64) step(u, d, out);
+      step(up + (width - 64), down + (width - 64), last);
+      return true;
+    }
+#endif
+    // 32 outputs a step where the run has them, else 16.
     if (width >= 32) {
       ForEachStep<32>(width, [&](int32_t i, bool) {
-        vst1q_u8(dst + i, bytes(i));
-        vst1q_u8(dst + i + 16, bytes(i + 16));
+        vst1q_u8(dst + i, bytes(up + i, down + i));
+        vst1q_u8(dst + i + 16, bytes(up + i + 16, down + i + 16));
       });
       return true;
     }
-    return StepThrough<16>(width, [&](int32_t i) { vst1q_u8(dst + i, bytes(i)); });
+    return StepThrough<16>(width, [&](int32_t i) { vst1q_u8(dst + i, bytes(up + i, down + i)); });
   };
   bool done;
   if (fy == 0) {
-    done = run([&](int32_t i) { return vshrn_n_u16(vld1q_u16(up + i), 3); });
+    done = run([](const uint16_t* u, const uint16_t*) { return vshrn_n_u16(vld1q_u16(u), 3); });
   } else if (fy == 4) {
-    done = run([&](int32_t i) {
-      return vshrn_n_u16(vaddq_u16(vld1q_u16(up + i), vld1q_u16(down + i)), 4);
+    done = run([](const uint16_t* u, const uint16_t* d) {
+      return vshrn_n_u16(vaddq_u16(vld1q_u16(u), vld1q_u16(d)), 4);
     });
   } else {
     const uint16x8_t wUp = vdupq_n_u16(static_cast<uint16_t>(8 - fy));
     const uint16x8_t wDown = vdupq_n_u16(static_cast<uint16_t>(fy));
-    done = run([&](int32_t i) {
-      return vshrn_n_u16(vmlaq_u16(vmulq_u16(vld1q_u16(up + i), wUp), vld1q_u16(down + i), wDown),
-                         6);
+    done = run([&](const uint16_t* u, const uint16_t* d) {
+      return vshrn_n_u16(vmlaq_u16(vmulq_u16(vld1q_u16(u), wUp), vld1q_u16(d), wDown), 6);
     });
   }
   if (!done) scalar::ScalePlane8Down(up, down, dst, width, fy);
