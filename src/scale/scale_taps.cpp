@@ -56,15 +56,16 @@ void PlanScaleTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX, 
   const bool wide = stepX > kScaleWindowStep;
   const int32_t columns = wide ? shape.wideColumns : shape.columns;
   taps->windowColumns = columns;
+  const int32_t point = taps->point;
+  if (stepOutputs == 0 || width < stepOutputs || columns == 0 || stepX > kScaleWideStep ||
+      (shape.pointsFrom != 0 && width >= shape.pointsFrom &&
+       (point == 1 || point == 2 || point == 3 || point == 4 || point == 8))) {
+    return;
+  }
   // The last window start within the crop; below 0 (fewer columns than a window from base),
   // the windows past the crop read the padded copy, which only the 16-byte shape plans.
   const auto inCrop = static_cast<int32_t>(lastColumn - base) - (columns - 1);
-  const bool copies = shape.group == kScaleGroup && shape.columns == kScaleWindow && !wide;
-  const int32_t point = taps->point;
-  const bool loads = shape.pointsFrom != 0 && width >= shape.pointsFrom &&
-                     (point == 1 || point == 2 || point == 3 || point == 4 || point == 8);
-  if (stepOutputs == 0 || width < stepOutputs || columns == 0 || stepX > kScaleWideStep ||
-      (inCrop < 0 && !copies) || loads) {
+  if (inCrop < 0 && (shape.group != kScaleGroup || shape.columns != kScaleWindow || wide)) {
     return;
   }
   // ForEachStep's starts: 0, k, 2k, ... while under width - k, then width - k; each group's

@@ -397,7 +397,7 @@ YUV565_SCALE_PATH void PointRow(const uint8_t* up, const uint8_t* low, uint8_t* 
   });
 }
 
-YUV565_SCALE_PATH void GatherRow(const uint8_t* up, const uint8_t* low, uint8_t* dst,
+YUV565_NOINLINE void GatherRow(const uint8_t* up, const uint8_t* low, uint8_t* dst,
                                const ScaleTaps& taps, int32_t fy) {
   StepThrough<kStep>(taps.width, [&](int32_t i) {
     const uint16x8_t a = GatherAcross(up, taps, i);
@@ -467,9 +467,8 @@ YUV565_SCALE_PATH void PointRow(const uint16_t* up, const uint16_t* low, uint16_
   if (fy == 0 && width >= 16) {  // a copy: 16 outputs a step
     ForEachStep<16>(width, [&](int32_t x, bool last) {
       const uint16_t* p = PointSource(up, taps, x, 16, k, padUp, last);
-      const uint16x8_t a = Decimate<k>(p), b = Decimate<k>(p + 8 * k);
-      vst1q_u16(dst + x, a);
-      vst1q_u16(dst + x + 8, b);
+      vst1q_u16(dst + x, Decimate<k>(p));
+      vst1q_u16(dst + x + 8, Decimate<k>(p + 8 * k));
     });
     return;
   }
@@ -488,7 +487,7 @@ YUV565_SCALE_PATH void PointRow(const uint16_t* up, const uint16_t* low, uint16_
   });
 }
 
-YUV565_SCALE_PATH void GatherRow(const uint16_t* up, const uint16_t* low, uint16_t* dst,
+YUV565_NOINLINE void GatherRow(const uint16_t* up, const uint16_t* low, uint16_t* dst,
                                const ScaleTaps& taps, int32_t fy) {
   StepThrough<kStep>(taps.width, [&](int32_t i) {
     const Fields a = GatherAcross(up, taps, i);
