@@ -332,54 +332,59 @@ YUV565_SCALE_PATH void HalvesRow(const uint8_t* up, const uint8_t* low, uint8_t*
 
 // The fused row's paths, each its own function so that a row pays only for the set-up of the
 // path it takes: point runs of step k, gathered steps, window steps.
-// A point run's copy (fy == 0): 64 outputs from x of every k-th sample from up + x * k.
-template <int32_t k>
-YUV565_INLINE void PointCopy64(const uint8_t* p, uint8_t* d) {
-  const uint8x16_t a = Decimate<k>(p), b = Decimate<k>(p + 16 * k);
-  const uint8x16_t c = Decimate<k>(p + 32 * k), e = Decimate<k>(p + 48 * k);
-  vst1q_u8(d, a);
-  vst1q_u8(d + 16, b);
-  vst1q_u8(d + 32, c);
-  vst1q_u8(d + 48, e);
-}
-
-// The same from a padded copy of the samples, for a last step that would pass the crop.
-template <int32_t k>
-YUV565_NOINLINE void PointCopy64Padded(const uint8_t* up, uint8_t* dst, const ScaleTaps& taps,
-                                       int32_t x) {
-  uint8_t pad[64 * k];
-  PointCopy64<k>(PointSource(up, taps, x, 64, k, pad, true), dst + x);
-}
-
-// A point run's copy, 64 outputs a step, the last ending with the run; width >= 64. The fused
-// row takes it first, inline: its cheapest path pays the least set-up.
-template <int32_t k>
-YUV565_INLINE void PointCopy(const uint8_t* up, uint8_t* dst, const ScaleTaps& taps) {
-  // The width is read once: the stores may alias the taps.
-  const int32_t width = taps.width;
-  int32_t x = 0;
-  for (; x + 64 < width; x += 64) PointCopy64<k>(up + x * k, dst + x);
-  x = width - 64;
-  if ((x + 64) * k <= taps.lastColumn - taps.base + 1) {
-    PointCopy64<k>(up + x * k, dst + x);
+// A point run's copy (fy == 0): kOutputs (32 or 64) outputs of every k-th sample from p.
+// The 64-output step loads all before it stores (the stores may alias the loads, which would
+// otherwise stay in order); the 32-output one, for ARMv7's fewer registers, stores each as it
+// comes.
+template <int32_t k, int32_t kOutputs>
+YUV565_INLINE void PointCopyStep(const uint8_t* p, uint8_t* d) {
+  if constexpr (kOutputs == 64) {
+    const uint8x16_t a = Decimate<k>(p), b = Decimate<k>(p + 16 * k);
+    const uint8x16_t c = Decimate<k>(p + 32 * k), e = Decimate<k>(p + 48 * k);
+    vst1q_u8(d, a);
+    vst1q_u8(d + 16, b);
+    vst1q_u8(d + 32, c);
+    vst1q_u8(d + 48, e);
   } else {
-    PointCopy64Padded<k>(up, dst, taps, x);
+    vst1q_u8(d, Decimate<k>(p));
+    vst1q_u8(d + 16, Decimate<k>(p + 16 * k));
+  }
+}
+
+// The same from a padded copy of the samples, for a last step from x that would pass the crop.
+template <int32_t k, int32_t kOutputs>
+YUV565_NOINLINE void PointCopyPadded(const uint8_t* up, uint8_t* dst, const ScaleTaps& taps,
+                                     int32_t x) {
+  uint8_t pad[kOutputs * k];
+  PointCopyStep<k, kOutputs>(PointSource(up, taps, x, kOutputs, k, pad, true), dst + x);
+}
+
+// A point run's copy, kOutputs a step by pointers that step with the outputs, the last step
+// ending with the run; width >= kOutputs. The width is read once: the stores may alias the
+// taps.
+template <int32_t k, int32_t kOutputs>
+YUV565_INLINE void PointCopy(const uint8_t* up, uint8_t* dst, const ScaleTaps& taps) {
+  const int32_t width = taps.width;
+  const int32_t x = width - kOutputs;
+  const uint8_t* p = up;
+  for (uint8_t* d = dst; d < dst + x; d += kOutputs, p += kOutputs * k) {
+    PointCopyStep<k, kOutputs>(p, d);
+  }
+  if (width * k <= taps.lastColumn - taps.base + 1) {
+    PointCopyStep<k, kOutputs>(up + x * k, dst + x);
+  } else {
+    PointCopyPadded<k, kOutputs>(up, dst, taps, x);
   }
 }
 
 template <int32_t k>
 YUV565_SCALE_PATH void PointRow(const uint8_t* up, const uint8_t* low, uint8_t* dst,
                               const ScaleTaps& taps, int32_t fy) {
-  uint8_t padUp[32 * 8], padLow[16 * 8];
-  const int32_t width = taps.width;
-  if (fy == 0 && width >= 32) {  // 32 outputs a step
-    ForEachStep<32>(width, [&](int32_t x, bool last) {
-      const uint8_t* p = PointSource(up, taps, x, 32, k, padUp, last);
-      vst1q_u8(dst + x, Decimate<k>(p));
-      vst1q_u8(dst + x + 16, Decimate<k>(p + 16 * k));
-    });
+  if (fy == 0 && taps.width >= 32) {
+    PointCopy<k, 32>(up, dst, taps);
     return;
   }
+  uint8_t padUp[16 * 8], padLow[16 * 8];
   if (fy == 0) {
     ForEachStep<16>(taps.width, [&](int32_t x, bool last) {
       vst1q_u8(dst + x, Decimate<k>(PointSource(up, taps, x, 16, k, padUp, last)));
@@ -430,7 +435,7 @@ void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, con
   // these copies would be saved on every entry).
 #if defined(__aarch64__)
   if (fy == 0 && taps.width >= 64 && WithPointStep<1, 2, 3, 4, 8>(taps.point, [&](auto k) {
-        PointCopy<decltype(k)::value>(up, dst, taps);
+        PointCopy<decltype(k)::value, 64>(up, dst, taps);
       })) {
     return;
   }
