@@ -637,18 +637,27 @@ void ScalePlane8Down(const uint16_t* up, const uint16_t* down, uint8_t* dst, int
                      int32_t fy) {
   // Each mean narrows as it shifts (every mean fits a byte). fy == 0 reads up alone, fy == 4
   // (every other row of a twofold enlargement) is (up + down) >> 4, the rest multiply: the
-  // sums stay below 2^14. mean(u, d) gives the 8 means from u and d.
+  // sums stay below 2^14. mean(u, d) gives the 8 means of the sums u and d.
+  const bool readsDown = fy != 0;
   auto run = [&](auto mean) {
     auto bytes = [&](const uint16_t* u, const uint16_t* d) {
-      return vcombine_u8(mean(u, d), mean(u + 8, d + 8));
+      const uint16x8_t u0 = vld1q_u16(u), u1 = vld1q_u16(u + 8);
+      const uint16x8_t d0 = readsDown ? vld1q_u16(d) : u0, d1 = readsDown ? vld1q_u16(d + 8) : u1;
+      return vcombine_u8(mean(u0, d0), mean(u1, d1));
     };
 #if defined(__aarch64__)
-    // 64 outputs a step where the run has them, by pointers that step with the outputs, the
-    // last step ending with the run.
+    // 64 outputs a step where the run has them, their sums loaded four registers at a time,
+    // by pointers that step with the outputs, the last step ending with the run.
     if (width >= 64) {
       auto step = [&](const uint16_t* u, const uint16_t* d, uint8_t* out) {
-        const uint8x16_t a = bytes(u, d), b = bytes(u + 16, d + 16);
-        const uint8x16_t c = bytes(u + 32, d + 32), e = bytes(u + 48, d + 48);
+        const uint16x8x4_t u0 = vld1q_u16_x4(u), u1 = vld1q_u16_x4(u + 32);
+        const uint16x8x4_t d0 = readsDown ? vld1q_u16_x4(d) : u0;
+        const uint16x8x4_t d1 = readsDown ? vld1q_u16_x4(d + 32) : u1;
+        auto half = [&](const uint16x8x4_t& a, const uint16x8x4_t& c, int i) {
+          return vcombine_u8(mean(a.val[i], c.val[i]), mean(a.val[i + 1], c.val[i + 1]));
+        };
+        const uint8x16_t a = half(u0, d0, 0), b = half(u0, d0, 2);
+        const uint8x16_t c = half(u1, d1, 0), e = half(u1, d1, 2);
         vst1q_u8(out, a);
         vst1q_u8(out + 16, b);
         vst1q_u8(out + 32, c);
@@ -674,16 +683,14 @@ void ScalePlane8Down(const uint16_t* up, const uint16_t* down, uint8_t* dst, int
   };
   bool done;
   if (fy == 0) {
-    done = run([](const uint16_t* u, const uint16_t*) { return vshrn_n_u16(vld1q_u16(u), 3); });
+    done = run([](uint16x8_t u, uint16x8_t) { return vshrn_n_u16(u, 3); });
   } else if (fy == 4) {
-    done = run([](const uint16_t* u, const uint16_t* d) {
-      return vshrn_n_u16(vaddq_u16(vld1q_u16(u), vld1q_u16(d)), 4);
-    });
+    done = run([](uint16x8_t u, uint16x8_t d) { return vshrn_n_u16(vaddq_u16(u, d), 4); });
   } else {
     const uint16x8_t wUp = vdupq_n_u16(static_cast<uint16_t>(8 - fy));
     const uint16x8_t wDown = vdupq_n_u16(static_cast<uint16_t>(fy));
-    done = run([&](const uint16_t* u, const uint16_t* d) {
-      return vshrn_n_u16(vmlaq_u16(vmulq_u16(vld1q_u16(u), wUp), vld1q_u16(d), wDown), 6);
+    done = run([&](uint16x8_t u, uint16x8_t d) {
+      return vshrn_n_u16(vmlaq_u16(vmulq_u16(u, wUp), d, wDown), 6);
     });
   }
   if (!done) scalar::ScalePlane8Down(up, down, dst, width, fy);
