@@ -7,9 +7,9 @@
 
 namespace yuv565 {
 // AArch64 looks up 16 outputs at a time in tables of up to four registers (32 and 64 bytes),
-// ARMv7 8 outputs in tables of up to four doublewords (16 and 32 bytes); the rows
-// (scale_neon.cpp) read these shapes.
-// Point runs of 16 outputs and more go to structure loads.
+// ARMv7 8 outputs in tables of up to four doublewords (16 and 32 bytes); point runs of 16
+// outputs and more go to structure loads, without windows. The rows (scale_neon.cpp) read
+// these shapes.
 #if defined(__aarch64__)
 constexpr ScaleWindowShape kNeonWindows = {16, 32, 64, 16};
 #else

@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // NEON scaling rows (ARMv7 and AArch64). Where the taps plan windows (steps of at most two
-// columns, wide windows of 32 up to four), each step of 16 outputs interpolates across first and down after:
+// columns; wide windows up to four), each step of 16 outputs interpolates across first and down
+// after:
 //   across(row) = (8 - fx) * row[sx] + fx * row[sx + 1]          (at most 255 * 8 = 2040)
 //   out = ((8 - fy) * across(top) + fy * across(bottom)) >> 6     (at most 16320, 16 bits)
 // which is the four-weight sum regrouped, so the results are the scalar rows' exactly. A step
-// of 16 outputs reads its two groups' 16-byte (wide: 32-byte) windows, table lookups by the taps' pick pairs take
-// row[sx] and row[sx + 1], and a widening multiply and multiply-accumulate by the weight pairs
-// give the across sums. RGB565 rows split the run's columns into byte rows of each field first.
-// Point runs (every fx 0, whole steps of 1, 2, 3, 4 or 8 columns) take structure loads; other
-// steps without windows gather the column pairs of 8 outputs at a time.
+// reads its windows (AArch64: one of 32 or 64 bytes for its 16 outputs; ARMv7: one of 16 or 32
+// for each 8), table lookups by the taps' pick pairs take row[sx] and row[sx + 1], and a
+// widening multiply and multiply-accumulate by the weight pairs give the across sums. RGB565
+// rows split the run's columns into byte rows of each field first. Point runs (every fx 0,
+// whole steps of 1, 2, 3, 4 or 8 columns) take structure loads; other steps without windows
+// gather the column pairs of 8 outputs at a time.
 #include <arm_neon.h>
 
 #include <cstddef>
@@ -23,9 +25,10 @@
 namespace yuv565::neon {
 namespace {
 
-// The paths of a row (point runs, gathers, windows): their own functions on AArch64, where a
-// row then sets up only what its path takes; inline on ARMv7, where the call and the saved
-// registers of a second function cost more than the shared set-up.
+// The paths of a fused row (half-column runs, point runs, windows): their own functions on
+// AArch64, where a row then sets up only what its path takes; inline on ARMv7, where the call
+// and a second function's saved registers cost more than the shared set-up. The gathers are
+// their own functions on both (on ARMv7 inline they spill).
 #if defined(__aarch64__)
 #define YUV565_SCALE_PATH YUV565_NOINLINE
 #else
@@ -264,15 +267,14 @@ YUV565_INLINE Fields GatherAcross(const uint16_t* s, const ScaleTaps& t, int32_t
 // the run has 64 (steps start on even outputs: halves is even); the outputs after halves one
 // by one.
 YUV565_SCALE_PATH void HalvesRow(const uint8_t* up, const uint8_t* low, uint8_t* dst,
-                             const ScaleTaps& taps, int32_t fy) {
+                                 const ScaleTaps& taps, int32_t fy) {
   // 64 outputs a step where the run has them, by pointers that step with the outputs (the
   // last step ending with the run); the count is read once (the stores may alias the taps).
   const int32_t halves = taps.halves;
   auto run = [&](auto pairs) {
     if (halves < 64) {
-      ForEachStep<32>(halves, [&](int32_t x, bool) {
-        vst2q_u8(dst + x, pairs(up + x / 2, low + x / 2));
-      });
+      ForEachStep<32>(halves,
+                      [&](int32_t x, bool) { vst2q_u8(dst + x, pairs(up + x / 2, low + x / 2)); });
       return;
     }
     auto step = [&](const uint8_t* t, const uint8_t* b, uint8_t* d) {
@@ -330,8 +332,6 @@ YUV565_SCALE_PATH void HalvesRow(const uint8_t* up, const uint8_t* low, uint8_t*
   ScalePlane8RowFrom(up, low, dst, taps, fy, taps.halves);
 }
 
-// The fused row's paths, each its own function so that a row pays only for the set-up of the
-// path it takes: point runs of step k, gathered steps, window steps.
 // A point run's copy (fy == 0): kOutputs (32 or 64) outputs of every k-th sample from p.
 // The 64-output step loads all before it stores (the stores may alias the loads, which would
 // otherwise stay in order); the 32-output one, for ARMv7's fewer registers, stores each as it
@@ -379,7 +379,7 @@ YUV565_INLINE void PointCopy(const uint8_t* up, uint8_t* dst, const ScaleTaps& t
 
 template <int32_t k>
 YUV565_SCALE_PATH void PointRow(const uint8_t* up, const uint8_t* low, uint8_t* dst,
-                              const ScaleTaps& taps, int32_t fy) {
+                                const ScaleTaps& taps, int32_t fy) {
   if (fy == 0 && taps.width >= 32) {
     PointCopy<k, 32>(up, dst, taps);
     return;
@@ -412,7 +412,7 @@ YUV565_NOINLINE void GatherRow(const uint8_t* up, const uint8_t* low, uint8_t* d
 }
 
 YUV565_SCALE_PATH void WindowRow(const uint8_t* top, const uint8_t* bottom, uint8_t* dst,
-                               const ScaleTaps& taps, int32_t fy) {
+                                 const ScaleTaps& taps, int32_t fy) {
   WithWindowColumns(taps, [&](auto columns) YUV565_INLINE_LAMBDA {
     ForEachWindowStep(top, fy != 0 ? bottom : nullptr, taps,
                       [&](int32_t s, const uint8_t* u, const uint8_t* d, int32_t shift) {
@@ -466,7 +466,7 @@ namespace {
 // The RGB565 fused row's paths, as the 8-bit row's.
 template <int32_t k>
 YUV565_SCALE_PATH void PointRow(const uint16_t* up, const uint16_t* low, uint16_t* dst,
-                              const ScaleTaps& taps, int32_t fy) {
+                                const ScaleTaps& taps, int32_t fy) {
   uint16_t padUp[16 * 8], padLow[8 * 8];
   const int32_t width = taps.width;
   if (fy == 0 && width >= 16) {  // a copy: 16 outputs a step
@@ -505,7 +505,7 @@ YUV565_NOINLINE void GatherRow(const uint16_t* up, const uint16_t* low, uint16_t
 
 // Narrow windows only: the walk plans no wide ones for RGB565 rows.
 YUV565_SCALE_PATH void WindowRow(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
-                               const ScaleTaps& taps, int32_t fy) {
+                                 const ScaleTaps& taps, int32_t fy) {
   ForEachFieldStep(
       top, fy != 0 ? bottom : nullptr, taps, SplitFields,
       [&](int32_t s, const ScaleFieldBytes& u, const ScaleFieldBytes& d) {
@@ -530,9 +530,8 @@ void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
   }
   const uint16_t* up = top + static_cast<ptrdiff_t>(taps.base);
   const uint16_t* low = bottom + static_cast<ptrdiff_t>(taps.base);
-  if (WithPointStep<1, 2, 3, 4, 8>(taps.point, [&](auto k) {
-        PointRow<decltype(k)::value>(up, low, dst, taps, fy);
-      })) {
+  if (WithPointStep<1, 2, 3, 4, 8>(
+          taps.point, [&](auto k) { PointRow<decltype(k)::value>(up, low, dst, taps, fy); })) {
     return;
   }
   // Wide windows (steps past two columns) are not planned for RGB565 rows; the checker's taps
