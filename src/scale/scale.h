@@ -51,6 +51,16 @@ void ScaleSamples(const Sample* src, ptrdiff_t srcStride, Sample* dst, ptrdiff_t
                   int32_t cropX, int32_t cropY, int32_t cropWidth, int32_t cropHeight,
                   const ScaleRows& rows);
 
+// The same for `planes` (0, 1 or 2) planes of one geometry and strides, srcs[p] onto dsts[p]:
+// each strip's taps planned once for all of them (the two chroma planes of a frame). Each
+// plane comes out as ScaleSamples makes it; nothing is written if any pointer is null.
+template <typename Sample>
+void ScaleSamplePlanes(const Sample* const* srcs, Sample* const* dsts, int32_t planes,
+                       ptrdiff_t srcStride, ptrdiff_t dstStride, int32_t srcWidth,
+                       int32_t srcHeight, int32_t dstWidth, int32_t dstHeight, int32_t cropX,
+                       int32_t cropY, int32_t cropWidth, int32_t cropHeight,
+                       const ScaleRows& rows);
+
 // The kernels of the two sample types.
 constexpr auto ScalePlane8 = ScaleSamples<uint8_t>;
 constexpr auto ScaleRGB565 = ScaleSamples<uint16_t>;

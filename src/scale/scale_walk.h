@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The walk both scalers share, over any sample type: strips of destination columns, each
-// planned once (PlanScaleTaps); rows by Q18 position, the step-back on the crop's last row, the
+// planned once (PlanScaleTaps) for every plane of the call; rows by Q18 position, the step-back on the crop's last row, the
 // copies of the last column and row. Rows shrunk enough (FusedFromStep) take one fused row per
 // output row; otherwise each source row is summed across once per strip and every output row
 // blended down from the two kept strips: the same sums regrouped.
@@ -90,11 +90,16 @@ YUV565_INLINE void PrefetchRun(const Sample* row, const ScaleTaps& taps) {
 }
 
 template <typename Sample>
-void ScaleSamples(const Sample* src, ptrdiff_t srcStride, Sample* dst, ptrdiff_t dstStride,
-                  int32_t srcWidth, int32_t srcHeight, int32_t dstWidth, int32_t dstHeight,
-                  int32_t cropX, int32_t cropY, int32_t cropWidth, int32_t cropHeight,
-                  const ScaleRows& rows) {
-  if (src == nullptr || dst == nullptr) return;
+void ScaleSamplePlanes(const Sample* const* srcs, Sample* const* dsts, int32_t planes,
+                       ptrdiff_t srcStride, ptrdiff_t dstStride, int32_t srcWidth,
+                       int32_t srcHeight, int32_t dstWidth, int32_t dstHeight, int32_t cropX,
+                       int32_t cropY, int32_t cropWidth, int32_t cropHeight,
+                       const ScaleRows& rows) {
+  if (planes < 1) return;
+  for (int32_t p = 0; p < planes; ++p) {
+    if (srcs[p] == nullptr || dsts[p] == nullptr) return;
+  }
+  const Sample* src = srcs[0];
   ScaleAxis ax{}, ay{};
   if (!ClipScaleAxis(srcWidth, dstWidth, cropX, cropWidth, &ax) ||
       !ClipScaleAxis(srcHeight, dstHeight, cropY, cropHeight, &ay)) {
@@ -103,8 +108,7 @@ void ScaleSamples(const Sample* src, ptrdiff_t srcStride, Sample* dst, ptrdiff_t
   constexpr int kFields = sizeof(Sample) == 1 ? 1 : 3;
   ScaleTaps taps;
   alignas(32) uint16_t sums[2][kFields][kScaleStrip];
-  const Sample* cropStart =
-      RowAfter(src, static_cast<ptrdiff_t>(ay.origin) * srcStride) + ax.origin;
+  const auto cropOffset = static_cast<ptrdiff_t>(ay.origin) * srcStride;
   const int64_t lastRow = ay.size - 1;
   // Crops of up to kScalePrefetchBytes stay in the nearer caches, where the hints only cost.
   const bool prefetch = ax.size * ay.size * int64_t{sizeof(Sample)} > kScalePrefetchBytes;
@@ -135,58 +139,71 @@ void ScaleSamples(const Sample* src, ptrdiff_t srcStride, Sample* dst, ptrdiff_t
     }
     PlanScaleTaps(&taps, static_cast<int32_t>(n), posX - (from << 18), ax.step, last,
                   rows.stepOutputs, WindowsFor(rows, src));
-    const Sample* stripStart = cropStart + from;
-    Sample* out = dst + x0;
-    auto sourceRow = [&](int64_t sy) {
-      return RowAfter(stripStart, static_cast<ptrdiff_t>(sy) * srcStride);
-    };
-    int64_t posY = 1;
-    if (ay.step >= FusedFromStep(rows) ||
-        (sizeof(Sample) == 1 && rows.fusedHalves && taps.halves > 0 &&
-         ay.step == (int64_t{1} << 17))) {
-      // Rows shrunk enough that source rows rarely serve two output rows: one fused pass each.
-      // So also 8-bit twofold enlargements by rows whose fused row takes half-column runs.
+    for (int32_t p = 0; p < planes; ++p) {
+      const Sample* stripStart = RowAfter(srcs[p], cropOffset) + ax.origin + from;
+      Sample* out = dsts[p] + x0;
+      auto sourceRow = [&](int64_t sy) {
+        return RowAfter(stripStart, static_cast<ptrdiff_t>(sy) * srcStride);
+      };
+      int64_t posY = 1;
+      if (ay.step >= FusedFromStep(rows) ||
+          (sizeof(Sample) == 1 && rows.fusedHalves && taps.halves > 0 &&
+           ay.step == (int64_t{1} << 17))) {
+        // Rows shrunk enough that source rows rarely serve two output rows: one fused pass each.
+        // So also 8-bit twofold enlargements by rows whose fused row takes half-column runs.
+        for (int32_t j = 0; j < dstHeight - 1; ++j, out = RowAfter(out, dstStride)) {
+          int32_t fy = 0;
+          const int64_t sy = rowAt(posY, &fy);
+          const Sample* top = sourceRow(sy);
+          // An enlargement here meets each source row on two output rows: ask for the next
+          // new one on the first.
+          if (prefetchFused && fy == 0) {
+            PrefetchRun(sourceRow(Smaller(sy + 2, lastRow)), taps);
+          }
+          FusedRow(rows, top, RowAfter(top, srcStride), out, taps, fy);
+          posY += ay.step;
+        }
+        continue;
+      }
+      // Otherwise output rows share source rows: each source row is summed across once and kept
+      // in a slot while output rows use it.
+      int64_t held[2] = {-1, -1};
+      auto across = [&](int slot, int64_t sy) {
+        AcrossRow(rows, sourceRow(sy), sums[slot], taps);
+        held[slot] = sy;
+        if (prefetch) PrefetchRun(sourceRow(Smaller(sy + 2, lastRow)), taps);
+      };
       for (int32_t j = 0; j < dstHeight - 1; ++j, out = RowAfter(out, dstStride)) {
         int32_t fy = 0;
         const int64_t sy = rowAt(posY, &fy);
-        const Sample* top = sourceRow(sy);
-        // An enlargement here meets each source row on two output rows: ask for the next
-        // new one on the first.
-        if (prefetchFused && fy == 0) {
-          PrefetchRun(sourceRow(Smaller(sy + 2, lastRow)), taps);
+        int up = held[0] == sy ? 0 : held[1] == sy ? 1 : -1;
+        if (up < 0) {
+          up = held[0] == sy + 1 ? 1 : 0;
+          across(up, sy);
         }
-        FusedRow(rows, top, RowAfter(top, srcStride), out, taps, fy);
+        const int down = 1 - up;
+        if (fy != 0 && held[down] != sy + 1) across(down, sy + 1);
+        DownRow(rows, sums[up], sums[down], out, static_cast<int32_t>(n), fy);
         posY += ay.step;
       }
-      continue;
     }
-    // Otherwise output rows share source rows: each source row is summed across once and kept
-    // in a slot while output rows use it.
-    int64_t held[2] = {-1, -1};
-    auto across = [&](int slot, int64_t sy) {
-      AcrossRow(rows, sourceRow(sy), sums[slot], taps);
-      held[slot] = sy;
-      if (prefetch) PrefetchRun(sourceRow(Smaller(sy + 2, lastRow)), taps);
-    };
+  }
+  for (int32_t p = 0; p < planes; ++p) {
+    Sample* out = dsts[p];
     for (int32_t j = 0; j < dstHeight - 1; ++j, out = RowAfter(out, dstStride)) {
-      int32_t fy = 0;
-      const int64_t sy = rowAt(posY, &fy);
-      int up = held[0] == sy ? 0 : held[1] == sy ? 1 : -1;
-      if (up < 0) {
-        up = held[0] == sy + 1 ? 1 : 0;
-        across(up, sy);
-      }
-      const int down = 1 - up;
-      if (fy != 0 && held[down] != sy + 1) across(down, sy + 1);
-      DownRow(rows, sums[up], sums[down], out, static_cast<int32_t>(n), fy);
-      posY += ay.step;
+      out[dstWidth - 1] = out[dstWidth - 2];
     }
+    std::memcpy(out, RowAfter(out, -dstStride), static_cast<size_t>(dstWidth) * sizeof(Sample));
   }
-  Sample* out = dst;
-  for (int32_t j = 0; j < dstHeight - 1; ++j, out = RowAfter(out, dstStride)) {
-    out[dstWidth - 1] = out[dstWidth - 2];
-  }
-  std::memcpy(out, RowAfter(out, -dstStride), static_cast<size_t>(dstWidth) * sizeof(Sample));
+}
+
+template <typename Sample>
+void ScaleSamples(const Sample* src, ptrdiff_t srcStride, Sample* dst, ptrdiff_t dstStride,
+                  int32_t srcWidth, int32_t srcHeight, int32_t dstWidth, int32_t dstHeight,
+                  int32_t cropX, int32_t cropY, int32_t cropWidth, int32_t cropHeight,
+                  const ScaleRows& rows) {
+  ScaleSamplePlanes(&src, &dst, 1, srcStride, dstStride, srcWidth, srcHeight, dstWidth,
+                    dstHeight, cropX, cropY, cropWidth, cropHeight, rows);
 }
 
 }  // namespace yuv565
