@@ -214,6 +214,16 @@ YUV565_INLINE void Planar422Frame(const SourceFrame& src, const Plane<T>& dst, c
   const ptrdiff_t yStep = src.plane[0].stride, uStep = src.plane[1].stride;
   const ptrdiff_t vStep = src.plane[2].stride, dStep = dst.Step();
   T* d = dst.data;
+  // Rows back to back in every plane (an even width, each stride exactly one row) make the
+  // frame one run: each pixel keeps its chroma pair and its column's dither, and the row's
+  // set-up and last step come once a frame, not once a row. kMaxRun keeps every offset the rows
+  // compute (3 * width bytes) far inside int32; a larger frame goes row by row.
+  constexpr int64_t kMaxRun = int64_t{1} << 24;
+  const int64_t run = int64_t{we} * src.height;
+  if (!odd && yStep == we && uStep == we / 2 && vStep == we / 2 && dStep == we * kUnits<T> &&
+      run <= kMaxRun) {
+    return row(y, u, v, d, static_cast<int32_t>(run), c);
+  }
   for (int32_t r = src.height; r > 0; --r, y += yStep, u += uStep, v += vStep, d += dStep) {
     row(y, u, v, d, we, c);
     if (odd) RepeatLastColumn(d, we);
