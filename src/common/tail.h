@@ -4,6 +4,7 @@
 #ifndef YUV565_SRC_COMMON_TAIL_H_
 #define YUV565_SRC_COMMON_TAIL_H_
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/section.h"
@@ -29,9 +30,10 @@ YUV565_INLINE void ForEachStep(int32_t width, Step&& step) {
 // x..x+k-1; width >= k. Steps start on even outputs when width and k are even.
 template <int32_t k, typename Big, typename Small>
 YUV565_INLINE void ForEachDoubleStep(int32_t width, Big&& big, Small&& small) {
-  int32_t x = 0;
-  for (int32_t n = width / (2 * k); n != 0; --n, x += 2 * k) big(x);
-  const int32_t rest = width - x;
+  ptrdiff_t half = 0;
+  for (int32_t n = width / (2 * k); n != 0; --n, half += k) big(2 * half);
+  const ptrdiff_t x = 2 * half;
+  const ptrdiff_t rest = width - x;
   if (rest == 0) return;
   if (rest > k && width >= 2 * k) return big(width - 2 * k);
   if (rest > k) small(x);

@@ -90,17 +90,17 @@ YUV565_INLINE void Planar422(const uint8_t* y, const uint8_t* u, const uint8_t* 
   const Factors f = LoadFactors<kLimited>(c);
   ForEachDoubleStep<kStep>(
       width,
-      [&](int32_t x) {
+      [&](ptrdiff_t x) {
         const uint8x16x2_t a = vld2q_u8(y + x);
         const TermPair t = TermsOf16<kLimited>(vld1q_u8(u + x / 2), vld1q_u8(v + x / 2), f);
         typename Out::Pixel* to = d + x * Out::kUnits;
+        Out::Store(to, PairsOf<kLimited>(vget_low_u8(a.val[0]), vget_low_u8(a.val[1]), t.low,
+                                         dither));
         Out::Store(to + kStep * Out::kUnits,
                    PairsOf<kLimited>(vget_high_u8(a.val[0]), vget_high_u8(a.val[1]), t.high,
                                      dither));
-        Out::Store(to, PairsOf<kLimited>(vget_low_u8(a.val[0]), vget_low_u8(a.val[1]), t.low,
-                                         dither));
       },
-      [&](int32_t x) {
+      [&](ptrdiff_t x) {
         const uint8x8x2_t a = vld2_u8(y + x);
         const Terms t = TermsOf<kLimited>(vld1_u8(u + x / 2), vld1_u8(v + x / 2), f);
         Out::Store(d + x * Out::kUnits, PairsOf<kLimited>(a.val[0], a.val[1], t, dither));
