@@ -80,8 +80,7 @@ YUV565_INLINE void Planar420(const uint8_t* y0, const uint8_t* y1, const uint8_t
 // Planar 4:2:2 rows over width pixels, width even and at least kStep. A row carries no second
 // row to share its chroma and step cost with, so it goes in double steps of 32 pixels where it
 // can (ForEachDoubleStep): one 16-byte load per chroma plane and one two-way load of 32 lumas
-// serve two halves of 16 pixels. (Pixels 16..31 are stored first: so ordered, the compiler
-// copies fewer registers into place for the two-way and three-way stores.)
+// serve two halves of 16 pixels.
 template <typename Out, typename Range>
 YUV565_INLINE void Planar422(const uint8_t* y, const uint8_t* u, const uint8_t* v,
                              typename Out::Pixel* d, int32_t width, const ConvCoeffs& c,
