@@ -59,6 +59,13 @@ YUV565_INLINE void StoreTile(const RowWords tile[kRotateBandRows], uint16_t* dst
     left[i] = tile[i].val[0];
     right[i] = tile[i].val[1];
   }
+#if defined(__aarch64__) && defined(__GNUC__)
+  // dst as a value of its own: without it GCC derives each of the 16 turned stores' addresses
+  // from the strip's start, 16 base registers set up, saved and spilled every call (some 50
+  // instructions, against the two steps a 32-column stretch takes); so, a few bases a step
+  // (8 instructions) and the stores at register offsets from them.
+  __asm__("" : "+r"(dst));
+#endif
   StoreTurned(left, dst, 2 * colStep);
   StoreTurned(right, dst + colStep, 2 * colStep);
 }
