@@ -4,6 +4,7 @@
 #ifndef YUV565_SRC_COMMON_TAIL_H_
 #define YUV565_SRC_COMMON_TAIL_H_
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/section.h"
@@ -22,6 +23,26 @@ YUV565_INLINE void ForEachStep(int32_t width, Step&& step) {
   step(width - k, true);
 }
 
+// The same walk for steps that take their pointers: step(p...) with the pointers `rows` at the
+// run's start, then each moved by its entry of kPerPair (elements a pixel pair) times the k / 2
+// pairs of a step; the last step's pointers are those of output width - k. Stepped so, each
+// pointer moves by a constant, which the compiler folds into post-incremented loads and stores
+// where offsets from one index cost an add per pointer a step. width >= k, both even.
+//   ForEachStepOf<16, 4, 2>(width, step, src, dst);  // 4 bytes and 2 words a pair
+template <int32_t k, int... kPerPair, typename Step, typename... T>
+YUV565_INLINE void ForEachStepOf(int32_t width, Step&& step, T*... rows) {
+  static_assert(sizeof...(kPerPair) == sizeof...(T), "one element count per pointer");
+  const int32_t n = (width - 1) / k;
+  for (int32_t i = n; i != 0; --i) {
+    step(rows...);
+    ((rows += kPerPair * (k / 2)), ...);
+  }
+  // The pointers are at output n * k; the last step starts (width - k) - n * k outputs on, an
+  // even number above -k and at most 0.
+  const ptrdiff_t pairs = (static_cast<ptrdiff_t>(width) - k - static_cast<ptrdiff_t>(n) * k) / 2;
+  step((rows + kPerPair * pairs)...);
+}
+
 // The walk of a row with a double step of 2k outputs and its single step of k: double steps
 // while a whole one fits, then the rest of the run in one step that ends at `width`, a double
 // one if the rest is longer than k (two single ones in a run shorter than 2k), else a single
@@ -29,9 +50,10 @@ YUV565_INLINE void ForEachStep(int32_t width, Step&& step) {
 // x..x+k-1; width >= k. Steps start on even outputs when width and k are even.
 template <int32_t k, typename Big, typename Small>
 YUV565_INLINE void ForEachDoubleStep(int32_t width, Big&& big, Small&& small) {
-  int32_t x = 0;
-  for (int32_t n = width / (2 * k); n != 0; --n, x += 2 * k) big(x);
-  const int32_t rest = width - x;
+  ptrdiff_t half = 0;
+  for (int32_t n = width / (2 * k); n != 0; --n, half += k) big(2 * half);
+  const ptrdiff_t x = 2 * half;
+  const ptrdiff_t rest = width - x;
   if (rest == 0) return;
   if (rest > k && width >= 2 * k) return big(width - 2 * k);
   if (rest > k) small(x);

@@ -55,6 +55,11 @@ YUV565_INLINE bool Place(const SourceFrame& src, const ConvWindow& srcWin, const
   return true;
 }
 
+// The longest run a kernel hands a row when it joins rows that lie back to back into one: it
+// keeps every offset the rows compute (3 * width bytes) far inside int32. Larger frames go row
+// by row.
+constexpr int64_t kMaxRun = int64_t{1} << 24;
+
 // Pixel ew of a row becomes a copy of pixel ew - 1.
 template <typename T>
 YUV565_INLINE void RepeatLastColumn(T* row, int32_t ew) {
@@ -116,20 +121,15 @@ struct WindowJob {
   StreamStores stream;
 };
 
-// Places the window (kEvenRow: on an even source row) and walks it kRows rows at a time:
-// convert(sy, sx, n, d, dStep) converts n pixels from column sx of source rows sy onwards into
-// rows from d on, dStep elements apart (the whole even width in place, or a run of it through
-// StreamRows when `stream` takes this output); an odd last column repeats the pixel before it,
-// an odd last row the row before it.
-template <int kRows, bool kEvenRow, typename T, typename Convert>
-YUV565_INLINE void WalkWindow(const WindowJob<T>& job, Convert convert) {
-  Placement p;
-  if (!Place(job.src, job.srcWin, job.dstWin, kEvenRow, job.dst, &p)) return;
+// The rows of a placed window, kRows at a time, each the whole even width in place or through
+// StreamRows when `streamed`; an odd last column repeats the pixel before it.
+template <int kRows, typename T, typename Convert>
+YUV565_INLINE void WalkRows(const WindowJob<T>& job, const Placement& p, bool streamed,
+                            Convert& convert) {
   const Plane<T>& dst = job.dst;
   const ptrdiff_t step = dst.Step();
   const int32_t ew = p.w & ~1;
   const int32_t eh = p.h & ~1;
-  const bool streamed = StreamsOutput<T>(job.stream, p.w, p.h);
   for (int32_t r = 0; r < eh; r += kRows) {
     T* d = dst.data + p.dstFirst + r * step;
     const ptrdiff_t sy = p.srcY + r;
@@ -145,11 +145,39 @@ YUV565_INLINE void WalkWindow(const WindowJob<T>& job, Convert convert) {
       for (int k = 0; k < kRows; ++k) RepeatLastColumn(d + k * step, ew);
     }
   }
+}
+
+// Places the window (kEvenRow: on an even source row) and walks it kRows rows at a time:
+// convert(sy, sx, n, d, dStep) converts n pixels from column sx of source rows sy onwards into
+// rows from d on, dStep elements apart (the whole even width in place, or a run of it through
+// StreamRows when `stream` takes this output); an odd last column repeats the pixel before it,
+// an odd last row the row before it. A one-row walk whose source rows of ew pixels join
+// (sourceJoins(ew): each ends where the next begins) and whose output rows of an even width do
+// too converts the window as one run: the same addresses, the row's set-up paid once.
+template <int kRows, bool kEvenRow, typename T, typename Convert, typename Joins>
+YUV565_INLINE void WalkWindow(const WindowJob<T>& job, Convert convert, Joins sourceJoins) {
+  Placement p;
+  if (!Place(job.src, job.srcWin, job.dstWin, kEvenRow, job.dst, &p)) return;
+  const Plane<T>& dst = job.dst;
+  const ptrdiff_t step = dst.Step();
+  const int32_t ew = p.w & ~1;
+  const int32_t eh = p.h & ~1;
+  const bool streamed = StreamsOutput<T>(job.stream, p.w, p.h);
+  if (kRows == 1 && !streamed && ew == p.w && step == ew * kUnits<T> && sourceJoins(ew) &&
+      int64_t{ew} * eh <= kMaxRun) {
+    convert(p.srcY, p.srcX, ew * eh, dst.data + p.dstFirst, step);
+  } else {
+    WalkRows<kRows>(job, p, streamed, convert);
+  }
   if (streamed) job.stream.fence();
   if (p.h & 1) {
     T* row = dst.data + p.dstFirst + eh * step;
     std::memcpy(row, row - step, sizeof(T) * kUnits<T> * static_cast<size_t>(p.w));
   }
+}
+template <int kRows, bool kEvenRow, typename T, typename Convert>
+YUV565_INLINE void WalkWindow(const WindowJob<T>& job, Convert convert) {
+  WalkWindow<kRows, kEvenRow>(job, convert, [](int32_t) { return false; });
 }
 
 // The window walks, one per row shape: planar and semi-planar 4:2:0 and packed 4:2:2 in row
@@ -195,9 +223,12 @@ template <typename T>
 YUV565_INLINE void Window(const WindowJob<T>& job,
                           void row(const uint8_t*, T*, int32_t, const ConvCoeffs&)) {
   const Plane<const uint8_t>& s = job.src.plane[0];
-  WalkWindow<1, false>(job, [&](ptrdiff_t sy, ptrdiff_t sx, int32_t n, T* d, ptrdiff_t) {
-    row(s.data + sy * s.stride + 2 * sx, d, n, job.c);
-  });
+  WalkWindow<1, false>(
+      job,
+      [&](ptrdiff_t sy, ptrdiff_t sx, int32_t n, T* d, ptrdiff_t) {
+        row(s.data + sy * s.stride + 2 * sx, d, n, job.c);
+      },
+      [&](int32_t ew) { return s.stride == 2 * static_cast<ptrdiff_t>(ew); });
 }
 
 template <typename T, typename Row>
@@ -214,6 +245,14 @@ YUV565_INLINE void Planar422Frame(const SourceFrame& src, const Plane<T>& dst, c
   const ptrdiff_t yStep = src.plane[0].stride, uStep = src.plane[1].stride;
   const ptrdiff_t vStep = src.plane[2].stride, dStep = dst.Step();
   T* d = dst.data;
+  // Rows back to back in every plane (an even width, each stride exactly one row) make the
+  // frame one run: each pixel keeps its chroma pair and its column's dither, and the row's
+  // set-up and last step come once a frame, not once a row.
+  const int64_t run = int64_t{we} * src.height;
+  if (!odd && yStep == we && uStep == we / 2 && vStep == we / 2 && dStep == we * kUnits<T> &&
+      run <= kMaxRun) {
+    return row(y, u, v, d, static_cast<int32_t>(run), c);
+  }
   for (int32_t r = src.height; r > 0; --r, y += yStep, u += uStep, v += vStep, d += dStep) {
     row(y, u, v, d, we, c);
     if (odd) RepeatLastColumn(d, we);

@@ -118,6 +118,32 @@ TEST(ConvertLayouts, TwinsPaddingAndByteOrder) {
   }
 }
 
+// The layouts whose rows the converter joins into one run when they lie back to back (planar
+// 4:2:2, packed 4:2:2 into RGB24): padded source rows and a pitched destination, converted row
+// by row, give the packed pixels.
+TEST(ConvertLayouts, JoinedRowsAsPadded) {
+  std::mt19937 rng(TestSeed());
+  for (Size s : kSizes) {
+    for (uint32_t format : {YUV565X_I422, YUV565X_YV16, YUV565X_YUYV, YUV565X_UYVY}) {
+      TestImage tight(format, s.w, s.h, 0);
+      tight.FillRandom(rng);
+      TestImage padded(format, s.w, s.h, {6, 3, 5}, false);
+      for (int p = 0; p < (format == YUV565X_I422 || format == YUV565X_YV16 ? 3 : 1); ++p) {
+        padded.SetPacked(p, tight.Packed(p));
+      }
+      for (uint32_t out : {YUV565X_RGB565, YUV565X_RGB24}) {
+        const std::string where = Where(s, kColours[0], out) + " format " + std::to_string(format);
+        TestImage want(out, s.w, s.h, 0);
+        TestImage got(out, s.w, s.h, 4);
+        ASSERT_EQ(yuv565x_convert(tight.desc(), want.desc(), &kColours[0]), YUV565X_OK) << where;
+        ASSERT_EQ(yuv565x_convert(padded.desc(), got.desc(), &kColours[0]), YUV565X_OK) << where;
+        EXPECT_EQ(got.Packed(0), want.Packed(0)) << where;
+        EXPECT_TRUE(got.PaddingIntact()) << where;
+      }
+    }
+  }
+}
+
 // The rotating converter: NV12 and NV21 as I420, odd sizes as the converter makes them turned,
 // padded rows as packed, swapped words as swapped.
 class RotateConvertLayouts : public ::testing::TestWithParam<uint32_t> {};

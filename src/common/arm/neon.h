@@ -72,6 +72,23 @@ YUV565_INLINE int16x8_t MulAddLaneShiftNarrowS16(int16x8_t a, int16x8_t b, int16
   return vcombine_s16(vshrn_n_s32(lo, kShift), vshrn_n_s32(hi, kShift));
 #endif
 }
+// (2 * (a * k[kA] + b * k[kB])) >> 16 of each signed 16-bit lane: the doubled sums in 32 bits
+// (saturating, which lanes under 2^14 in magnitude never reach), their high halves taken by one
+// unzip instead of two narrowing shifts. The factors are lanes of k.
+template <int kA, int kB>
+YUV565_INLINE int16x8_t DoublingMulAddLaneHighS16(int16x8_t a, int16x8_t b, int16x4_t k) {
+  int32x4_t lo = vqdmull_lane_s16(vget_low_s16(a), k, kA);
+  lo = vqdmlal_lane_s16(lo, vget_low_s16(b), k, kB);
+#if defined(__aarch64__)
+  int32x4_t hi = vqdmull_high_lane_s16(a, k, kA);
+  hi = vqdmlal_high_lane_s16(hi, b, k, kB);
+  return vuzp2q_s16(vreinterpretq_s16_s32(lo), vreinterpretq_s16_s32(hi));
+#else
+  int32x4_t hi = vqdmull_lane_s16(vget_high_s16(a), k, kA);
+  hi = vqdmlal_lane_s16(hi, vget_high_s16(b), k, kB);
+  return vuzpq_s16(vreinterpretq_s16_s32(lo), vreinterpretq_s16_s32(hi)).val[1];
+#endif
+}
 // The high 8 signed bytes widened to 16 bits and doubled.
 YUV565_INLINE int16x8_t WidenHighDoubleS8(int8x16_t v) {
 #if defined(__aarch64__)

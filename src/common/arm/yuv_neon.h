@@ -8,10 +8,11 @@
 // With every factor f in -32768..32767 and d = U - 128 or V - 128 in -128..127 (the byte with
 // its top bit flipped, read as signed), taken doubled, (f * d) >> 14 is exactly the doubling high
 // half (2 * (2 * d) * f) >> 16 (2 * d is far from -32768, so nothing saturates). The green sum
-// uToG * 2du + vToG * 2dv is a widening multiply-accumulate into 32 bits (|sum| <= 2^24),
-// narrowed by a shift of 15. Terms lie in -512..512, so luma plus a term plus a dither (0..6)
-// fits 16 bits; the channels stay in 16 bits until the store clamps them: the saturating
-// narrow to bytes for RGB24, the saturating shift into the high byte for RGB565.
+// uToG * 2du + vToG * 2dv is a doubling widening multiply-accumulate into 32 bits
+// (|2 * sum| <= 2^25), whose high halves are the sum >> 15. Terms lie in -512..512, so luma
+// plus a term plus a dither (0..6) fits 16 bits; the channels stay in 16 bits until the store
+// clamps them: the saturating narrow to bytes for RGB24, the saturating shift into the high byte
+// for RGB565.
 //
 // Limited range (kLimited) expands luma to Y' = ((Y - 16) * kLimitedLuma + 8192) >> 14 in
 // -19..278: the rounding doubling high half of (Y - 16) * 2 times kLimitedLuma, which is that
@@ -60,7 +61,7 @@ YUV565_INLINE Terms TermsOfDoubled(int16x8_t du2, int16x8_t dv2, const Factors& 
     r = vsraq_n_s16(r, dv2, 1);
     b = vsraq_n_s16(b, du2, 1);
   }
-  return Terms{r, MulAddLaneShiftNarrowS16<15, kUToG, kVToG>(du2, dv2, f.k), b};
+  return Terms{r, DoublingMulAddLaneHighS16<kUToG, kVToG>(du2, dv2, f.k), b};
 }
 template <bool kLimited = false>
 YUV565_INLINE Terms TermsOf(uint8x8_t u, uint8x8_t v, const Factors& f) {
@@ -107,7 +108,13 @@ YUV565_INLINE Channels PixelsOf(uint8x8_t y, const Terms& t, const DitherOffset&
   if (!kLimited && k == 0) return Channels{AddLumaS16(r, y), AddLumaS16(g, y), AddLumaS16(b, y)};
   int16x8_t luma;
   if (!kLimited) {
+#if defined(__aarch64__)
+    // Widening the luma onto a vector of k: the high half of a 16-byte luma vector is then
+    // read in place (uaddw2).
+    luma = vreinterpretq_s16_u16(vaddw_u8(vdupq_n_u16(static_cast<uint16_t>(k)), y));
+#else
     luma = vreinterpretq_s16_u16(vaddl_u8(y, vdup_n_u8(static_cast<uint8_t>(k))));
+#endif
   } else {
     const int16x8_t y16 = vreinterpretq_s16_u16(vsubl_u8(y, vdup_n_u8(16)));
     luma = vaddq_s16(vqrdmulhq_s16(vshlq_n_s16(y16, 1), Set16(kLimitedLuma)), Set16(k));

@@ -80,8 +80,7 @@ YUV565_INLINE void Planar420(const uint8_t* y0, const uint8_t* y1, const uint8_t
 // Planar 4:2:2 rows over width pixels, width even and at least kStep. A row carries no second
 // row to share its chroma and step cost with, so it goes in double steps of 32 pixels where it
 // can (ForEachDoubleStep): one 16-byte load per chroma plane and one two-way load of 32 lumas
-// serve two halves of 16 pixels. (Pixels 16..31 are stored first: so ordered, the compiler
-// copies fewer registers into place for the two-way and three-way stores.)
+// serve two halves of 16 pixels.
 template <typename Out, typename Range>
 YUV565_INLINE void Planar422(const uint8_t* y, const uint8_t* u, const uint8_t* v,
                              typename Out::Pixel* d, int32_t width, const ConvCoeffs& c,
@@ -90,17 +89,17 @@ YUV565_INLINE void Planar422(const uint8_t* y, const uint8_t* u, const uint8_t* 
   const Factors f = LoadFactors<kLimited>(c);
   ForEachDoubleStep<kStep>(
       width,
-      [&](int32_t x) {
+      [&](ptrdiff_t x) {
         const uint8x16x2_t a = vld2q_u8(y + x);
         const TermPair t = TermsOf16<kLimited>(vld1q_u8(u + x / 2), vld1q_u8(v + x / 2), f);
         typename Out::Pixel* to = d + x * Out::kUnits;
-        Out::Store(to + kStep * Out::kUnits,
-                   PairsOf<kLimited>(vget_high_u8(a.val[0]), vget_high_u8(a.val[1]), t.high,
-                                     dither));
-        Out::Store(to, PairsOf<kLimited>(vget_low_u8(a.val[0]), vget_low_u8(a.val[1]), t.low,
-                                         dither));
+        Out::Store(to,
+                   PairsOf<kLimited>(vget_low_u8(a.val[0]), vget_low_u8(a.val[1]), t.low, dither));
+        Out::Store(
+            to + kStep * Out::kUnits,
+            PairsOf<kLimited>(vget_high_u8(a.val[0]), vget_high_u8(a.val[1]), t.high, dither));
       },
-      [&](int32_t x) {
+      [&](ptrdiff_t x) {
         const uint8x8x2_t a = vld2_u8(y + x);
         const Terms t = TermsOf<kLimited>(vld1_u8(u + x / 2), vld1_u8(v + x / 2), f);
         Out::Store(d + x * Out::kUnits, PairsOf<kLimited>(a.val[0], a.val[1], t, dither));
@@ -122,10 +121,13 @@ YUV565_INLINE void Packed565(const uint8_t* s0, const uint8_t* s1, uint16_t* d0,
   constexpr Dither upper = DitherOf(Dither2x2[0][0], Dither2x2[0][1]);
   constexpr Dither lower = DitherOf(Dither2x2[1][0], Dither2x2[1][1]);
   const Factors f = LoadFactors<Range::kLimited>(c);
-  ForEachStep<kStep>(width, [&](int32_t x, bool) {
-    Out::Store(d0 + x, PackedPairs<kOrder, Range>(s0 + 2 * x, f, upper));
-    Out::Store(d1 + x, PackedPairs<kOrder, Range>(s1 + 2 * x, f, lower));
-  });
+  ForEachStepOf<kStep, 4, 4, 2, 2>(
+      width,
+      [&](const uint8_t* a, const uint8_t* b, uint16_t* p, uint16_t* q) {
+        Out::Store(p, PackedPairs<kOrder, Range>(a, f, upper));
+        Out::Store(q, PackedPairs<kOrder, Range>(b, f, lower));
+      },
+      s0, s1, d0, d1);
 }
 
 // Packed rows into RGB24 over width pixels, width even and at least kStep.

@@ -75,11 +75,11 @@ void Chroma8(uint16x8_t p, uint8_t* u, uint8_t* v) {
 YUV565_INLINE void Pair16(const uint16_t* s0, const uint16_t* s1, uint8_t* y0, uint8_t* y1,
                           uint8_t* u, uint8_t* v, int32_t x) {
   const uint16x8x2_t upper = vld2q_u16(s0 + x);
-  const uint8x16_t evenOdd = Luma16(upper.val[0], upper.val[1]);
-  uint8x8x2_t yUpper;
-  yUpper.val[0] = vget_low_u8(evenOdd);
-  yUpper.val[1] = vget_high_u8(evenOdd);
-  vst2_u8(y0 + x, yUpper);
+  // Each even pixel's Y - 16 (0..214) and its odd neighbour's in the low and high byte of one
+  // word, in pixel order on these little-endian cores, then 16 added to both bytes at once (no
+  // carry out of a byte).
+  const uint16x8_t pairs = vsliq_n_u16(LumaLess16(upper.val[0]), LumaLess16(upper.val[1]), 8);
+  vst1q_u8(y0 + x, vreinterpretq_u8_u16(vaddq_u16(pairs, vdupq_n_u16(0x1010))));
   vst1q_u8(y1 + x, Luma16(vld1q_u16(s1 + x), vld1q_u16(s1 + x + 8)));
   Chroma8(upper.val[0], u + x / 2, v + x / 2);
 }

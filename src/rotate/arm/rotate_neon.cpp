@@ -59,8 +59,16 @@ YUV565_INLINE void StoreTile(const RowWords tile[kRotateBandRows], uint16_t* dst
     left[i] = tile[i].val[0];
     right[i] = tile[i].val[1];
   }
+  uint16_t* odd = dst + colStep;
+#if defined(__aarch64__) && defined(__GNUC__)
+  // The two runs' starts as values of their own: without it GCC derives each of the 16 turned
+  // stores' addresses from the strip's start, 16 base registers set up, saved and spilled every
+  // call (some 50 instructions, against the two steps a 32-column stretch takes); so, a few
+  // bases a step and the stores at register offsets from them.
+  __asm__("" : "+r"(dst), "+r"(odd));
+#endif
   StoreTurned(left, dst, 2 * colStep);
-  StoreTurned(right, dst + colStep, 2 * colStep);
+  StoreTurned(right, odd, 2 * colStep);
 }
 
 }  // namespace
