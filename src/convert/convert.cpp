@@ -200,10 +200,11 @@ YUV565_INLINE void Window(const WindowJob<T>& job,
   });
 }
 
-template <typename T, typename Row>
-YUV565_INLINE void Planar422Frame(const SourceFrame& src, const Plane<T>& dst, const ConvCoeffs& c,
-                                  Row* row) {
-  if (src.width < 2) return;
+// Walks the rows of the frame; row(y, u, v, d, width, terms) converts one, terms the factors or
+// the chroma table the row reads.
+template <typename T, typename Terms, typename Row>
+YUV565_INLINE void Planar422Walk(const SourceFrame& src, const Plane<T>& dst, const Terms& terms,
+                                 Row* row) {
   const int32_t we = src.width & ~1;
   const bool odd = (src.width & 1) != 0;
   // The rows' pointers and steps in locals: the row call may write any memory, so fields read
@@ -215,8 +216,24 @@ YUV565_INLINE void Planar422Frame(const SourceFrame& src, const Plane<T>& dst, c
   const ptrdiff_t vStep = src.plane[2].stride, dStep = dst.Step();
   T* d = dst.data;
   for (int32_t r = src.height; r > 0; --r, y += yStep, u += uStep, v += vStep, d += dStep) {
-    row(y, u, v, d, we, c);
+    row(y, u, v, d, we, terms);
     if (odd) RepeatLastColumn(d, we);
+  }
+}
+
+// Converts with tableRow where the table has one (ConvertRows), its chroma table filled once
+// for the frame by fill; otherwise with row.
+template <typename T, typename Row, typename TableRow>
+YUV565_INLINE void Planar422Frame(const SourceFrame& src, const Plane<T>& dst, const ConvCoeffs& c,
+                                  Row* row, TableRow* tableRow,
+                                  void fill(const ConvCoeffs&, ChromaTable*)) {
+  if (src.width < 2) return;
+  if (tableRow != nullptr) {
+    ChromaTable table;
+    fill(c, &table);
+    Planar422Walk(src, dst, table, tableRow);
+  } else {
+    Planar422Walk(src, dst, c, row);
   }
 }
 
@@ -299,12 +316,14 @@ YUV565_WINDOW_KERNEL(VY1UY0toRGB24, uint8_t, VY1UY0toRGB24Row, false)
 
 YUV565_COLOR void YUV422toRGB565(const SourceFrame& src, const Plane<uint16_t>& dst,
                                  const ConvCoeffs* coeffs, const ConvertRows& rows) {
-  Planar422Frame(src, dst, *coeffs, rows.YUV422toRGB565Row);
+  Planar422Frame(src, dst, *coeffs, rows.YUV422toRGB565Row, rows.YUV422toRGB565TableRow,
+                 scalar::FillChromaTable565);
 }
 
 YUV565_COLOR void YUV422toRGB24(const SourceFrame& src, const Plane<uint8_t>& dst,
                                 const ConvCoeffs* coeffs, const ConvertRows& rows) {
-  Planar422Frame(src, dst, *coeffs, rows.YUV422toRGB24Row);
+  Planar422Frame(src, dst, *coeffs, rows.YUV422toRGB24Row, rows.YUV422toRGB24TableRow,
+                 scalar::FillChromaTable24);
 }
 
 }  // namespace yuv565

@@ -14,10 +14,14 @@ ConvertRows ConvertRowsFor(Isa level, const ConvCoeffs& coeffs) {
   // Factors whose products leave 32 bits take the exact wide rows at every level.
   if (!FactorsAreNarrow(coeffs)) return scalar::WideRows();
   ConvertRows rows = scalar::NarrowRows();
+  scalar::SetTableRows(coeffs, &rows);
   // The SIMD rows take each factor as one signed 16-bit lane: factors beyond that keep the
   // scalar rows.
   if (!SimdTakesFactors(coeffs, kExportForm)) return rows;
   YUV565_FILL_ARCH_ROWS(FillConvertRows, level, &rows);
+  // A level with planar 4:2:2 rows of its own converts with those.
+  if (rows.YUV422toRGB565Row != scalar::YUV422toRGB565Row) rows.YUV422toRGB565TableRow = nullptr;
+  if (rows.YUV422toRGB24Row != scalar::YUV422toRGB24Row) rows.YUV422toRGB24TableRow = nullptr;
   return rows;
 }
 

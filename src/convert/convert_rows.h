@@ -105,10 +105,34 @@ inline constexpr PackedOrder kVY1UY0{3, 2, 1, 0};
 // again with YUV565_COMPANION_PART (libyuv565x and the tests), so libyuv565 carries no row it
 // cannot call.
 
+// The per-call chroma table of the scalar planar 4:2:2 rows, for factors that TermsFitRows
+// (common/rgb_tables.h). For each value of U: blue's table row moved by that U's blue term, and
+// uGreen = 16383 - uToG * (U - 128); for each V: red's row moved by its red term, and vGreen =
+// -vToG * (V - 128) + 2^14 * (green's row - that red row). Green's row of a pair is then
+// vRow[V] + ((uGreen[U] + vGreen[V]) >> 14): green's row moved by minus green's term, as
+// -floor(x / 2^14) = floor((2^14 - 1 - x) / 2^14) and a multiple of 2^14 passes the shift
+// whole (every sum stays within 2^28). A row spends four loads and two adds per chroma pair on
+// its three rows, where computing them takes four multiplies and six more operations; four
+// arrays, so that each load is one, indexed by the sample.
+struct ChromaTable {
+  const uint8_t* uRow[256];
+  int32_t uGreen[256];
+  const uint8_t* vRow[256];
+  int32_t vGreen[256];
+};
+// The planar 4:2:2 rows' contracts (Planar422RowFn, Planar422Row24Fn) with the terms from the
+// table: the exports' form only (full range, the machine's byte order).
+using Planar422TableRowFn = void(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint16_t* d,
+                                 int32_t width, const ChromaTable& table);
+using Planar422TableRow24Fn = void(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* d,
+                                   int32_t width, const ChromaTable& table);
+
 // `stream` is empty at levels without streaming stores (the kernels then write in place).
 struct ConvertRows {
   YUV565_CONVERT_ROWS(YUV565_ROW_MEMBER, )
   StreamStores stream;
+  Planar422TableRowFn* YUV422toRGB565TableRow;
+  Planar422TableRow24Fn* YUV422toRGB24TableRow;
 };
 
 // What a table's rows make besides the layout: full or limited range (LimitedRange in
@@ -168,6 +192,14 @@ ConvertRows WideRows(bool swapped);
 // The plain scalar rows: the exports' (NarrowRows()), every row of a form (companion part).
 ConvertRows NarrowRows();
 ConvertRows NarrowRows(ConvertForm form);
+// The table rows of the exports' planar 4:2:2 rows, and the fills of their tables (for the
+// factors and each output's table rows). SetTableRows sets the rows in `rows` when the factors
+// fit the table (TermsFitRows), which needs FactorsAreNarrow.
+Planar422TableRowFn YUV422toRGB565TableRow;
+Planar422TableRow24Fn YUV422toRGB24TableRow;
+void FillChromaTable565(const ConvCoeffs& c, ChromaTable* table);
+void FillChromaTable24(const ConvCoeffs& c, ChromaTable* table);
+void SetTableRows(const ConvCoeffs& c, ConvertRows* rows);
 
 }  // namespace scalar
 
