@@ -106,13 +106,13 @@ YUV565_INLINE void StreamRows(T* d, ptrdiff_t step, int32_t ew, bool odd, Stream
 
 // What a window kernel is asked: the source, the destination, the two windows (clipped by
 // Place), the factors and the streaming stores its walk may use.
-template <typename T>
+template <typename T, typename Terms = ConvCoeffs>
 struct WindowJob {
   const SourceFrame& src;
   const Plane<T>& dst;
   const ConvWindow& srcWin;
   const ConvWindow& dstWin;
-  const ConvCoeffs& c;
+  const Terms& c;  // what the rows take for their terms: the factors, or a chroma table
   StreamStores stream;
 };
 
@@ -121,8 +121,8 @@ struct WindowJob {
 // rows from d on, dStep elements apart (the whole even width in place, or a run of it through
 // StreamRows when `stream` takes this output); an odd last column repeats the pixel before it,
 // an odd last row the row before it.
-template <int kRows, bool kEvenRow, typename T, typename Convert>
-YUV565_INLINE void WalkWindow(const WindowJob<T>& job, Convert convert) {
+template <int kRows, bool kEvenRow, typename T, typename Terms, typename Convert>
+YUV565_INLINE void WalkWindow(const WindowJob<T, Terms>& job, Convert convert) {
   Placement p;
   if (!Place(job.src, job.srcWin, job.dstWin, kEvenRow, job.dst, &p)) return;
   const Plane<T>& dst = job.dst;
@@ -156,10 +156,10 @@ YUV565_INLINE void WalkWindow(const WindowJob<T>& job, Convert convert) {
 // pairs, packed 4:2:2 row by row. plane[i].data + r * stride + column is the sample of row r; a
 // 4:2:0 chroma row serves luma rows 2 * r and 2 * r + 1 (semi-planar: plane[1] holds one row of
 // chroma pairs, 2 bytes a pair), a packed pixel is 2 bytes.
-template <typename T>
-YUV565_INLINE void Window(const WindowJob<T>& job,
+template <typename T, typename Terms>
+YUV565_INLINE void Window(const WindowJob<T, Terms>& job,
                           void row(const uint8_t*, const uint8_t*, const uint8_t*, const uint8_t*,
-                                   T*, T*, int32_t, const ConvCoeffs&)) {
+                                   T*, T*, int32_t, const Terms&)) {
   const Plane<const uint8_t>& y = job.src.plane[0];
   const Plane<const uint8_t>& u = job.src.plane[1];
   const Plane<const uint8_t>& v = job.src.plane[2];
@@ -296,8 +296,25 @@ SourceFrame LayoutSource(const FrameDesc& frame, uint32_t layout) {
                             streamed ? rows.stream : StreamStores{}},                          \
            rows.row);                                                                          \
   }
-YUV565_WINDOW_KERNEL(YUV420toRGB565, uint16_t, YUV420toRGB565RowPair, false)
-YUV565_WINDOW_KERNEL(YUV420toRGB24, uint8_t, YUV420toRGB24RowPair, true)
+// The planar 4:2:0 kernels: with the table row where the table has one, its chroma table filled
+// once for the call by fill.
+#define YUV565_PLANAR420_KERNEL(name, Pixel, row, fill, streamed)                              \
+  YUV565_COLOR void name(const SourceFrame& src, const Plane<Pixel>& dst,                      \
+                         const ConvWindow* srcWin, const ConvWindow* dstWin,                   \
+                         const ConvCoeffs* coeffs, const ConvertRows& rows) {                  \
+    const StreamStores stream = streamed ? rows.stream : StreamStores{};                       \
+    if (rows.row##Table##RowPair != nullptr) {                                                 \
+      ChromaTable table;                                                                       \
+      scalar::fill(*coeffs, &table);                                                           \
+      Window(WindowJob<Pixel, ChromaTable>{src, dst, *srcWin, *dstWin, table, stream},         \
+             rows.row##Table##RowPair);                                                        \
+    } else {                                                                                   \
+      Window(WindowJob<Pixel>{src, dst, *srcWin, *dstWin, *coeffs, stream}, rows.row##RowPair); \
+    }                                                                                          \
+  }
+YUV565_PLANAR420_KERNEL(YUV420toRGB565, uint16_t, YUV420toRGB565, FillChromaTable2x2, false)
+YUV565_PLANAR420_KERNEL(YUV420toRGB24, uint8_t, YUV420toRGB24, FillChromaTable24, true)
+#undef YUV565_PLANAR420_KERNEL
 YUV565_WINDOW_KERNEL(NV12toRGB565, uint16_t, NV12toRGB565RowPair, false)
 YUV565_WINDOW_KERNEL(NV12toRGB24, uint8_t, NV12toRGB24RowPair, true)
 YUV565_WINDOW_KERNEL(NV21toRGB565, uint16_t, NV21toRGB565RowPair, false)
@@ -317,7 +334,7 @@ YUV565_WINDOW_KERNEL(VY1UY0toRGB24, uint8_t, VY1UY0toRGB24Row, false)
 YUV565_COLOR void YUV422toRGB565(const SourceFrame& src, const Plane<uint16_t>& dst,
                                  const ConvCoeffs* coeffs, const ConvertRows& rows) {
   Planar422Frame(src, dst, *coeffs, rows.YUV422toRGB565Row, rows.YUV422toRGB565TableRow,
-                 scalar::FillChromaTable565);
+                 scalar::FillChromaTable1x2);
 }
 
 YUV565_COLOR void YUV422toRGB24(const SourceFrame& src, const Plane<uint8_t>& dst,

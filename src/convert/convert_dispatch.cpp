@@ -19,7 +19,13 @@ ConvertRows ConvertRowsFor(Isa level, const ConvCoeffs& coeffs) {
   // scalar rows.
   if (!SimdTakesFactors(coeffs, kExportForm)) return rows;
   YUV565_FILL_ARCH_ROWS(FillConvertRows, level, &rows);
-  // A level with planar 4:2:2 rows of its own converts with those.
+  // A level with planar rows of its own converts with those.
+  if (rows.YUV420toRGB565RowPair != scalar::YUV420toRGB565RowPair) {
+    rows.YUV420toRGB565TableRowPair = nullptr;
+  }
+  if (rows.YUV420toRGB24RowPair != scalar::YUV420toRGB24RowPair) {
+    rows.YUV420toRGB24TableRowPair = nullptr;
+  }
   if (rows.YUV422toRGB565Row != scalar::YUV422toRGB565Row) rows.YUV422toRGB565TableRow = nullptr;
   if (rows.YUV422toRGB24Row != scalar::YUV422toRGB24Row) rows.YUV422toRGB24TableRow = nullptr;
   return rows;

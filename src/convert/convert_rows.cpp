@@ -149,6 +149,34 @@ YUV565_INLINE void ForEachPairByTwo(int32_t width, Pair&& pair) {
 }
 
 template <typename Range, typename Words>
+YUV565_INLINE void Planar420TableTo565(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
+                                       const uint8_t* v, uint16_t* d0, uint16_t* d1,
+                                       int32_t width, const ChromaTable& t) {
+  const TableView table(t);
+  ForEachPairByTwo(width, [&] {
+    const PairRows p = table.Of(*u++, *v++);
+    *d0++ = Word565<Words>(p, TableLuma<Range>(*y0++) + kUpperLeftAt);
+    *d0++ = Word565<Words>(p, TableLuma<Range>(*y0++) + kUpperRightAt);
+    *d1++ = Word565<Words>(p, TableLuma<Range>(*y1++) + kLowerLeftAt);
+    *d1++ = Word565<Words>(p, TableLuma<Range>(*y1++) + kLowerRightAt);
+  });
+}
+
+template <typename Range>
+YUV565_INLINE void Planar420TableTo24(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
+                                      const uint8_t* v, uint8_t* d0, uint8_t* d1, int32_t width,
+                                      const ChromaTable& t) {
+  const TableView table(t);
+  ForEachPairByTwo(width, [&] {
+    const PairRows p = table.Of(*u++, *v++);
+    d0 = Pixel24(p, TableLuma<Range>(*y0++), d0);
+    d0 = Pixel24(p, TableLuma<Range>(*y0++), d0);
+    d1 = Pixel24(p, TableLuma<Range>(*y1++), d1);
+    d1 = Pixel24(p, TableLuma<Range>(*y1++), d1);
+  });
+}
+
+template <typename Range, typename Words>
 YUV565_INLINE void Planar422TableTo565(const uint8_t* y, const uint8_t* u, const uint8_t* v,
                                        uint16_t* d, int32_t width, const ChromaTable& t) {
   const TableView table(t);
@@ -286,6 +314,18 @@ ConvertRows NarrowRows() {
   return table;
 }
 
+YUV565_COLOR void YUV420toRGB565TableRowPair(const uint8_t* y0, const uint8_t* y1,
+                                              const uint8_t* u, const uint8_t* v, uint16_t* d0,
+                                              uint16_t* d1, int32_t width, const ChromaTable& t) {
+  Planar420TableTo565<FullRange, MachineWords>(y0, y1, u, v, d0, d1, width, t);
+}
+
+YUV565_COLOR void YUV420toRGB24TableRowPair(const uint8_t* y0, const uint8_t* y1,
+                                             const uint8_t* u, const uint8_t* v, uint8_t* d0,
+                                             uint8_t* d1, int32_t width, const ChromaTable& t) {
+  Planar420TableTo24<FullRange>(y0, y1, u, v, d0, d1, width, t);
+}
+
 YUV565_COLOR void YUV422toRGB565TableRow(const uint8_t* y, const uint8_t* u, const uint8_t* v,
                                          uint16_t* d, int32_t width, const ChromaTable& t) {
   Planar422TableTo565<FullRange, MachineWords>(y, u, v, d, width, t);
@@ -296,7 +336,11 @@ YUV565_COLOR void YUV422toRGB24TableRow(const uint8_t* y, const uint8_t* u, cons
   Planar422TableTo24<FullRange>(y, u, v, d, width, t);
 }
 
-void FillChromaTable565(const ConvCoeffs& c, ChromaTable* table) {
+void FillChromaTable2x2(const ConvCoeffs& c, ChromaTable* table) {
+  FillChromaTable<kRows2x2>(c, table);
+}
+
+void FillChromaTable1x2(const ConvCoeffs& c, ChromaTable* table) {
   FillChromaTable<kRows1x2>(c, table);
 }
 
@@ -306,6 +350,8 @@ void FillChromaTable24(const ConvCoeffs& c, ChromaTable* table) {
 
 void SetTableRows(const ConvCoeffs& c, ConvertRows* rows) {
   if (!TermsFitRows(c)) return;
+  rows->YUV420toRGB565TableRowPair = YUV420toRGB565TableRowPair;
+  rows->YUV420toRGB24TableRowPair = YUV420toRGB24TableRowPair;
   rows->YUV422toRGB565TableRow = YUV422toRGB565TableRow;
   rows->YUV422toRGB24TableRow = YUV422toRGB24TableRow;
 }
