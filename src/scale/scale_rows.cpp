@@ -39,6 +39,9 @@ YUV565_INLINE void ForEachOutputToEnd(int32_t n, F f) {
   for (; i <= -8; i += 8) {
     for (int32_t k = 0; k < 8; ++k) f(i + k);
   }
+#if defined(__GNUC__)
+#pragma GCC unroll 1
+#endif
   for (; i < 0; ++i) f(i);
 }
 
