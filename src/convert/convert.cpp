@@ -296,20 +296,38 @@ SourceFrame LayoutSource(const FrameDesc& frame, uint32_t layout) {
                             streamed ? rows.stream : StreamStores{}},                          \
            rows.row);                                                                          \
   }
-// The planar 4:2:0 kernels: with the table row where the table has one, its chroma table filled
-// once for the call by fill.
+// The walks of a planar 4:2:0 window, each in a frame of its own: with the factors (and a stream
+// buffer where the kernel streams), or with a table row, its chroma table filled once by fill.
+// The table rows are the scalar level's, which has no streaming stores: that walk writes in
+// place, its frame holding the table and no stream buffer.
+template <bool kStreamed, typename T>
+YUV565_NOINLINE void FactorsWindow(const SourceFrame& src, const Plane<T>& dst,
+                                   const ConvWindow& srcWin, const ConvWindow& dstWin,
+                                   const ConvCoeffs& c, StreamStores stream,
+                                   Planar420PairShape<T, ConvCoeffs>* row) {
+  Window(WindowJob<T>{src, dst, srcWin, dstWin, c, kStreamed ? stream : StreamStores{}}, row);
+}
+template <typename T>
+YUV565_NOINLINE void TableWindow(const SourceFrame& src, const Plane<T>& dst,
+                                 const ConvWindow& srcWin, const ConvWindow& dstWin,
+                                 const ConvCoeffs& c, Planar420PairShape<T, ChromaTable>* row,
+                                 void fill(const ConvCoeffs&, ChromaTable*)) {
+  ChromaTable table;
+  fill(c, &table);
+  Window(WindowJob<T, ChromaTable>{src, dst, srcWin, dstWin, table, StreamStores{}}, row);
+}
+
+// The planar 4:2:0 kernels: with the table row where the table has one.
 #define YUV565_PLANAR420_KERNEL(name, Pixel, row, fill, streamed)                              \
   YUV565_COLOR void name(const SourceFrame& src, const Plane<Pixel>& dst,                      \
                          const ConvWindow* srcWin, const ConvWindow* dstWin,                   \
                          const ConvCoeffs* coeffs, const ConvertRows& rows) {                  \
-    const StreamStores stream = streamed ? rows.stream : StreamStores{};                       \
     if (rows.row##Table##RowPair != nullptr) {                                                 \
-      ChromaTable table;                                                                       \
-      scalar::fill(*coeffs, &table);                                                           \
-      Window(WindowJob<Pixel, ChromaTable>{src, dst, *srcWin, *dstWin, table, stream},         \
-             rows.row##Table##RowPair);                                                        \
+      TableWindow(src, dst, *srcWin, *dstWin, *coeffs, rows.row##Table##RowPair,               \
+                  scalar::fill);                                                               \
     } else {                                                                                   \
-      Window(WindowJob<Pixel>{src, dst, *srcWin, *dstWin, *coeffs, stream}, rows.row##RowPair); \
+      FactorsWindow<streamed>(src, dst, *srcWin, *dstWin, *coeffs, rows.stream,               \
+                              rows.row##RowPair);                                              \
     }                                                                                          \
   }
 YUV565_PLANAR420_KERNEL(YUV420toRGB565, uint16_t, YUV420toRGB565, FillChromaTable2x2, false)
