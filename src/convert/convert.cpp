@@ -111,20 +111,20 @@ YUV565_INLINE void StreamRows(T* d, ptrdiff_t step, int32_t ew, bool odd, Stream
 
 // What a window kernel is asked: the source, the destination, the two windows (clipped by
 // Place), the factors and the streaming stores its walk may use.
-template <typename T>
+template <typename T, typename Terms = ConvCoeffs>
 struct WindowJob {
   const SourceFrame& src;
   const Plane<T>& dst;
   const ConvWindow& srcWin;
   const ConvWindow& dstWin;
-  const ConvCoeffs& c;
+  const Terms& c;  // what the rows take for their terms: the factors, or a chroma table
   StreamStores stream;
 };
 
 // The rows of a placed window, kRows at a time, each the whole even width in place or through
 // StreamRows when `streamed`; an odd last column repeats the pixel before it.
-template <int kRows, typename T, typename Convert>
-YUV565_INLINE void WalkRows(const WindowJob<T>& job, const Placement& p, bool streamed,
+template <int kRows, typename T, typename Terms, typename Convert>
+YUV565_INLINE void WalkRows(const WindowJob<T, Terms>& job, const Placement& p, bool streamed,
                             Convert& convert) {
   const Plane<T>& dst = job.dst;
   const ptrdiff_t step = dst.Step();
@@ -154,8 +154,8 @@ YUV565_INLINE void WalkRows(const WindowJob<T>& job, const Placement& p, bool st
 // an odd last row the row before it. A one-row walk whose source rows of ew pixels join
 // (sourceJoins(ew): each ends where the next begins) and whose output rows of an even width do
 // too converts the window as one run: the same addresses, the row's set-up paid once.
-template <int kRows, bool kEvenRow, typename T, typename Convert, typename Joins>
-YUV565_INLINE void WalkWindow(const WindowJob<T>& job, Convert convert, Joins sourceJoins) {
+template <int kRows, bool kEvenRow, typename T, typename Terms, typename Convert, typename Joins>
+YUV565_INLINE void WalkWindow(const WindowJob<T, Terms>& job, Convert convert, Joins sourceJoins) {
   Placement p;
   if (!Place(job.src, job.srcWin, job.dstWin, kEvenRow, job.dst, &p)) return;
   const Plane<T>& dst = job.dst;
@@ -175,8 +175,8 @@ YUV565_INLINE void WalkWindow(const WindowJob<T>& job, Convert convert, Joins so
     std::memcpy(row, row - step, sizeof(T) * kUnits<T> * static_cast<size_t>(p.w));
   }
 }
-template <int kRows, bool kEvenRow, typename T, typename Convert>
-YUV565_INLINE void WalkWindow(const WindowJob<T>& job, Convert convert) {
+template <int kRows, bool kEvenRow, typename T, typename Terms, typename Convert>
+YUV565_INLINE void WalkWindow(const WindowJob<T, Terms>& job, Convert convert) {
   WalkWindow<kRows, kEvenRow>(job, convert, [](int32_t) { return false; });
 }
 
@@ -184,10 +184,10 @@ YUV565_INLINE void WalkWindow(const WindowJob<T>& job, Convert convert) {
 // pairs, packed 4:2:2 row by row. plane[i].data + r * stride + column is the sample of row r; a
 // 4:2:0 chroma row serves luma rows 2 * r and 2 * r + 1 (semi-planar: plane[1] holds one row of
 // chroma pairs, 2 bytes a pair), a packed pixel is 2 bytes.
-template <typename T>
-YUV565_INLINE void Window(const WindowJob<T>& job,
+template <typename T, typename Terms>
+YUV565_INLINE void Window(const WindowJob<T, Terms>& job,
                           void row(const uint8_t*, const uint8_t*, const uint8_t*, const uint8_t*,
-                                   T*, T*, int32_t, const ConvCoeffs&)) {
+                                   T*, T*, int32_t, const Terms&)) {
   const Plane<const uint8_t>& y = job.src.plane[0];
   const Plane<const uint8_t>& u = job.src.plane[1];
   const Plane<const uint8_t>& v = job.src.plane[2];
@@ -231,10 +231,11 @@ YUV565_INLINE void Window(const WindowJob<T>& job,
       [&](int32_t ew) { return s.stride == 2 * static_cast<ptrdiff_t>(ew); });
 }
 
-template <typename T, typename Row>
-YUV565_INLINE void Planar422Frame(const SourceFrame& src, const Plane<T>& dst, const ConvCoeffs& c,
-                                  Row* row) {
-  if (src.width < 2) return;
+// Walks the rows of the frame; row(y, u, v, d, width, terms) converts one, terms the factors or
+// the chroma table the row reads.
+template <typename T, typename Terms, typename Row>
+YUV565_INLINE void Planar422Walk(const SourceFrame& src, const Plane<T>& dst, const Terms& terms,
+                                 Row* row) {
   const int32_t we = src.width & ~1;
   const bool odd = (src.width & 1) != 0;
   // The rows' pointers and steps in locals: the row call may write any memory, so fields read
@@ -251,11 +252,27 @@ YUV565_INLINE void Planar422Frame(const SourceFrame& src, const Plane<T>& dst, c
   const int64_t run = int64_t{we} * src.height;
   if (!odd && yStep == we && uStep == we / 2 && vStep == we / 2 && dStep == we * kUnits<T> &&
       run <= kMaxRun) {
-    return row(y, u, v, d, static_cast<int32_t>(run), c);
+    return row(y, u, v, d, static_cast<int32_t>(run), terms);
   }
   for (int32_t r = src.height; r > 0; --r, y += yStep, u += uStep, v += vStep, d += dStep) {
-    row(y, u, v, d, we, c);
+    row(y, u, v, d, we, terms);
     if (odd) RepeatLastColumn(d, we);
+  }
+}
+
+// Converts with tableRow where the table has one (ConvertRows), its chroma table filled once
+// for the frame by fill; otherwise with row.
+template <typename T, typename Row, typename TableRow>
+YUV565_INLINE void Planar422Frame(const SourceFrame& src, const Plane<T>& dst, const ConvCoeffs& c,
+                                  Row* row, TableRow* tableRow,
+                                  void fill(const ConvCoeffs&, ChromaTable*)) {
+  if (src.width < 2) return;
+  if (tableRow != nullptr) {
+    ChromaTable table;
+    fill(c, &table);
+    Planar422Walk(src, dst, table, tableRow);
+  } else {
+    Planar422Walk(src, dst, c, row);
   }
 }
 
@@ -318,8 +335,43 @@ SourceFrame LayoutSource(const FrameDesc& frame, uint32_t layout) {
                             streamed ? rows.stream : StreamStores{}},                          \
            rows.row);                                                                          \
   }
-YUV565_WINDOW_KERNEL(YUV420toRGB565, uint16_t, YUV420toRGB565RowPair, false)
-YUV565_WINDOW_KERNEL(YUV420toRGB24, uint8_t, YUV420toRGB24RowPair, true)
+// The walks of a planar 4:2:0 window, each in a frame of its own: with the factors (and a stream
+// buffer where the kernel streams), or with a table row, its chroma table filled once by fill.
+// The table rows are the scalar level's, which has no streaming stores: that walk writes in
+// place, its frame holding the table and no stream buffer.
+template <bool kStreamed, typename T>
+YUV565_NOINLINE void FactorsWindow(const SourceFrame& src, const Plane<T>& dst,
+                                   const ConvWindow& srcWin, const ConvWindow& dstWin,
+                                   const ConvCoeffs& c, StreamStores stream,
+                                   Planar420PairShape<T, ConvCoeffs>* row) {
+  Window(WindowJob<T>{src, dst, srcWin, dstWin, c, kStreamed ? stream : StreamStores{}}, row);
+}
+template <typename T>
+YUV565_NOINLINE void TableWindow(const SourceFrame& src, const Plane<T>& dst,
+                                 const ConvWindow& srcWin, const ConvWindow& dstWin,
+                                 const ConvCoeffs& c, Planar420PairShape<T, ChromaTable>* row,
+                                 void fill(const ConvCoeffs&, ChromaTable*)) {
+  ChromaTable table;
+  fill(c, &table);
+  Window(WindowJob<T, ChromaTable>{src, dst, srcWin, dstWin, table, StreamStores{}}, row);
+}
+
+// The planar 4:2:0 kernels: with the table row where the table has one.
+#define YUV565_PLANAR420_KERNEL(name, Pixel, row, fill, streamed)                              \
+  YUV565_COLOR void name(const SourceFrame& src, const Plane<Pixel>& dst,                      \
+                         const ConvWindow* srcWin, const ConvWindow* dstWin,                   \
+                         const ConvCoeffs* coeffs, const ConvertRows& rows) {                  \
+    if (rows.row##Table##RowPair != nullptr) {                                                 \
+      TableWindow(src, dst, *srcWin, *dstWin, *coeffs, rows.row##Table##RowPair,               \
+                  scalar::fill);                                                               \
+    } else {                                                                                   \
+      FactorsWindow<streamed>(src, dst, *srcWin, *dstWin, *coeffs, rows.stream,               \
+                              rows.row##RowPair);                                              \
+    }                                                                                          \
+  }
+YUV565_PLANAR420_KERNEL(YUV420toRGB565, uint16_t, YUV420toRGB565, FillChromaTable2x2, false)
+YUV565_PLANAR420_KERNEL(YUV420toRGB24, uint8_t, YUV420toRGB24, FillChromaTable24, true)
+#undef YUV565_PLANAR420_KERNEL
 YUV565_WINDOW_KERNEL(NV12toRGB565, uint16_t, NV12toRGB565RowPair, false)
 YUV565_WINDOW_KERNEL(NV12toRGB24, uint8_t, NV12toRGB24RowPair, true)
 YUV565_WINDOW_KERNEL(NV21toRGB565, uint16_t, NV21toRGB565RowPair, false)
@@ -338,12 +390,14 @@ YUV565_WINDOW_KERNEL(VY1UY0toRGB24, uint8_t, VY1UY0toRGB24Row, false)
 
 YUV565_COLOR void YUV422toRGB565(const SourceFrame& src, const Plane<uint16_t>& dst,
                                  const ConvCoeffs* coeffs, const ConvertRows& rows) {
-  Planar422Frame(src, dst, *coeffs, rows.YUV422toRGB565Row);
+  Planar422Frame(src, dst, *coeffs, rows.YUV422toRGB565Row, rows.YUV422toRGB565TableRow,
+                 scalar::FillChromaTable1x2);
 }
 
 YUV565_COLOR void YUV422toRGB24(const SourceFrame& src, const Plane<uint8_t>& dst,
                                 const ConvCoeffs* coeffs, const ConvertRows& rows) {
-  Planar422Frame(src, dst, *coeffs, rows.YUV422toRGB24Row);
+  Planar422Frame(src, dst, *coeffs, rows.YUV422toRGB24Row, rows.YUV422toRGB24TableRow,
+                 scalar::FillChromaTable24);
 }
 
 }  // namespace yuv565

@@ -14,10 +14,20 @@ ConvertRows ConvertRowsFor(Isa level, const ConvCoeffs& coeffs) {
   // Factors whose products leave 32 bits take the exact wide rows at every level.
   if (!FactorsAreNarrow(coeffs)) return scalar::WideRows();
   ConvertRows rows = scalar::NarrowRows();
+  scalar::SetTableRows(coeffs, &rows);
   // The SIMD rows take each factor as one signed 16-bit lane: factors beyond that keep the
   // scalar rows.
   if (!SimdTakesFactors(coeffs, kExportForm)) return rows;
   YUV565_FILL_ARCH_ROWS(FillConvertRows, level, &rows);
+  // A level with planar rows of its own converts with those.
+  if (rows.YUV420toRGB565RowPair != scalar::YUV420toRGB565RowPair) {
+    rows.YUV420toRGB565TableRowPair = nullptr;
+  }
+  if (rows.YUV420toRGB24RowPair != scalar::YUV420toRGB24RowPair) {
+    rows.YUV420toRGB24TableRowPair = nullptr;
+  }
+  if (rows.YUV422toRGB565Row != scalar::YUV422toRGB565Row) rows.YUV422toRGB565TableRow = nullptr;
+  if (rows.YUV422toRGB24Row != scalar::YUV422toRGB24Row) rows.YUV422toRGB24TableRow = nullptr;
   return rows;
 }
 

@@ -107,6 +107,97 @@ YUV565_INLINE void Planar422To24(const uint8_t* y, const uint8_t* u, const uint8
   });
 }
 
+// The chroma table of the rows of kSet (ChromaTable, convert_rows.h), for factors that fit the
+// rows: the same terms as ComputeChromaTerms.
+template <const RowSet& kSet>
+YUV565_INLINE void FillChromaTable(const ConvCoeffs& c, ChromaTable* t) {
+  for (int32_t s = 0; s < 256; ++s) {
+    const int32_t d = s - 128;
+    t->uRow[s] = RowOrigin(kSet.blue) + ((c.uToB * d) >> 14);
+    t->uGreen[s] = 16383 - c.uToG * d;
+    const int32_t redAt = (kSet.red - kSet.green) * kRowBytes + ((c.vToR * d) >> 14);
+    t->vRow[s] = RowOrigin(kSet.green) + redAt;
+    t->vGreen[s] = -c.vToG * d - redAt * (1 << 14);
+  }
+}
+
+// The table's arrays in locals: an RGB24 row's byte stores may alias the table, so fields read
+// through it would be read again for every pair.
+struct TableView {
+  const uint8_t* const* uRow;
+  const int32_t* uGreen;
+  const uint8_t* const* vRow;
+  const int32_t* vGreen;
+  explicit TableView(const ChromaTable& t)
+      : uRow(t.uRow), uGreen(t.uGreen), vRow(t.vRow), vGreen(t.vGreen) {}
+  // The rows of one chroma pair.
+  YUV565_INLINE PairRows Of(int32_t u, int32_t v) const {
+    const uint8_t* const red = vRow[v];
+    return {red, red + ((uGreen[u] + vGreen[v]) >> 14), uRow[u]};
+  }
+};
+
+// Runs pair() for each of the width / 2 pixel pairs, two a pass after the first of an odd
+// count (one pointer step and one end test per two pairs).
+template <typename Pair>
+YUV565_INLINE void ForEachPairByTwo(int32_t width, Pair&& pair) {
+  if ((width & 2) != 0) pair();
+  for (int32_t n = width >> 2; n > 0; --n) {
+    pair();
+    pair();
+  }
+}
+
+template <typename Range, typename Words>
+YUV565_INLINE void Planar420TableTo565(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
+                                       const uint8_t* v, uint16_t* d0, uint16_t* d1,
+                                       int32_t width, const ChromaTable& t) {
+  const TableView table(t);
+  ForEachPairByTwo(width, [&] {
+    const PairRows p = table.Of(*u++, *v++);
+    *d0++ = Word565<Words>(p, TableLuma<Range>(*y0++) + kUpperLeftAt);
+    *d0++ = Word565<Words>(p, TableLuma<Range>(*y0++) + kUpperRightAt);
+    *d1++ = Word565<Words>(p, TableLuma<Range>(*y1++) + kLowerLeftAt);
+    *d1++ = Word565<Words>(p, TableLuma<Range>(*y1++) + kLowerRightAt);
+  });
+}
+
+template <typename Range>
+YUV565_INLINE void Planar420TableTo24(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
+                                      const uint8_t* v, uint8_t* d0, uint8_t* d1, int32_t width,
+                                      const ChromaTable& t) {
+  const TableView table(t);
+  ForEachPairByTwo(width, [&] {
+    const PairRows p = table.Of(*u++, *v++);
+    d0 = Pixel24(p, TableLuma<Range>(*y0++), d0);
+    d0 = Pixel24(p, TableLuma<Range>(*y0++), d0);
+    d1 = Pixel24(p, TableLuma<Range>(*y1++), d1);
+    d1 = Pixel24(p, TableLuma<Range>(*y1++), d1);
+  });
+}
+
+template <typename Range, typename Words>
+YUV565_INLINE void Planar422TableTo565(const uint8_t* y, const uint8_t* u, const uint8_t* v,
+                                       uint16_t* d, int32_t width, const ChromaTable& t) {
+  const TableView table(t);
+  ForEachPairByTwo(width, [&] {
+    const PairRows p = table.Of(*u++, *v++);
+    *d++ = Word565<Words>(p, TableLuma<Range>(*y++) + kPairLeftAt);
+    *d++ = Word565<Words>(p, TableLuma<Range>(*y++) + kPairRightAt);
+  });
+}
+
+template <typename Range>
+YUV565_INLINE void Planar422TableTo24(const uint8_t* y, const uint8_t* u, const uint8_t* v,
+                                      uint8_t* d, int32_t width, const ChromaTable& t) {
+  const TableView table(t);
+  ForEachPairByTwo(width, [&] {
+    const PairRows p = table.Of(*u++, *v++);
+    d = Pixel24(p, TableLuma<Range>(*y++), d);
+    d = Pixel24(p, TableLuma<Range>(*y++), d);
+  });
+}
+
 template <typename Terms, typename Range, typename Words, const PackedOrder& kOrder>
 YUV565_INLINE void PackedTo565(const uint8_t* s0, const uint8_t* s1, uint16_t* d0, uint16_t* d1,
                                int32_t width, const ConvCoeffs& c) {
@@ -221,6 +312,48 @@ ConvertRows NarrowRows() {
   ConvertRows* rows = &table;
   YUV565_CONVERT_EXPORT_ROWS(YUV565_ROW_SET, scalar)
   return table;
+}
+
+YUV565_COLOR void YUV420toRGB565TableRowPair(const uint8_t* y0, const uint8_t* y1,
+                                              const uint8_t* u, const uint8_t* v, uint16_t* d0,
+                                              uint16_t* d1, int32_t width, const ChromaTable& t) {
+  Planar420TableTo565<FullRange, MachineWords>(y0, y1, u, v, d0, d1, width, t);
+}
+
+YUV565_COLOR void YUV420toRGB24TableRowPair(const uint8_t* y0, const uint8_t* y1,
+                                             const uint8_t* u, const uint8_t* v, uint8_t* d0,
+                                             uint8_t* d1, int32_t width, const ChromaTable& t) {
+  Planar420TableTo24<FullRange>(y0, y1, u, v, d0, d1, width, t);
+}
+
+YUV565_COLOR void YUV422toRGB565TableRow(const uint8_t* y, const uint8_t* u, const uint8_t* v,
+                                         uint16_t* d, int32_t width, const ChromaTable& t) {
+  Planar422TableTo565<FullRange, MachineWords>(y, u, v, d, width, t);
+}
+
+YUV565_COLOR void YUV422toRGB24TableRow(const uint8_t* y, const uint8_t* u, const uint8_t* v,
+                                        uint8_t* d, int32_t width, const ChromaTable& t) {
+  Planar422TableTo24<FullRange>(y, u, v, d, width, t);
+}
+
+void FillChromaTable2x2(const ConvCoeffs& c, ChromaTable* table) {
+  FillChromaTable<kRows2x2>(c, table);
+}
+
+void FillChromaTable1x2(const ConvCoeffs& c, ChromaTable* table) {
+  FillChromaTable<kRows1x2>(c, table);
+}
+
+void FillChromaTable24(const ConvCoeffs& c, ChromaTable* table) {
+  FillChromaTable<kRows24>(c, table);
+}
+
+void SetTableRows(const ConvCoeffs& c, ConvertRows* rows) {
+  if (!TermsFitRows(c)) return;
+  rows->YUV420toRGB565TableRowPair = YUV420toRGB565TableRowPair;
+  rows->YUV420toRGB24TableRowPair = YUV420toRGB24TableRowPair;
+  rows->YUV422toRGB565TableRow = YUV422toRGB565TableRow;
+  rows->YUV422toRGB24TableRow = YUV422toRGB24TableRow;
 }
 
 ConvertRows WideRows() {

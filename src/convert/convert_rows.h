@@ -18,21 +18,23 @@ namespace yuv565 {
 // semi-planar rows: width bytes of chroma pairs) per source row, and writes exactly width pixels
 // per output row. Pointers may have any alignment of their type. RowPair functions convert an
 // upper and a lower row together; 565 pairs add the 2x2 dither (upper row of the pair = upper
-// row of the block), the 4:2:2 planar row adds the 1x2 dither.
-using Planar420PairFn = void(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
-                             const uint8_t* v, uint16_t* d0, uint16_t* d1, int32_t width,
-                             const ConvCoeffs& c);
-using Planar420Pair24Fn = void(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
-                               const uint8_t* v, uint8_t* d0, uint8_t* d1, int32_t width,
-                               const ConvCoeffs& c);
+// row of the block), the 4:2:2 planar row adds the 1x2 dither. The planar rows' shapes take
+// their terms as Terms: the factors, or the scalar table rows' ChromaTable.
+template <typename Out, typename Terms>
+using Planar420PairShape = void(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
+                                const uint8_t* v, Out* d0, Out* d1, int32_t width,
+                                const Terms& c);
+template <typename Out, typename Terms>
+using Planar422RowShape = void(const uint8_t* y, const uint8_t* u, const uint8_t* v, Out* d,
+                               int32_t width, const Terms& c);
+using Planar420PairFn = Planar420PairShape<uint16_t, ConvCoeffs>;
+using Planar420Pair24Fn = Planar420PairShape<uint8_t, ConvCoeffs>;
 using SemiPlanar420PairFn = void(const uint8_t* y0, const uint8_t* y1, const uint8_t* uv,
                                  uint16_t* d0, uint16_t* d1, int32_t width, const ConvCoeffs& c);
 using SemiPlanar420Pair24Fn = void(const uint8_t* y0, const uint8_t* y1, const uint8_t* uv,
                                    uint8_t* d0, uint8_t* d1, int32_t width, const ConvCoeffs& c);
-using Planar422RowFn = void(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint16_t* d,
-                            int32_t width, const ConvCoeffs& c);
-using Planar422Row24Fn = void(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* d,
-                              int32_t width, const ConvCoeffs& c);
+using Planar422RowFn = Planar422RowShape<uint16_t, ConvCoeffs>;
+using Planar422Row24Fn = Planar422RowShape<uint8_t, ConvCoeffs>;
 using PackedPairFn = void(const uint8_t* s0, const uint8_t* s1, uint16_t* d0, uint16_t* d1,
                           int32_t width, const ConvCoeffs& c);
 using PackedRow24Fn = void(const uint8_t* s, uint8_t* d, int32_t width, const ConvCoeffs& c);
@@ -105,10 +107,39 @@ inline constexpr PackedOrder kVY1UY0{3, 2, 1, 0};
 // again with YUV565_COMPANION_PART (libyuv565x and the tests), so libyuv565 carries no row it
 // cannot call.
 
-// `stream` is empty at levels without streaming stores (the kernels then write in place).
+// The per-call chroma table of the scalar planar rows, for factors that TermsFitRows
+// (common/rgb_tables.h). For each value of U: blue's table row moved by that U's blue term, and
+// uGreen = 16383 - uToG * (U - 128); for each V: red's row moved by its red term, and vGreen =
+// -vToG * (V - 128) + 2^14 * (green's row - that red row). Green's row of a pair is then
+// vRow[V] + ((uGreen[U] + vGreen[V]) >> 14): green's row moved by minus green's term, as
+// -floor(x / 2^14) = floor((2^14 - 1 - x) / 2^14) and a multiple of 2^14 passes the shift
+// whole (every sum stays within 2^28). A row spends four loads and two adds per chroma pair on
+// its three rows, where computing them takes four multiplies and six more operations; four
+// arrays, so that each load is one, indexed by the sample.
+struct ChromaTable {
+  const uint8_t* uRow[256];
+  int32_t uGreen[256];
+  const uint8_t* vRow[256];
+  int32_t vGreen[256];
+};
+// The planar rows' contracts (Planar420PairFn, Planar420Pair24Fn, Planar422RowFn,
+// Planar422Row24Fn) with the terms from the table: the exports' form only (full range, the
+// machine's byte order).
+using Planar420TablePairFn = Planar420PairShape<uint16_t, ChromaTable>;
+using Planar420TablePair24Fn = Planar420PairShape<uint8_t, ChromaTable>;
+using Planar422TableRowFn = Planar422RowShape<uint16_t, ChromaTable>;
+using Planar422TableRow24Fn = Planar422RowShape<uint8_t, ChromaTable>;
+
+// `stream` is empty at levels without streaming stores (the kernels then write in place). The
+// table rows (the exports' table only) replace the planar rows of the same name where set: where
+// the scalar rows convert that layout and the factors fit the table; null otherwise.
 struct ConvertRows {
   YUV565_CONVERT_ROWS(YUV565_ROW_MEMBER, )
   StreamStores stream;
+  Planar420TablePairFn* YUV420toRGB565TableRowPair;
+  Planar420TablePair24Fn* YUV420toRGB24TableRowPair;
+  Planar422TableRowFn* YUV422toRGB565TableRow;
+  Planar422TableRow24Fn* YUV422toRGB24TableRow;
 };
 
 // What a table's rows make besides the layout: full or limited range (LimitedRange in
@@ -168,6 +199,18 @@ ConvertRows WideRows(bool swapped);
 // The plain scalar rows: the exports' (NarrowRows()), every row of a form (companion part).
 ConvertRows NarrowRows();
 ConvertRows NarrowRows(ConvertForm form);
+// The table rows of the exports' planar layouts, and the fills of their tables for the factors:
+// the RGB565 rows' of each dither (2x2: 4:2:0, 1x2: 4:2:2) and the RGB24 rows'. SetTableRows
+// sets the rows in `rows` when the factors fit the table (TermsFitRows), which needs
+// FactorsAreNarrow.
+Planar420TablePairFn YUV420toRGB565TableRowPair;
+Planar420TablePair24Fn YUV420toRGB24TableRowPair;
+Planar422TableRowFn YUV422toRGB565TableRow;
+Planar422TableRow24Fn YUV422toRGB24TableRow;
+void FillChromaTable2x2(const ConvCoeffs& c, ChromaTable* table);
+void FillChromaTable1x2(const ConvCoeffs& c, ChromaTable* table);
+void FillChromaTable24(const ConvCoeffs& c, ChromaTable* table);
+void SetTableRows(const ConvCoeffs& c, ConvertRows* rows);
 
 }  // namespace scalar
 

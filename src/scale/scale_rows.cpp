@@ -39,6 +39,23 @@ YUV565_INLINE void ForEachOutputToEnd(int32_t n, F f) {
   for (; i <= -8; i += 8) {
     for (int32_t k = 0; k < 8; ++k) f(i + k);
   }
+#if defined(__GNUC__)
+#pragma GCC unroll 1
+#endif
+  for (; i < 0; ++i) f(i);
+}
+
+// The same with each pass written out whole, for a body GCC would otherwise loop over eight
+// times: the RGB565 fused row's, where the inner loop's count, compare and branch cost a tenth.
+template <typename F>
+YUV565_INLINE void ForEachOutputToEndUnrolled(int32_t n, F f) {
+  int32_t i = -n;
+  for (; i <= -8; i += 8) {
+#if defined(__GNUC__)
+#pragma GCC unroll 8
+#endif
+    for (int32_t k = 0; k < 8; ++k) f(i + k);
+  }
   for (; i < 0; ++i) f(i);
 }
 
@@ -80,6 +97,10 @@ inline uint32_t Load32(const uint16_t* p) {
 // sums of a difference, like 8 * p + fx * (q - p), are exact in the word's modular arithmetic.
 constexpr uint32_t kSpread = 0x07E0F81Fu;
 inline uint32_t Spread(uint32_t w) { return (w | w << 16) & kSpread; }
+
+// The same with green at bit 22, (w | w << 17) & 0x0FC0F81F: blue and red as Spread places them,
+// green with room for its sums across (at most 504: bits 22..30).
+inline uint32_t SpreadGreenHigh(uint32_t w) { return (w | w << 17) & 0x0FC0F81Fu; }
 
 // The pixel of spread sums of eighths (weights adding up to 8): each field over 8, truncated.
 inline uint16_t PackEighths(uint32_t sums) {
@@ -173,18 +194,22 @@ void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
     return;
   }
   // Both rows summed across in eighths, then down in eighths: 64ths, which need six bits above
-  // each field. Green (at most 504 across) leaves the word for a register of its own; blue and
-  // red stay (at most 1984 down: bits 0..10 and 11..21). Here t + 1 and b + 1 of their own
-  // would cost more registers than the loop has: p[c + 1] it is.
-  ForEachOutputToEnd(n, [&](int32_t i) {
+  // each field. The pixels spread with green at bit 22 (SpreadGreenHigh): the sums across (blue
+  // at most 248 at bits 0..7, red 11..18, green 504 at 22..30) summed down in one word leave
+  // blue's and red's 64ths (at most 1984: bits 0..10 and 11..21) under green's multiples of
+  // 2^22, whatever those add beyond the word; green, taken out of each sum across, is summed
+  // down on its own. Each sum is two products by the weights, 8 - fx and fx, 8 - fy and fy.
+  // Here t + 1 and b + 1 of their own would cost more registers than the loop has: p[c + 1] it
+  // is.
+  const auto wt = static_cast<uint32_t>(8 - fy);
+  ForEachOutputToEndUnrolled(n, [&](int32_t i) {
     const int32_t c = column[i];
-    const uint32_t f = fx[2 * i];
-    const uint32_t up = Eighths(Spread(t[c]), Spread(t[c + 1]), f);
-    const uint32_t down = Eighths(Spread(b[c]), Spread(b[c + 1]), f);
-    const uint32_t gUp = up >> 21, gDown = down >> 21;
-    const uint32_t rb = Eighths(up - (gUp << 21), down - (gDown << 21), wb);
-    const uint32_t g = Eighths(gUp, gDown, wb);
-    out[i] = static_cast<uint16_t>(((rb >> 6) & 0xF81Fu) | ((g >> 1) & 0x07E0u));
+    const uint32_t w1 = fx[2 * i], w0 = 8 - w1;
+    const uint32_t up = SpreadGreenHigh(t[c]) * w0 + SpreadGreenHigh(t[c + 1]) * w1;
+    const uint32_t down = SpreadGreenHigh(b[c]) * w0 + SpreadGreenHigh(b[c + 1]) * w1;
+    const uint32_t rb = up * wt + down * wb;
+    const uint32_t g = (up >> 22) * wt + (down >> 22) * wb;
+    out[i] = static_cast<uint16_t>(((rb >> 6) & 0xF81Fu) | (g & 0xFC0u) >> 1);
   });
 }
 

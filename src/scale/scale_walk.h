@@ -142,7 +142,7 @@ void ScaleSamplePlanes(const Sample* const* srcs, Sample* const* dsts, int32_t p
     for (int32_t p = 0; p < planes; ++p) {
       const Sample* stripStart = RowAfter(srcs[p], cropOffset) + ax.origin + from;
       Sample* out = dsts[p] + x0;
-      auto sourceRow = [&](int64_t sy) {
+      auto sourceRow = [&](auto sy) {
         return RowAfter(stripStart, static_cast<ptrdiff_t>(sy) * srcStride);
       };
       int64_t posY = 1;
@@ -151,17 +151,27 @@ void ScaleSamplePlanes(const Sample* const* srcs, Sample* const* dsts, int32_t p
            ay.step == (int64_t{1} << 17))) {
         // Rows shrunk enough that source rows rarely serve two output rows: one fused pass each.
         // So also 8-bit twofold enlargements by rows whose fused row takes half-column runs.
-        for (int32_t j = 0; j < dstHeight - 1; ++j, out = RowAfter(out, dstStride)) {
-          int32_t fy = 0;
-          const int64_t sy = rowAt(posY, &fy);
-          const Sample* top = sourceRow(sy);
-          // An enlargement here meets each source row on two output rows: ask for the next
-          // new one on the first.
-          if (prefetchFused && fy == 0) {
-            PrefetchRun(sourceRow(Smaller(sy + 2, lastRow)), taps);
+        // Positions that all fit 31 bits are walked in 32 bits, the same rows and fractions: on
+        // 32-bit cores a 64-bit position costs twice its operations on every row.
+        auto fused = [&](auto pos, const auto step, const auto endRow) {
+          for (int32_t j = 0; j < dstHeight - 1; ++j, out = RowAfter(out, dstStride)) {
+            auto sy = pos >> 18;
+            if (sy == endRow) sy = endRow - 1;
+            const auto fy = static_cast<int32_t>((pos >> 15) & 7);
+            const Sample* top = sourceRow(sy);
+            // An enlargement here meets each source row on two output rows: ask for the next
+            // new one on the first.
+            if (prefetchFused && fy == 0) {
+              PrefetchRun(sourceRow(Smaller(sy + 2, endRow)), taps);
+            }
+            FusedRow(rows, top, RowAfter(top, srcStride), out, taps, fy);
+            pos += step;
           }
-          FusedRow(rows, top, RowAfter(top, srcStride), out, taps, fy);
-          posY += ay.step;
+        };
+        if (1 + (dstHeight - 1) * ay.step <= (int64_t{1} << 31) - 1) {
+          fused(int32_t{1}, static_cast<int32_t>(ay.step), static_cast<int32_t>(lastRow));
+        } else {
+          fused(posY, ay.step, lastRow);
         }
         continue;
       }

@@ -274,6 +274,68 @@ TEST(WideRows, EqualTheNarrowRowsForNarrowFactors) {
   }
 }
 
+// The planar table rows give the plain scalar rows' bytes for every factor set that fits the
+// table, up to the limit of TermsFitRows on either side; beyond it there are none.
+TEST(TableRows, EqualThePlainRowsWhereTheFactorsFit) {
+  std::mt19937 rng(TestSeed());
+  const yuv565::ConvertRows narrow = yuv565::scalar::NarrowRows();
+  constexpr int32_t kFit = 275 * 128;
+  const std::vector<ConvCoeffs> sets = {kDefaults,
+                                        {kFit, kFit / 2, kFit / 2, kFit},
+                                        {-kFit, -kFit / 2, -kFit / 2, -kFit},
+                                        {-kFit, kFit, 0, kFit},
+                                        {0, -kFit, 0, 0},
+                                        {1, 0, -kFit, -1}};
+  for (const ConvCoeffs& f : sets) {
+    yuv565::ConvertRows rows{};
+    yuv565::scalar::SetTableRows(f, &rows);
+    ASSERT_TRUE(rows.YUV420toRGB565TableRowPair != nullptr &&
+                rows.YUV420toRGB24TableRowPair != nullptr &&
+                rows.YUV422toRGB565TableRow != nullptr && rows.YUV422toRGB24TableRow != nullptr);
+    yuv565::ChromaTable t2x2, t1x2, t24;
+    yuv565::scalar::FillChromaTable2x2(f, &t2x2);
+    yuv565::scalar::FillChromaTable1x2(f, &t1x2);
+    yuv565::scalar::FillChromaTable24(f, &t24);
+    // Pair counts odd and even; the chroma of every value.
+    for (int32_t width : {0, 2, 4, 6, 512}) {
+      std::vector<uint8_t> y0(width), y1(width), u(width / 2), v(width / 2);
+      for (auto* b : {&y0, &y1}) {
+        for (uint8_t& x : *b) x = static_cast<uint8_t>(rng());
+      }
+      for (int32_t i = 0; i < width / 2; ++i) {
+        u[i] = static_cast<uint8_t>(i);
+        v[i] = static_cast<uint8_t>(255 - i);
+      }
+      std::vector<uint16_t> a0(width), a1(width), b0(width), b1(width);
+      std::vector<uint8_t> c0(3 * width), c1(3 * width), e0(3 * width), e1(3 * width);
+      narrow.YUV420toRGB565RowPair(y0.data(), y1.data(), u.data(), v.data(), a0.data(), a1.data(),
+                                   width, f);
+      rows.YUV420toRGB565TableRowPair(y0.data(), y1.data(), u.data(), v.data(), b0.data(),
+                                      b1.data(), width, t2x2);
+      EXPECT_TRUE(a0 == b0 && a1 == b1) << "4:2:0 RGB565, width " << width;
+      narrow.YUV420toRGB24RowPair(y0.data(), y1.data(), u.data(), v.data(), c0.data(), c1.data(),
+                                  width, f);
+      rows.YUV420toRGB24TableRowPair(y0.data(), y1.data(), u.data(), v.data(), e0.data(),
+                                     e1.data(), width, t24);
+      EXPECT_TRUE(c0 == e0 && c1 == e1) << "4:2:0 RGB24, width " << width;
+      narrow.YUV422toRGB565Row(y0.data(), u.data(), v.data(), a0.data(), width, f);
+      rows.YUV422toRGB565TableRow(y0.data(), u.data(), v.data(), b0.data(), width, t1x2);
+      EXPECT_TRUE(a0 == b0) << "4:2:2 RGB565, width " << width;
+      narrow.YUV422toRGB24Row(y0.data(), u.data(), v.data(), c0.data(), width, f);
+      rows.YUV422toRGB24TableRow(y0.data(), u.data(), v.data(), e0.data(), width, t24);
+      EXPECT_TRUE(c0 == e0) << "4:2:2 RGB24, width " << width;
+    }
+  }
+  for (const ConvCoeffs& f :
+       {ConvCoeffs{kFit + 1, 0, 0, 0}, ConvCoeffs{0, kFit / 2 + 1, kFit / 2, 0}}) {
+    yuv565::ConvertRows rows{};
+    yuv565::scalar::SetTableRows(f, &rows);
+    EXPECT_TRUE(rows.YUV420toRGB565TableRowPair == nullptr &&
+                rows.YUV420toRGB24TableRowPair == nullptr &&
+                rows.YUV422toRGB565TableRow == nullptr && rows.YUV422toRGB24TableRow == nullptr);
+  }
+}
+
 
 // The scalar rows take terms as they are for factors within 275 * 128 (green: the two together)
 // and clamp them beyond: on both sides of that limit, at the extreme chroma and luma samples,
