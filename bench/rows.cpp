@@ -116,7 +116,8 @@ struct Strips {
   explicit Strips(const ScaleRows& rows) {
     for (int k = 0; k < kStrips; ++k) {
       const int32_t width = std::min<int32_t>(kScaleStrip, kScaledWidth - k * kScaleStrip);
-      PlanScaleTaps(&taps[k], width, k * kScaleStrip * kStep, kStep, kLast, rows.stepOutputs);
+      PlanScaleTaps(&taps[k], width, k * kScaleStrip * kStep, kStep, kLast, rows.stepOutputs,
+                    rows.windowStep);
     }
   }
   ScaleTaps taps[kStrips];

@@ -10,6 +10,7 @@ ScaleRows ScaleRowsFor(Isa level) {
   ScaleRows* rows = &table;
   YUV565_SCALE_ROWS(YUV565_ROW_SET, scalar)
   table.stepOutputs = 0;
+  table.windowStep = kScaleWindowStep;
   table.fusedHalves = false;
   YUV565_FILL_ARCH_ROWS(FillScaleRows, level, rows);
   return table;

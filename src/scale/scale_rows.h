@@ -74,6 +74,9 @@ struct ScaleRows {
   YUV565_SCALE_ROWS(YUV565_ROW_MEMBER, )
   // The outputs per SIMD step these rows plan their windows for (PlanScaleTaps), 0 for none.
   int32_t stepOutputs;
+  // The largest step (Q18) these rows plan windows for: kScaleWindowStep, or kScaleWideStep for
+  // rows that read wide windows (taps.group == kScaleWideGroup).
+  int64_t windowStep;
   // Whether the kernels take the fused rows, not the split passes, for half-column runs
   // (taps.halves) of a twofold enlargement down (every other output row on a source row, fy 0
   // and 4 in turn): rows whose fused 8-bit row reads such runs without multiplies there.
@@ -86,11 +89,12 @@ ScaleRows ScaleRowsFor(Isa level);
 // The rows of each level and each architecture's fill (common/rows.h). The scalar rows are the
 // reference, the ARMv4 path and the short-run path: columns and weights read from the taps,
 // nothing recomputed per sample. The SIMD rows have the same contracts and bytes, for taps
-// planned for the table's stepOutputs. Each steps through its run with ForEachStep
+// planned for the table's stepOutputs and windowStep. Each steps through its run with ForEachStep
 // (common/tail.h), the last step ending with the run and rewriting equal bytes; a run shorter
 // than one step goes to the scalar row. The fused and across rows serve every step: point runs
 // (taps.point) by structure loads or packs where the level has them, windows where the taps plan
-// them (steps of at most two columns), gathered column pairs elsewhere.
+// them (steps of at most two columns, or four for the table's wide windows), gathered column
+// pairs elsewhere.
 YUV565_DECLARE_ROWS(YUV565_SCALE_ROWS, ScaleRows, FillScaleRows)
 
 }  // namespace yuv565

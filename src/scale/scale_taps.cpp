@@ -10,7 +10,7 @@
 namespace yuv565 {
 
 void PlanScaleTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX, int64_t lastColumn,
-                   int32_t stepOutputs) {
+                   int32_t stepOutputs, int64_t windowStep) {
   const int64_t base = Smaller(posX >> 18, lastColumn - 1);
   taps->width = width;
   taps->base = base;
@@ -46,13 +46,19 @@ void PlanScaleTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX, 
     taps->halves = Smaller(width, 2 * last + 2) & ~1;
   }
   taps->stepOutputs = stepOutputs;
+  const bool wide = stepX > kScaleWindowStep;
+  const int32_t group = wide ? kScaleWideGroup : kScaleGroup;
+  taps->group = group;
   taps->steps = 0;
   taps->direct = 0;
-  const int64_t copyStart = Larger(lastColumn - (kScaleCopyColumns - 1), int64_t{0});
+  const int32_t copyColumns = wide ? kScaleWideCopyColumns : kScaleCopyColumns;
+  const int64_t copyStart = Larger(lastColumn - (copyColumns - 1), int64_t{0});
   taps->copyFrom = static_cast<int32_t>(copyStart - base);
   taps->copyCount = static_cast<int32_t>(lastColumn - copyStart + 1);
-  if (stepOutputs == 0 || stepX > kScaleWindowStep || width < stepOutputs) return;
-  const int32_t groups = stepOutputs / kScaleGroup;
+  if (stepOutputs == 0 || stepX > Smaller(windowStep, kScaleWideStep) || width < stepOutputs) {
+    return;
+  }
+  const int32_t groups = stepOutputs / group;
   const auto inCrop = static_cast<int32_t>(lastColumn - base) - (kScaleWindow - 1);
   // ForEachStep's starts: 0, k, 2k, ... while under width - k, then width - k.
   int32_t s = 0;
@@ -61,12 +67,12 @@ void PlanScaleTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX, 
     taps->first[s] = at;
     bool direct = true;
     for (int32_t g = 0; g < groups; ++g) {
-      const int32_t from = at + g * kScaleGroup;
+      const int32_t from = at + g * group;
       const int32_t window = taps->column[from];
-      taps->window[s * groups + g] = window;
+      if (!wide) taps->window[s * groups + g] = window;
       direct = direct && window <= inCrop;
-      for (int32_t j = 0; j < kScaleGroup; ++j) {
-        const int32_t k = 2 * (s * stepOutputs + g * kScaleGroup + j);
+      for (int32_t j = 0; j < group; ++j) {
+        const int32_t k = 2 * (s * stepOutputs + g * group + j);
         taps->pick[k] = static_cast<uint8_t>(taps->column[from + j] - window);
         taps->pick[k + 1] = static_cast<uint8_t>(taps->column[from + j] - window + 1);
       }

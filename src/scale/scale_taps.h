@@ -23,14 +23,22 @@ constexpr int32_t kScaleStrip = 512;
 constexpr int32_t kScaleGroup = 8;
 constexpr int32_t kScaleWindow = 16;
 constexpr int64_t kScaleWindowStep = int64_t{2} << 18;
+// Wide windows, for rows that take them: kScaleWideGroup neighbouring outputs inside one
+// window, which holds for steps up to kScaleWideStep (their columns span at most 3 * 4 + 1 = 13
+// past the group's first).
+constexpr int32_t kScaleWideGroup = 4;
+constexpr int64_t kScaleWideStep = int64_t{4} << 18;
 // The most outputs of one SIMD step over windows, and the most steps of a run.
 constexpr int32_t kScaleMaxStepOutputs = 16;
 constexpr int32_t kScaleMaxSteps = kScaleStrip / kScaleGroup + 1;
 // The padded copy of a row's last columns, for windows that would pass the crop's last column:
 // kScaleCopyColumns columns (a non-direct step's windows start at most 31 columns before the
-// last), zero after them up to kScaleCopyBytes (a window starts at most 30 columns into it).
+// last), or kScaleWideCopyColumns for wide windows (a step's four start within 48 columns, so at
+// most 63 before the last), zero after them up to kScaleCopyBytes (a window starts at most 62
+// columns into it).
 constexpr int32_t kScaleCopyColumns = 2 * kScaleWindow;
-constexpr int32_t kScaleCopyBytes = kScaleCopyColumns + kScaleWindow;
+constexpr int32_t kScaleWideCopyColumns = 4 * kScaleWindow;
+constexpr int32_t kScaleCopyBytes = kScaleWideCopyColumns + kScaleWindow;
 
 // Positions are Q18 (18 fraction bits) from the crop's first column. Output i of a run sits at
 // pos = posX + i * stepX; it reads columns sx and sx + 1 with sx = min(pos >> 18, lastColumn - 1)
@@ -57,15 +65,20 @@ struct ScaleTaps {
   int32_t halves;
 
   // Windows, planned when the table's rows step `stepOutputs` outputs at a time, the step is
-  // at most kScaleWindowStep and the run has at least one SIMD step; otherwise steps == 0.
+  // at most the rows' window step (kScaleWindowStep, or kScaleWideStep for rows that take wide
+  // windows) and the run has at least one SIMD step; otherwise steps == 0.
   // The steps are ForEachStep's (common/tail.h): outputs first[s] .. first[s] + stepOutputs - 1,
-  // the last ending with the run. Step s has stepOutputs / kScaleGroup groups; group g of it
-  // reads the kScaleWindow columns from base + window[s * groups + g]; for output j of the
-  // step, pick[2 * (s * stepOutputs + j)] and the byte after are sx - window and sx + 1 - window
-  // (0..15), the byte pair a shuffle or table lookup takes. The first `direct` steps' windows
-  // lie within the crop; the rest read the padded copy of the columns from base + copyFrom
-  // (columns only grow along a run, so those come last), at window - copyFrom.
+  // the last ending with the run. Step s has stepOutputs / group groups of `group` outputs
+  // (kScaleGroup for steps up to kScaleWindowStep, else kScaleWideGroup); group g of it reads
+  // the kScaleWindow columns from base + window, window the column of its first output,
+  // column[first[s] + g * group] (for groups of kScaleGroup also window[s * groups + g]); for
+  // output j of the step, pick[2 * (s * stepOutputs + j)] and the byte after are sx - window
+  // and sx + 1 - window (0..15), the byte pair a shuffle or table lookup takes. The first
+  // `direct` steps' windows lie within the crop; the rest read the padded copy of the columns
+  // from base + copyFrom (kScaleCopyColumns of them, kScaleWideCopyColumns for wide groups;
+  // columns only grow along a run, so those come last), at window - copyFrom.
   int32_t stepOutputs;
+  int32_t group;
   int32_t steps;
   int32_t direct;
   int32_t copyFrom;
@@ -76,10 +89,11 @@ struct ScaleTaps {
 };
 
 // Plans the run of `width` outputs (0..kScaleStrip) from posX, for rows that step stepOutputs
-// (0, 8 or 16) at a time. posX >= 0, stepX >= 0, lastColumn >= 1, every position of the run
-// below lastColumn + 1 in whole columns and posX + width * stepX < 2^62.
+// (0, 8 or 16) at a time and plan windows up to windowStep (kScaleWindowStep or
+// kScaleWideStep). posX >= 0, stepX >= 0, lastColumn >= 1, every position of the run below
+// lastColumn + 1 in whole columns and posX + width * stepX < 2^62.
 void PlanScaleTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX, int64_t lastColumn,
-                   int32_t stepOutputs);
+                   int32_t stepOutputs, int64_t windowStep = kScaleWindowStep);
 
 // The samples a point step of m outputs from output x reads: m * k from row + x * k (row at the
 // run's base, k = taps.point), or the same from a zero-padded copy in pad (m * k samples) when

@@ -124,7 +124,7 @@ void ScaleSamples(const Sample* src, ptrdiff_t srcStride, Sample* dst, ptrdiff_t
       last = Smaller(last, ((posX - (from << 18) + (n - 1) * ax.step) >> 18) + kScaleWindow);
     }
     PlanScaleTaps(&taps, static_cast<int32_t>(n), posX - (from << 18), ax.step, last,
-                  rows.stepOutputs);
+                  rows.stepOutputs, rows.windowStep);
     const Sample* stripStart = cropStart + from;
     Sample* out = dst + x0;
     auto sourceRow = [&](int64_t sy) {

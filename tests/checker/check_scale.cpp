@@ -130,8 +130,9 @@ struct Scale {
       a.lastColumn = std::max<int64_t>(((a.posX + span) >> 18) + extra, 1);
       // (k + k / 20) % 8: each step case meets every fraction in turn.
       a.fy = k % 9 == 8 ? static_cast<int32_t>(rng() % 8) : (k + k / 20) % 8;
-      yuv565::PlanScaleTaps(a.taps.get(), width, a.posX, a.stepX, a.lastColumn,
-                            yuv565::ScaleRowsFor(level).stepOutputs);
+      const ScaleRows rows = yuv565::ScaleRowsFor(level);
+      yuv565::PlanScaleTaps(a.taps.get(), width, a.posX, a.stepX, a.lastColumn, rows.stepOutputs,
+                            rows.windowStep);
       return a;
     }
     static std::string Describe(const Args& a) {

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: BSD-3-Clause
-// AVX2 scaling rows. Where the taps plan windows (steps of at most two columns), each step of
+// AVX2 scaling rows. Where the taps plan windows (steps of at most four columns), each step of
 // 16 outputs interpolates across first and down after:
 //   across(row) = (8 - fx) * row[sx] + fx * row[sx + 1]          (at most 255 * 8 = 2040)
 //   out = ((8 - fy) * across(top) + fy * across(bottom)) >> 6     (at most 16320, 16 bits)
 // which is the four-weight sum regrouped, so the results are the scalar rows' exactly. Each
-// half of a step reads its group's 16-byte window, a byte shuffle by the taps' pick pairs takes
-// the pairs (row[sx], row[sx + 1]) and one multiply-add of unsigned bytes by the weight pairs
-// (8 - fx, fx) gives the across sums. RGB565 rows split the run's columns into byte rows of
-// each field first. Point runs (every fx 0, whole steps of 1 to 4 columns, and 8 for bytes)
+// half of a step reads its group's 16-byte window (wide windows, steps over two columns: two
+// windows of four outputs each, shuffled alike and blended by dwords), a byte shuffle by the
+// taps' pick pairs takes the pairs (row[sx], row[sx + 1]) and one multiply-add of unsigned bytes
+// by the weight pairs (8 - fx, fx) gives the across sums. RGB565 rows split the run's columns
+// into byte rows of each field first (steps of at most two columns; wider ones gather). Point runs (every fx 0, whole steps of 1 to 4 columns, and 8 for bytes)
 // are packed down or byte-shuffled; other larger steps take the gathering rows of
 // scale_gather.h.
 #include <immintrin.h>
@@ -27,32 +28,65 @@ namespace {
 constexpr int32_t kStep = 16;  // outputs per step
 
 // Step s of the taps in vector form: its first output, its windows' offsets from the row
-// pointer (window - shift), the pick pairs and the weight pairs.
+// pointer (window - shift), the pick pairs and the weight pairs. Groups of eight: window[0]
+// and window[1] for the two halves. Wide groups of four (taps.group == kScaleWideGroup):
+// window[g] for group g, outputs 0..3 and 8..11 from windows 0 and 2, 4..7 and 12..15 from
+// windows 1 and 3.
 struct Step {
   int32_t first;
-  int32_t low;
-  int32_t high;
+  int32_t window[4];
   __m256i pick;
   __m256i weight;
 };
 
+template <bool kWide>
 YUV565_INLINE Step StepOf(const ScaleTaps& t, int32_t s, int32_t shift) {
-  return {t.first[s], t.window[2 * s] - shift, t.window[2 * s + 1] - shift,
-          Load256(t.pick + 2 * kStep * s), Load256(t.weight + 2 * t.first[s])};
+  Step step{t.first[s], {}, Load256(t.pick + 2 * kStep * s), Load256(t.weight + 2 * t.first[s])};
+  if constexpr (kWide) {
+    for (int32_t g = 0; g < 4; ++g) {
+      step.window[g] = t.column[t.first[s] + g * kScaleWideGroup] - shift;
+    }
+  } else {
+    step.window[0] = t.window[2 * s] - shift;
+    step.window[1] = t.window[2 * s + 1] - shift;
+  }
+  return step;
 }
 
-// The across sums of the step's 16 outputs from one row.
+// The across sums of the step's 16 outputs from one row. Wide groups: both pairs of windows
+// shuffled by the same picks, each output's dwords kept from its own (a byte pair per output:
+// outputs 4..7 and 12..15 are dwords 2, 3, 6, 7).
+template <bool kWide>
 YUV565_INLINE __m256i Across(const uint8_t* row, const Step& step) {
-  const __m256i bytes = LoadHalves(row + step.low, row + step.high);
-  return MulAddPairsU8S8(ShuffleBytesInHalves(bytes, step.pick), step.weight);
+  const int32_t* w = step.window;
+  if constexpr (kWide) {
+    const __m256i a = ShuffleBytesInHalves(LoadHalvesByBlend(row + w[0], row + w[2]), step.pick);
+    const __m256i b = ShuffleBytesInHalves(LoadHalvesByBlend(row + w[1], row + w[3]), step.pick);
+    return MulAddPairsU8S8(_mm256_blend_epi32(a, b, 0xCC), step.weight);
+  } else {
+    const __m256i bytes = LoadHalves(row + w[0], row + w[1]);
+    return MulAddPairsU8S8(ShuffleBytesInHalves(bytes, step.pick), step.weight);
+  }
 }
 
 // The step's sums (8 - fy) * across(top) + fy * across(bottom), in 64ths.
+template <bool kWide>
 YUV565_INLINE __m256i Blend(const uint8_t* top, const uint8_t* bottom, const Step& step,
                             int32_t fy) {
-  const __m256i up = Across(top, step);
+  const __m256i up = Across<kWide>(top, step);
   if (fy == 0) return _mm256_slli_epi16(up, 3);
-  return _mm256_add_epi16(MulLo16(up, Set16(8 - fy)), MulLo16(Across(bottom, step), Set16(fy)));
+  return _mm256_add_epi16(MulLo16(up, Set16(8 - fy)),
+                          MulLo16(Across<kWide>(bottom, step), Set16(fy)));
+}
+
+// Calls f(std::true_type) for a run of wide windows, f(std::false_type) otherwise.
+template <typename F>
+YUV565_INLINE void WithGroup(const ScaleTaps& taps, F f) {
+  if (taps.group == kScaleWideGroup) {
+    f(std::true_type{});
+  } else {
+    f(std::false_type{});
+  }
 }
 
 // The fields of `count` RGB565 pixels as byte rows (ScaleFieldBytes).
@@ -294,15 +328,18 @@ void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, con
     scale_gather::Plane8Row(top, bottom, dst, taps, fy);
     return;
   }
-  ForEachWindowStep(top, fy != 0 ? bottom : nullptr, taps,
-                    [&](int32_t s, const uint8_t* u, const uint8_t* d, int32_t shift) {
-                      const Step step = StepOf(taps, s, shift);
-                      const __m256i sums = _mm256_srli_epi16(Blend(u, d, step, fy), 6);
-                      // Bytes of outputs 0..7 in quadword 0, 8..15 in quadword 2.
-                      const __m256i bytes = _mm256_permute4x64_epi64(
-                          PackU8Saturate(sums, _mm256_setzero_si256()), 0x08);
-                      Store128(dst + step.first, _mm256_castsi256_si128(bytes));
-                    });
+  WithGroup(taps, [&](auto wide) {
+    ForEachWindowStep(top, fy != 0 ? bottom : nullptr, taps,
+                      [&](int32_t s, const uint8_t* u, const uint8_t* d, int32_t shift) {
+                        const Step step = StepOf<decltype(wide)::value>(taps, s, shift);
+                        const __m256i sums =
+                            _mm256_srli_epi16(Blend<decltype(wide)::value>(u, d, step, fy), 6);
+                        // Bytes of outputs 0..7 in quadword 0, 8..15 in quadword 2.
+                        const __m256i bytes = _mm256_permute4x64_epi64(
+                            PackU8Saturate(sums, _mm256_setzero_si256()), 0x08);
+                        Store128(dst + step.first, _mm256_castsi256_si128(bytes));
+                      });
+  });
 }
 
 void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
@@ -331,15 +368,16 @@ void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
       })) {
     return;
   }
-  if (taps.steps == 0) {
+  // Wide windows' runs span more columns than the field rows hold: they gather.
+  if (taps.steps == 0 || taps.group != kScaleGroup) {
     scale_gather::RGB565Row(top, bottom, dst, taps, fy);
     return;
   }
   ForEachFieldStep(top, fy != 0 ? bottom : nullptr, taps, SplitFields,
                    [&](int32_t s, const ScaleFieldBytes& u, const ScaleFieldBytes& d) {
-                     const Step step = StepOf(taps, s, 0);
+                     const Step step = StepOf<false>(taps, s, 0);
                      auto mean = [&](int f) {
-                       return _mm256_srli_epi16(Blend(u.field[f], d.field[f], step, fy), 6);
+                       return _mm256_srli_epi16(Blend<false>(u.field[f], d.field[f], step, fy), 6);
                      };
                      Store256(dst + step.first, PackFields(mean(0), mean(1), mean(2)));
                    });
@@ -372,11 +410,13 @@ void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps
     }
     return;
   }
-  ForEachWindowStep(src, static_cast<const uint8_t*>(nullptr), taps,
-                    [&](int32_t s, const uint8_t* r, const uint8_t*, int32_t shift) {
-                      const Step step = StepOf(taps, s, shift);
-                      Store256(sums + step.first, Across(r, step));
-                    });
+  WithGroup(taps, [&](auto wide) {
+    ForEachWindowStep(src, static_cast<const uint8_t*>(nullptr), taps,
+                      [&](int32_t s, const uint8_t* r, const uint8_t*, int32_t shift) {
+                        const Step step = StepOf<decltype(wide)::value>(taps, s, shift);
+                        Store256(sums + step.first, Across<decltype(wide)::value>(r, step));
+                      });
+  });
 }
 
 void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& taps) {
@@ -393,7 +433,7 @@ void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& tap
       })) {
     return;
   }
-  if (taps.steps == 0) {
+  if (taps.steps == 0 || taps.group != kScaleGroup) {
     if (taps.width < scale_gather::kAcrossStep) {
       scalar::ScaleRGB565Across(src, sums, taps);
     } else {
@@ -404,9 +444,9 @@ void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& tap
   uint16_t* out[3] = {sums.red, sums.green, sums.blue};
   ForEachFieldStep(src, nullptr, taps, SplitFields,
                    [&](int32_t s, const ScaleFieldBytes& fields, const ScaleFieldBytes&) {
-                     const Step step = StepOf(taps, s, 0);
+                     const Step step = StepOf<false>(taps, s, 0);
                      for (int f = 0; f < 3; ++f) {
-                       Store256(out[f] + step.first, Across(fields.field[f], step));
+                       Store256(out[f] + step.first, Across<false>(fields.field[f], step));
                      }
                    });
 }

@@ -5,6 +5,6 @@
 #include "scale/scale_rows.h"
 
 namespace yuv565 {
-YUV565_DEFINE_X86_FILL(YUV565_SCALE_ROWS, ScaleRows, FillScaleRows,
-                       rows->stepOutputs = 16; rows->fusedHalves = true;)
+YUV565_DEFINE_X86_FILL(YUV565_SCALE_ROWS, ScaleRows, FillScaleRows, rows->stepOutputs = 16;
+                       rows->windowStep = kScaleWideStep; rows->fusedHalves = true;)
 }  // namespace yuv565
