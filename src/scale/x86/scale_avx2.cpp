@@ -8,9 +8,9 @@
 // windows of four outputs each, shuffled alike and blended by dwords), a byte shuffle by the
 // taps' pick pairs takes the pairs (row[sx], row[sx + 1]) and one multiply-add of unsigned bytes
 // by the weight pairs (8 - fx, fx) gives the across sums. RGB565 rows split the run's columns
-// into byte rows of each field first (steps of at most two columns; wider ones gather). Point runs (every fx 0, whole steps of 1 to 4 columns, and 8 for bytes)
-// are packed down or byte-shuffled; other larger steps take the gathering rows of
-// scale_gather.h.
+// into byte rows of each field first (steps of at most two columns; wider ones gather). Point
+// runs (every fx 0, whole steps of 1 to 4 columns, and 8 for bytes) are packed down or
+// byte-shuffled; other larger steps take the gathering rows of scale_gather.h.
 #include <immintrin.h>
 
 #include <cstddef>
@@ -250,8 +250,54 @@ YUV565_INLINE void HalvesAcross64(const uint8_t* s, uint16_t* sums) {
 // 32 outputs a step from the 17 columns from x / 2 (steps start on even outputs: halves is
 // even), each word even | odd << 8 (both under 256), which is the two bytes in order; the
 // outputs after halves one by one.
+// floor((a + b) / 2) per byte: the rounding-up average less the pairs' odd sums.
+YUV565_INLINE __m256i MeanDownU8(__m256i a, __m256i b) {
+  return _mm256_sub_epi8(_mm256_avg_epu8(a, b), _mm256_and_si256(_mm256_xor_si256(a, b), Set8(1)));
+}
+
+// Half-column runs of 64 outputs or more with fy 0 and 4 (the rows of a twofold enlargement),
+// in bytes: 64 outputs a step from the 33 columns from x / 2 of each row, even outputs and odd
+// ones interleaved by unpacks and put in order by the cross-half permutes. With fy 4 the pair
+// means h = floor((t + b) / 2) and h1 (the next column's), and their parities p and p1, give
+// floor((t + t1 + b + b1) / 4) = floor((h + h1 + (p & p1)) / 2): the rounding-up average of h
+// and h1 less 1 where h + h1 is odd and not both parities are.
+YUV565_INLINE bool HalvesRowBytes(const uint8_t* up, const uint8_t* low, uint8_t* dst,
+                                  const ScaleTaps& taps, int32_t fy) {
+  if (taps.halves < 64 || (fy != 0 && fy != 4)) return false;
+  auto run = [&](auto pairs) {
+    ForEachStep<64>(taps.halves, [&](int32_t x, bool) {
+      __m256i even, odd;
+      pairs(x / 2, &even, &odd);
+      const __m256i lo = _mm256_unpacklo_epi8(even, odd), hi = _mm256_unpackhi_epi8(even, odd);
+      Store256(dst + x, _mm256_permute2x128_si256(lo, hi, 0x20));
+      Store256(dst + x + 32, _mm256_permute2x128_si256(lo, hi, 0x31));
+    });
+  };
+  if (fy == 0) {
+    run([&](int32_t k, __m256i* even, __m256i* odd) {
+      *even = Load256(up + k);
+      *odd = MeanDownU8(*even, Load256(up + k + 1));
+    });
+  } else {
+    const __m256i one = Set8(1);
+    run([&](int32_t k, __m256i* even, __m256i* odd) {
+      const __m256i t = Load256(up + k), b = Load256(low + k);
+      const __m256i t1 = Load256(up + k + 1), b1 = Load256(low + k + 1);
+      const __m256i h = MeanDownU8(t, b), h1 = MeanDownU8(t1, b1);
+      const __m256i both = _mm256_and_si256(_mm256_xor_si256(t, b), _mm256_xor_si256(t1, b1));
+      const __m256i less =
+          _mm256_andnot_si256(both, _mm256_and_si256(_mm256_xor_si256(h, h1), one));
+      *even = h;
+      *odd = _mm256_sub_epi8(_mm256_avg_epu8(h, h1), less);
+    });
+  }
+  ScalePlane8RowFrom(up, low, dst, taps, fy, taps.halves);
+  return true;
+}
+
 YUV565_INLINE void HalvesRow(const uint8_t* up, const uint8_t* low, uint8_t* dst,
                              const ScaleTaps& taps, int32_t fy) {
+  if (HalvesRowBytes(up, low, dst, taps, fy)) return;
   auto run = [&](auto words) {
     ForEachStep<32>(taps.halves, [&](int32_t x, bool) { Store256(dst + x, words(x / 2)); });
   };
