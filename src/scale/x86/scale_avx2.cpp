@@ -114,6 +114,29 @@ void SplitFields(const uint16_t* src, int32_t count, ScaleFieldBytes* out) {
   for (auto& f : out->field) Store256(f + count, _mm256_setzero_si256());
 }
 
+// Calls step(s, up, down, from) for every planned step of an RGB565 run over the rows top and
+// bottom (bottom null: one row), in chunks of steps within kFieldChunk outputs: up and down hold
+// the fields of the columns the chunk reads, from its first window `from` (a window w then
+// starts at w - from). A chunk's columns, at most 4 * (kFieldChunk - 1) + 2 at steps of up to
+// four columns, fit the field rows; the split zeroes the columns after the crop's last.
+constexpr int32_t kFieldChunk = 256;
+static_assert(4 * (kFieldChunk - 1) + 2 + 2 * kScaleWindow <= ScaleFieldBytes::kBytes);
+template <typename StepFn>
+YUV565_INLINE void ForEachFieldChunk(const uint16_t* top, const uint16_t* bottom,
+                                     const ScaleTaps& taps, StepFn step) {
+  const auto base = static_cast<ptrdiff_t>(taps.base);
+  ScaleFieldBytes up, down;
+  for (int32_t s = 0; s < taps.steps;) {
+    int32_t end = s + 1;
+    while (end < taps.steps && taps.first[end] + kStep <= taps.first[s] + kFieldChunk) ++end;
+    const int32_t from = taps.column[taps.first[s]];
+    const int32_t count = taps.column[taps.first[end - 1] + kStep - 1] + 2 - from;
+    SplitFields(top + base + from, count, &up);
+    if (bottom != nullptr) SplitFields(bottom + base + from, count, &down);
+    for (; s < end; ++s) step(s, up, down, from);
+  }
+}
+
 // ((8 - fy) * up + fy * down) >> 6 per 16-bit lane; with fy == 0, up >> 3 and down unread.
 YUV565_INLINE __m256i Mean16(const uint16_t* up, const uint16_t* down, int32_t fy) {
   const __m256i u = Load256(up);
@@ -414,19 +437,22 @@ void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
       })) {
     return;
   }
-  // Wide windows' runs span more columns than the field rows hold: they gather.
-  if (taps.steps == 0 || taps.group != kScaleGroup) {
+  if (taps.steps == 0) {
     scale_gather::RGB565Row(top, bottom, dst, taps, fy);
     return;
   }
-  ForEachFieldStep(top, fy != 0 ? bottom : nullptr, taps, SplitFields,
-                   [&](int32_t s, const ScaleFieldBytes& u, const ScaleFieldBytes& d) {
-                     const Step step = StepOf<false>(taps, s, 0);
-                     auto mean = [&](int f) {
-                       return _mm256_srli_epi16(Blend<false>(u.field[f], d.field[f], step, fy), 6);
-                     };
-                     Store256(dst + step.first, PackFields(mean(0), mean(1), mean(2)));
-                   });
+  WithGroup(taps, [&](auto wide) {
+    constexpr bool kWide = decltype(wide)::value;
+    ForEachFieldChunk(
+        top, fy != 0 ? bottom : nullptr, taps,
+        [&](int32_t s, const ScaleFieldBytes& u, const ScaleFieldBytes& d, int32_t from) {
+          const Step step = StepOf<kWide>(taps, s, from);
+          auto mean = [&](int f) {
+            return _mm256_srli_epi16(Blend<kWide>(u.field[f], d.field[f], step, fy), 6);
+          };
+          Store256(dst + step.first, PackFields(mean(0), mean(1), mean(2)));
+        });
+  });
 }
 
 void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps) {
@@ -479,7 +505,7 @@ void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& tap
       })) {
     return;
   }
-  if (taps.steps == 0 || taps.group != kScaleGroup) {
+  if (taps.steps == 0) {
     if (taps.width < scale_gather::kAcrossStep) {
       scalar::ScaleRGB565Across(src, sums, taps);
     } else {
@@ -488,13 +514,17 @@ void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& tap
     return;
   }
   uint16_t* out[3] = {sums.red, sums.green, sums.blue};
-  ForEachFieldStep(src, nullptr, taps, SplitFields,
-                   [&](int32_t s, const ScaleFieldBytes& fields, const ScaleFieldBytes&) {
-                     const Step step = StepOf<false>(taps, s, 0);
-                     for (int f = 0; f < 3; ++f) {
-                       Store256(out[f] + step.first, Across<false>(fields.field[f], step));
-                     }
-                   });
+  WithGroup(taps, [&](auto wide) {
+    constexpr bool kWide = decltype(wide)::value;
+    ForEachFieldChunk(
+        src, nullptr, taps,
+        [&](int32_t s, const ScaleFieldBytes& fields, const ScaleFieldBytes&, int32_t from) {
+          const Step step = StepOf<kWide>(taps, s, from);
+          for (int f = 0; f < 3; ++f) {
+            Store256(out[f] + step.first, Across<kWide>(fields.field[f], step));
+          }
+        });
+  });
 }
 
 void ScalePlane8Down(const uint16_t* up, const uint16_t* down, uint8_t* dst, int32_t width,
