@@ -12,6 +12,8 @@ ScaleRows ScaleRowsFor(Isa level) {
   table.stepOutputs = 0;
   table.windowStep = kScaleWindowStep;
   table.fusedHalves = false;
+  table.stream = nullptr;
+  table.fence = nullptr;
   YUV565_FILL_ARCH_ROWS(FillScaleRows, level, rows);
   return table;
 }

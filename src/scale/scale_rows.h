@@ -59,6 +59,13 @@ using ScalePairs8SplitFn = void(const uint8_t* pairs, uint8_t* first, uint8_t* s
 using ScalePairs8JoinFn = void(const uint8_t* first, const uint8_t* second, uint8_t* pairs,
                                int32_t width);
 
+// Stores for outputs far larger than the caches, where a level has them: Stream copies count
+// bytes (any) from src to dst, the whole aligned lines of dst by non-temporal stores, which do
+// not read the line first; Fence orders those stores before the thread's later stores (once per
+// call that streamed).
+using ScaleStreamFn = void(const uint8_t* src, uint8_t* dst, int32_t count);
+using ScaleFenceFn = void();
+
 // The scalers' rows: X(arg, Type, name) for each (common/rows.h).
 #define YUV565_SCALE_ROWS(X, arg)                   \
   X(arg, ScalePlane8RowFn, ScalePlane8Row)          \
@@ -81,6 +88,9 @@ struct ScaleRows {
   // (taps.halves) of a twofold enlargement down (every other output row on a source row, fy 0
   // and 4 in turn): rows whose fused 8-bit row reads such runs without multiplies there.
   bool fusedHalves;
+  // The streamed stores of 8-bit outputs (the walk's kScaleStreamBytes), null for none.
+  ScaleStreamFn* stream;
+  ScaleFenceFn* fence;
 };
 
 // The rows for `level`, filled in code and returned by value.
@@ -96,6 +106,10 @@ ScaleRows ScaleRowsFor(Isa level);
 // them (steps of at most two columns, or four for the table's wide windows), gathered column
 // pairs elsewhere.
 YUV565_DECLARE_ROWS(YUV565_SCALE_ROWS, ScaleRows, FillScaleRows)
+namespace avx2 {
+ScaleStreamFn ScaleStream;
+ScaleFenceFn ScaleFence;
+}  // namespace avx2
 
 }  // namespace yuv565
 

@@ -93,6 +93,9 @@ void ScaleSamples(const Sample* src, ptrdiff_t srcStride, Sample* dst, ptrdiff_t
   constexpr int kFields = sizeof(Sample) == 1 ? 1 : 3;
   ScaleTaps taps;
   alignas(32) uint16_t sums[2][kFields][kScaleStrip];
+  const bool stream = sizeof(Sample) == 1 && rows.stream != nullptr &&
+                      int64_t{dstWidth} * dstHeight > kScaleStreamBytes;
+  alignas(32) Sample line[sizeof(Sample) == 1 ? kScaleStrip + 1 : 1];
   const Sample* cropStart =
       RowAfter(src, static_cast<ptrdiff_t>(ay.origin) * srcStride) + ax.origin;
   const int64_t lastRow = ay.size - 1;
@@ -130,6 +133,19 @@ void ScaleSamples(const Sample* src, ptrdiff_t srcStride, Sample* dst, ptrdiff_t
     auto sourceRow = [&](int64_t sy) {
       return RowAfter(stripStart, static_cast<ptrdiff_t>(sy) * srcStride);
     };
+    // Where the rows write output row `o` of the strip, and its streaming out after.
+    auto target = [&](Sample* o) { return stream ? line : o; };
+    auto streamOut = [&](Sample* o) {
+      if constexpr (sizeof(Sample) == 1) {
+        if (!stream) return;
+        auto count = static_cast<int32_t>(n);
+        if (x0 + n == dstWidth - 1) {
+          line[count] = line[count - 1];
+          ++count;
+        }
+        rows.stream(line, o, count);
+      }
+    };
     int64_t posY = 1;
     if (ay.step >= FusedFromStep(rows) ||
         (sizeof(Sample) == 1 && rows.fusedHalves && taps.halves > 0 &&
@@ -145,7 +161,8 @@ void ScaleSamples(const Sample* src, ptrdiff_t srcStride, Sample* dst, ptrdiff_t
         if (prefetchFused && fy == 0) {
           PrefetchRun(sourceRow(Smaller(sy + 2, lastRow)), taps);
         }
-        FusedRow(rows, top, RowAfter(top, srcStride), out, taps, fy);
+        FusedRow(rows, top, RowAfter(top, srcStride), target(out), taps, fy);
+        streamOut(out);
         posY += ay.step;
       }
       continue;
@@ -168,13 +185,19 @@ void ScaleSamples(const Sample* src, ptrdiff_t srcStride, Sample* dst, ptrdiff_t
       }
       const int down = 1 - up;
       if (fy != 0 && held[down] != sy + 1) across(down, sy + 1);
-      DownRow(rows, sums[up], sums[down], out, static_cast<int32_t>(n), fy);
+      DownRow(rows, sums[up], sums[down], target(out), static_cast<int32_t>(n), fy);
+      streamOut(out);
       posY += ay.step;
     }
   }
-  Sample* out = dst;
-  for (int32_t j = 0; j < dstHeight - 1; ++j, out = RowAfter(out, dstStride)) {
-    out[dstWidth - 1] = out[dstWidth - 2];
+  Sample* out = RowAfter(dst, static_cast<ptrdiff_t>(dstHeight - 1) * dstStride);
+  if (stream) {
+    rows.fence();
+  } else {
+    out = dst;
+    for (int32_t j = 0; j < dstHeight - 1; ++j, out = RowAfter(out, dstStride)) {
+      out[dstWidth - 1] = out[dstWidth - 2];
+    }
   }
   std::memcpy(out, RowAfter(out, -dstStride), static_cast<size_t>(dstWidth) * sizeof(Sample));
 }

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "common/tail.h"
@@ -556,5 +557,29 @@ void ScaleRGB565Down(FieldSums up, FieldSums down, uint16_t* dst, int32_t width,
   });
   if (!done) scalar::ScaleRGB565Down(up, down, dst, width, fy);
 }
+
+void ScaleStream(const uint8_t* src, uint8_t* dst, int32_t count) {
+  // The whole 64-byte lines of dst streamed; the first 64 bytes and the bytes after the last
+  // whole line by plain stores, which may overlap streamed lines with the same bytes (measured
+  // faster than plain stores of exactly the partial lines, on Zen 5 with 512-byte strips).
+  const auto head = static_cast<int32_t>((0 - reinterpret_cast<uintptr_t>(dst)) & 63);
+  if (count < head + 64) {
+    std::memcpy(dst, src, static_cast<size_t>(count));
+    return;
+  }
+  Store256(dst, Load256(src));
+  Store256(dst + 32, Load256(src + 32));
+  int32_t i = head;
+  for (; i + 64 <= count; i += 64) {
+    _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + i), Load256(src + i));
+    _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + i + 32), Load256(src + i + 32));
+  }
+  if (i < count) {
+    Store256(dst + count - 64, Load256(src + count - 64));
+    Store256(dst + count - 32, Load256(src + count - 32));
+  }
+}
+
+void ScaleFence() { _mm_sfence(); }
 
 }  // namespace yuv565::avx2
