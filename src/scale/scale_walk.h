@@ -63,8 +63,10 @@ YUV565_INLINE int64_t FusedFromStep(const ScaleRows& rows) {
 // down one strip of columns at a time, a few lines of each row, where the hardware sees no
 // stream to fetch ahead. A hint only: it reads nothing and cannot fault. The split passes ask
 // two source rows ahead, and so do the fused rows of enlargements; the fused rows that shrink by
-// two or more do not, where it measured slower (they read few of the lines of a run's span);
-// nor do crops of up to kScalePrefetchBytes.
+// two or more ask for the next output row's top row when they shrink across by at most two
+// (every line of the span read: 1/2 at 1080p 30.5 -> 28.1 us), not when they shrink more,
+// where it measured slower (they read few of the lines of a run's span); nor do crops of up to
+// kScalePrefetchBytes.
 constexpr int64_t kScalePrefetchBytes = int64_t{1} << 20;
 template <typename Sample>
 YUV565_INLINE void PrefetchRun(const Sample* row, const ScaleTaps& taps) {
@@ -102,6 +104,7 @@ void ScaleSamples(const Sample* src, ptrdiff_t srcStride, Sample* dst, ptrdiff_t
   // Crops of up to kScalePrefetchBytes stay in the nearer caches, where the hints only cost.
   const bool prefetch = ax.size * ay.size * int64_t{sizeof(Sample)} > kScalePrefetchBytes;
   const bool prefetchFused = prefetch && ay.step < (int64_t{2} << 18);
+  const bool prefetchShrunk = prefetch && !prefetchFused && ax.step <= (int64_t{2} << 18);
   const int64_t lastColumn = ax.size - 1;
   auto rowAt = [&](int64_t posY, int32_t* fy) {
     int64_t sy = posY >> 18;
@@ -160,6 +163,8 @@ void ScaleSamples(const Sample* src, ptrdiff_t srcStride, Sample* dst, ptrdiff_t
         // new one on the first.
         if (prefetchFused && fy == 0) {
           PrefetchRun(sourceRow(Smaller(sy + 2, lastRow)), taps);
+        } else if (prefetchShrunk) {
+          PrefetchRun(sourceRow(Smaller((posY + ay.step) >> 18, lastRow)), taps);
         }
         FusedRow(rows, top, RowAfter(top, srcStride), target(out), taps, fy);
         streamOut(out);
