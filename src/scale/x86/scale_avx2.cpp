@@ -357,43 +357,50 @@ YUV565_INLINE void HalvesRow(const uint8_t* up, const uint8_t* low, uint8_t* dst
 }  // namespace
 
 // Runs shorter than one step take the scalar row; steps without windows gather.
-void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, const ScaleTaps& taps,
-                    int32_t fy) {
-  if (taps.width < kStep) {
-    scalar::ScalePlane8Row(top, bottom, dst, taps, fy);
-    return;
-  }
+namespace {
+
+// The fused row's half-column runs and its gathered and window steps, each out of line with its
+// own frame, and its point runs of 32 outputs or more inline (false for other runs, nothing
+// written): the many short runs of a twofold enlargement set up no point pads or window copies,
+// a halving's none of the window copies.
+YUV565_NOINLINE void Plane8HalvesRow(const uint8_t* up, const uint8_t* low, uint8_t* dst,
+                                     const ScaleTaps& taps, int32_t fy) {
+  HalvesRow(up, low, dst, taps, fy);
+}
+
+YUV565_INLINE bool Plane8PointRow(const uint8_t* top, const uint8_t* bottom, uint8_t* dst,
+                                  const ScaleTaps& taps, int32_t fy) {
   const uint8_t* up = top + static_cast<ptrdiff_t>(taps.base);
   const uint8_t* low = bottom + static_cast<ptrdiff_t>(taps.base);
-  if (taps.halves >= 32) {
-    HalvesRow(up, low, dst, taps, fy);
-    return;
-  }
-  if (taps.width >= 32 && WithPointStep<1, 2, 3, 4, 8>(taps.point, [&](auto k) {
-        alignas(32) uint8_t padUp[32 * 8], padLow[32 * 8];
-        if (fy == 0) {
-          ForEachStep<32>(taps.width, [&](int32_t x, bool last) {
-            Store256(dst + x,
-                     Decimate<decltype(k)::value>(PointSource(up, taps, x, 32, k, padUp, last)));
-          });
-          return;
-        }
-        ForEachStep<32>(taps.width, [&](int32_t x, bool last) {
-          const __m256i a =
-              Decimate<decltype(k)::value>(PointSource(up, taps, x, 32, k, padUp, last));
-          const __m256i b =
-              Decimate<decltype(k)::value>(PointSource(low, taps, x, 32, k, padLow, last));
-          auto half = [&](int h) {
-            auto widen = [&](__m256i v) {
-              return WidenU8(h == 0 ? _mm256_castsi256_si128(v) : _mm256_extracti128_si256(v, 1));
-            };
-            return Down3(widen(a), widen(b), fy);
-          };
-          Store256(dst + x, PackU8SaturateInOrder(half(0), half(1)));
-        });
-      })) {
-    return;
-  }
+  return taps.width >= 32 &&
+         WithPointStep<1, 2, 3, 4, 8>(taps.point, [&](auto k) YUV565_INLINE_LAMBDA {
+           alignas(32) uint8_t padUp[32 * 8], padLow[32 * 8];
+           if (fy == 0) {
+             ForEachStep<32>(taps.width, [&](int32_t x, bool last) {
+               Store256(dst + x,
+                        Decimate<decltype(k)::value>(PointSource(up, taps, x, 32, k, padUp, last)));
+             });
+             return;
+           }
+           ForEachStep<32>(taps.width, [&](int32_t x, bool last) {
+             const __m256i a =
+                 Decimate<decltype(k)::value>(PointSource(up, taps, x, 32, k, padUp, last));
+             const __m256i b =
+                 Decimate<decltype(k)::value>(PointSource(low, taps, x, 32, k, padLow, last));
+             auto half = [&](int h) {
+               auto widen = [&](__m256i v) {
+                 return WidenU8(h == 0 ? _mm256_castsi256_si128(v)
+                                       : _mm256_extracti128_si256(v, 1));
+               };
+               return Down3(widen(a), widen(b), fy);
+             };
+             Store256(dst + x, PackU8SaturateInOrder(half(0), half(1)));
+           });
+         });
+}
+
+YUV565_NOINLINE void Plane8RowSteps(const uint8_t* top, const uint8_t* bottom, uint8_t* dst,
+                                    const ScaleTaps& taps, int32_t fy) {
   if (taps.steps == 0) {
     scale_gather::Plane8Row(top, bottom, dst, taps, fy);
     return;
@@ -410,6 +417,20 @@ void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, con
                         Store128(dst + step.first, _mm256_castsi256_si128(bytes));
                       });
   });
+}
+
+}  // namespace
+
+void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, const ScaleTaps& taps,
+                    int32_t fy) {
+  if (taps.width < kStep) {
+    scalar::ScalePlane8Row(top, bottom, dst, taps, fy);
+  } else if (taps.halves >= 32) {
+    const auto base = static_cast<ptrdiff_t>(taps.base);
+    Plane8HalvesRow(top + base, bottom + base, dst, taps, fy);
+  } else if (!Plane8PointRow(top, bottom, dst, taps, fy)) {
+    Plane8RowSteps(top, bottom, dst, taps, fy);
+  }
 }
 
 void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
