@@ -50,8 +50,10 @@ YUV565_INLINE void DownRow(const ScaleRows& r, uint16_t (*up)[kScaleStrip],
 YUV565_INLINE int64_t StripColumns(const uint8_t*) { return 0; }
 YUV565_INLINE int64_t StripColumns(const uint16_t*) { return 0; }
 
-// The windows the rows plan for, by sample: the table's for 8-bit rows and for RGB565 rows.
-YUV565_INLINE ScaleWindowShape WindowsFor(const ScaleRows& rows, const uint8_t*) {
+// The windows the rows plan for, by sample: the table's for RGB565 rows, and for the 8-bit
+// rows (which also serve split sample pairs).
+template <typename Sample>
+YUV565_INLINE ScaleWindowShape WindowsFor(const ScaleRows& rows, const Sample*) {
   return rows.windows;
 }
 YUV565_INLINE ScaleWindowShape WindowsFor(const ScaleRows& rows, const uint16_t*) {

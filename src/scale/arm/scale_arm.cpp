@@ -17,9 +17,10 @@ constexpr ScaleWindowShape kNeonWindows = {16, 32, 16, 64, 16};
 constexpr ScaleWindowShape kNeonWindows = {kScaleGroup, kScaleWindow, kScaleGroup,
                                            2 * kScaleWindow, 16};
 #endif
+constexpr ScaleWindowShape kNeonWindowsRGB565 = {kNeonWindows.group, kNeonWindows.columns, 0, 0,
+                                                  kNeonWindows.pointsFrom};
 YUV565_DEFINE_ARM_FILL(YUV565_SCALE_ROWS, ScaleRows, FillScaleRows,
                        rows->stepOutputs = 16; rows->fusedHalves = true;
                        rows->windows = kNeonWindows;
-                       rows->windowsRGB565 = {kNeonWindows.group, kNeonWindows.columns, 0, 0,
-                                              kNeonWindows.pointsFrom};)
+                       rows->windowsRGB565 = kNeonWindowsRGB565;)
 }  // namespace yuv565

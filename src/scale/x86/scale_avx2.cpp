@@ -118,10 +118,13 @@ void SplitFields(const uint16_t* src, int32_t count, ScaleFieldBytes* out) {
 // Calls step(s, up, down, from) for every planned step of an RGB565 run over the rows top and
 // bottom (bottom null: one row), in chunks of steps within kFieldChunk outputs: up and down hold
 // the fields of the columns the chunk reads, from its first window `from` (a window w then
-// starts at w - from). A chunk's columns, at most 4 * (kFieldChunk - 1) + 2 at steps of up to
-// four columns, fit the field rows; the split zeroes the columns after the crop's last.
-constexpr int32_t kFieldChunk = 256;
-static_assert(4 * (kFieldChunk - 1) + 2 + 2 * kScaleWindow <= ScaleFieldBytes::kBytes);
+// starts at w - from; groups of eight may start up to kScaleWindow - 1 columns before their
+// first output's column, where the plan moved them back inside the crop). A chunk's columns,
+// at most 4 * (kFieldChunk - 1) + 2 + kScaleWindow - 1 at steps of up to four columns, fit the
+// field rows; the split zeroes the columns after the crop's last.
+constexpr int32_t kFieldChunk = 248;
+static_assert(4 * (kFieldChunk - 1) + 2 + (kScaleWindow - 1) + 2 * kScaleWindow <=
+              ScaleFieldBytes::kBytes);
 template <typename StepFn>
 YUV565_INLINE void ForEachFieldChunk(const uint16_t* top, const uint16_t* bottom,
                                      const ScaleTaps& taps, StepFn step) {
@@ -130,7 +133,8 @@ YUV565_INLINE void ForEachFieldChunk(const uint16_t* top, const uint16_t* bottom
   for (int32_t s = 0; s < taps.steps;) {
     int32_t end = s + 1;
     while (end < taps.steps && taps.first[end] + kStep <= taps.first[s] + kFieldChunk) ++end;
-    const int32_t from = taps.column[taps.first[s]];
+    const int32_t from = taps.group == kScaleWideGroup ? taps.column[taps.first[s]]
+                                                       : taps.window[s * (kStep / kScaleGroup)];
     const int32_t count = taps.column[taps.first[end - 1] + kStep - 1] + 2 - from;
     SplitFields(top + base + from, count, &up);
     if (bottom != nullptr) SplitFields(bottom + base + from, count, &down);
