@@ -8,12 +8,14 @@
 // the pairs (row[sx], row[sx + 1]) and one multiply-add of unsigned bytes by the weight pairs
 // (8 - fx, fx) gives the across sums. RGB565 rows split the run's columns into byte rows of
 // each field first. Point runs (every fx 0, whole steps of 1 to 4 columns, and 8 for bytes)
-// are packed down or byte-shuffled; other larger steps take the gathering rows of
+// are packed down or byte-shuffled; the RGB565 fused row of other steps past two columns loads
+// each output's pixel pairs (PairsRGB565Row); other larger steps take the gathering rows of
 // scale_gather.h.
 #include <immintrin.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "common/tail.h"
@@ -250,6 +252,63 @@ YUV565_INLINE void HalvesRow(const uint8_t* up, const uint8_t* low, uint8_t* dst
   ScalePlane8RowFrom(up, low, dst, taps, fy, taps.halves);
 }
 
+// Fused RGB565 rows of steps past two columns (no windows), 16 outputs a step: the pixel
+// pairs (p[c], p[c + 1]) of each output as one 32-bit lane of each row, their fields blended
+// down in 16-bit lanes (at most 8 * 63 << 5 = 16128, green kept in place at bit 5) and across
+// by one multiply-add with (8 - fx, fx), the four-weight sum regrouped:
+//   blue:  ((8 - fy) * b + fy * b') across, >> 6                        (at most 1984 before)
+//   green: ((8 - fy) * (g << 5) + fy * (g' << 5)) across, >> 6 & 0x7E0  (the mean at bit 5)
+//   red:   ((8 - fy) * r + fy * r') across, << 5 & 0xF800                (the mean at bit 11)
+// Reads only the pairs the taps name. The pairs are eight 32-bit loads: the AVX2 gather
+// instruction measured four to five times slower here (EPYC, gScaleRGB565Frame 1/3).
+YUV565_INLINE __m256i PixelPairs(const uint16_t* row, const int32_t* columns) {
+  auto at = [&](int j) {
+    int32_t v;
+    std::memcpy(&v, row + columns[j], sizeof v);
+    return v;
+  };
+  return _mm256_setr_epi32(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7));
+}
+
+YUV565_INLINE __m256i PairsMean8(const uint16_t* up, const uint16_t* low, const ScaleTaps& taps,
+                                 int32_t i, int32_t fy) {
+  const __m256i w = WidenU8(Load128(taps.weight + 2 * i));
+  const __m256i t = PixelPairs(up, taps.column + i);
+  const __m256i blueMask = Set16(0x1F), greenMask = Set16(0x7E0);
+  __m256i blue, green, red;
+  if (fy == 0) {
+    blue = _mm256_slli_epi16(_mm256_and_si256(t, blueMask), 3);
+    green = _mm256_slli_epi16(_mm256_and_si256(t, greenMask), 3);
+    red = _mm256_slli_epi16(_mm256_srli_epi16(t, 11), 3);
+  } else {
+    const __m256i b = PixelPairs(low, taps.column + i);
+    const __m256i wUp = Set16(8 - fy), wDown = Set16(fy);
+    auto down = [&](__m256i a, __m256i c) {
+      return _mm256_add_epi16(MulLo16(a, wUp), MulLo16(c, wDown));
+    };
+    blue = down(_mm256_and_si256(t, blueMask), _mm256_and_si256(b, blueMask));
+    green = down(_mm256_and_si256(t, greenMask), _mm256_and_si256(b, greenMask));
+    red = down(_mm256_srli_epi16(t, 11), _mm256_srli_epi16(b, 11));
+  }
+  const __m256i sb = MulAddPairsS16(blue, w), sg = MulAddPairsS16(green, w);
+  const __m256i sr = MulAddPairsS16(red, w);
+  return _mm256_or_si256(
+      _mm256_or_si256(_mm256_srli_epi32(sb, 6),
+                      _mm256_and_si256(_mm256_srli_epi32(sg, 6), _mm256_set1_epi32(0x7E0))),
+      _mm256_and_si256(_mm256_slli_epi32(sr, 5), _mm256_set1_epi32(0xF800)));
+}
+
+void PairsRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
+                    const ScaleTaps& taps, int32_t fy) {
+  const uint16_t* up = top + static_cast<ptrdiff_t>(taps.base);
+  const uint16_t* low = bottom + static_cast<ptrdiff_t>(taps.base);
+  ForEachStep<kStep>(taps.width, [&](int32_t i, bool) {
+    const __m256i lo = PairsMean8(up, low, taps, i, fy);
+    const __m256i hi = PairsMean8(up, low, taps, i + 8, fy);
+    Store256(dst + i, _mm256_permute4x64_epi64(_mm256_packus_epi32(lo, hi), 0xD8));
+  });
+}
+
 }  // namespace
 
 // Runs shorter than one step take the scalar row; steps without windows gather.
@@ -332,7 +391,11 @@ void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
     return;
   }
   if (taps.steps == 0) {
-    scale_gather::RGB565Row(top, bottom, dst, taps, fy);
+    if (taps.stepX > kScaleWindowStep) {
+      PairsRGB565Row(top, bottom, dst, taps, fy);
+    } else {
+      scale_gather::RGB565Row(top, bottom, dst, taps, fy);
+    }
     return;
   }
   ForEachFieldStep(top, fy != 0 ? bottom : nullptr, taps, SplitFields,
