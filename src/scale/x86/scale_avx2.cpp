@@ -189,6 +189,13 @@ YUV565_INLINE __m256i GreenOf(__m256i p) {
 }
 YUV565_INLINE __m256i BlueOf(__m256i p) { return _mm256_and_si256(p, Set16(0x1F)); }
 
+// One vector of each field of the same lanes.
+struct FieldLanes {
+  __m256i red;
+  __m256i green;
+  __m256i blue;
+};
+
 // ((8 - fy) * a + fy * b) >> 3 per 16-bit lane: a column blended down, in eighths.
 YUV565_INLINE __m256i Down3(__m256i a, __m256i b, int32_t fy) {
   return _mm256_srli_epi16(_mm256_add_epi16(MulLo16(a, Set16(8 - fy)), MulLo16(b, Set16(fy))), 3);
@@ -306,6 +313,28 @@ void PairsRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
     const __m256i lo = PairsMean8(up, low, taps, i, fy);
     const __m256i hi = PairsMean8(up, low, taps, i + 8, fy);
     Store256(dst + i, _mm256_permute4x64_epi64(_mm256_packus_epi32(lo, hi), 0xD8));
+  });
+}
+
+// The across sums of RGB565 steps past two columns (no windows), 16 outputs a step: each
+// output's pixel pairs, every field's pair (f[c], f[c + 1]) times (8 - fx, fx) by one
+// multiply-add (at most 504), packed to 16-bit lanes.
+void PairsRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& taps) {
+  const uint16_t* row = src + static_cast<ptrdiff_t>(taps.base);
+  auto across = [&](int32_t i) {
+    const __m256i w = WidenU8(Load128(taps.weight + 2 * i));
+    const __m256i p = PixelPairs(row, taps.column + i);
+    return FieldLanes{MulAddPairsS16(RedOf(p), w), MulAddPairsS16(GreenOf(p), w),
+                  MulAddPairsS16(BlueOf(p), w)};
+  };
+  auto pack = [](__m256i lo, __m256i hi) {
+    return _mm256_permute4x64_epi64(_mm256_packus_epi32(lo, hi), 0xD8);
+  };
+  ForEachStep<kStep>(taps.width, [&](int32_t i, bool) {
+    const FieldLanes lo = across(i), hi = across(i + 8);
+    Store256(sums.red + i, pack(lo.red, hi.red));
+    Store256(sums.green + i, pack(lo.green, hi.green));
+    Store256(sums.blue + i, pack(lo.blue, hi.blue));
   });
 }
 
@@ -457,7 +486,9 @@ void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& tap
     return;
   }
   if (taps.steps == 0) {
-    if (taps.width < scale_gather::kAcrossStep) {
+    if (taps.width >= kStep && taps.stepX > kScaleWindowStep) {
+      PairsRGB565Across(src, sums, taps);
+    } else if (taps.width < scale_gather::kAcrossStep) {
       scalar::ScaleRGB565Across(src, sums, taps);
     } else {
       scale_gather::RGB565Across(src, sums, taps);
