@@ -111,13 +111,15 @@ struct Scale {
     return yuv565::ScaleRowsFor(level);
   }
 
-  // The fused and across rows: a run of at most one strip, its taps planned for the level.
+  // The fused and across rows: a run of at most one strip, its taps planned for the level and
+  // the sample (kRGB565: the windows of the RGB565 rows).
   struct TapArgs {
     std::shared_ptr<ScaleTaps> taps;
     int64_t posX, stepX, lastColumn;
     int32_t fy;
   };
-  struct Taps : ShapeDefaults {
+  template <bool kRGB565>
+  struct TapsOf : ShapeDefaults {
     using Args = TapArgs;
     static constexpr int32_t kMaxWidth = yuv565::kScaleStrip;
     static int32_t StepPixels(Isa) { return kBlock; }
@@ -138,7 +140,7 @@ struct Scale {
                           : (k + k / 20) % 8;
       const ScaleRows rows = yuv565::ScaleRowsFor(level);
       yuv565::PlanScaleTaps(a.taps.get(), width, a.posX, a.stepX, a.lastColumn, rows.stepOutputs,
-                            rows.windows);
+                            kRGB565 ? rows.windowsRGB565 : rows.windows);
       return a;
     }
     static std::string Describe(const Args& a) {
@@ -150,7 +152,8 @@ struct Scale {
       return {static_cast<size_t>(a.lastColumn + 1) * sample, sample};
     }
   };
-  struct Taps16 : Taps {
+  using Taps = TapsOf<false>;
+  struct Taps16 : TapsOf<true> {
     static constexpr size_t kOffsetStep = 2;
   };
 

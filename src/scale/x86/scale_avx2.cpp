@@ -8,9 +8,10 @@
 // windows of four outputs each, shuffled alike and blended by dwords), a byte shuffle by the
 // taps' pick pairs takes the pairs (row[sx], row[sx + 1]) and one multiply-add of unsigned bytes
 // by the weight pairs (8 - fx, fx) gives the across sums. RGB565 rows split the run's columns
-// into byte rows of each field first (steps of at most two columns; wider ones gather). Point
-// runs (every fx 0, whole steps of 1 to 4 columns, and 8 for bytes) are packed down or
-// byte-shuffled; other larger steps take the gathering rows of scale_gather.h.
+// into byte rows of each field first. Point runs (every fx 0, whole steps of 1 to 4 columns,
+// and 8 for bytes) are packed down or byte-shuffled; the RGB565 rows of steps past two columns
+// without windows load each output's pixel pairs (PairsRGB565Row); other larger steps take the
+// gathering rows of scale_gather.h.
 #include <immintrin.h>
 
 #include <cstddef>
@@ -118,12 +119,12 @@ void SplitFields(const uint16_t* src, int32_t count, ScaleFieldBytes* out) {
 // Calls step(s, up, down, from) for every planned step of an RGB565 run over the rows top and
 // bottom (bottom null: one row), in chunks of steps within kFieldChunk outputs: up and down hold
 // the fields of the columns the chunk reads, from its first window `from` (a window w then
-// starts at w - from; groups of eight may start up to kScaleWindow - 1 columns before their
-// first output's column, where the plan moved them back inside the crop). A chunk's columns,
-// at most 4 * (kFieldChunk - 1) + 2 + kScaleWindow - 1 at steps of up to four columns, fit the
-// field rows; the split zeroes the columns after the crop's last.
-constexpr int32_t kFieldChunk = 248;
-static_assert(4 * (kFieldChunk - 1) + 2 + (kScaleWindow - 1) + 2 * kScaleWindow <=
+// starts at w - from; a window may start up to kScaleWindow - 1 columns before its first
+// output's column, where the plan moved it back inside the crop). A chunk's columns, at most
+// 2 * (kFieldChunk - 1) + 2 + kScaleWindow - 1 at steps of up to two columns (the RGB565 rows'
+// windows), fit the field rows; the split zeroes the columns after the crop's last.
+constexpr int32_t kFieldChunk = 256;
+static_assert(2 * (kFieldChunk - 1) + 2 + (kScaleWindow - 1) + 2 * kScaleWindow <=
               ScaleFieldBytes::kBytes);
 template <typename StepFn>
 YUV565_INLINE void ForEachFieldChunk(const uint16_t* top, const uint16_t* bottom,
@@ -133,8 +134,7 @@ YUV565_INLINE void ForEachFieldChunk(const uint16_t* top, const uint16_t* bottom
   for (int32_t s = 0; s < taps.steps;) {
     int32_t end = s + 1;
     while (end < taps.steps && taps.first[end] + kStep <= taps.first[s] + kFieldChunk) ++end;
-    const int32_t from = taps.group == kScaleWideGroup ? taps.column[taps.first[s]]
-                                                       : taps.window[s * (kStep / kScaleGroup)];
+    const int32_t from = taps.window[s * (kStep / kScaleGroup)];
     const int32_t count = taps.column[taps.first[end - 1] + kStep - 1] + 2 - from;
     SplitFields(top + base + from, count, &up);
     if (bottom != nullptr) SplitFields(bottom + base + from, count, &down);
@@ -249,6 +249,13 @@ YUV565_INLINE __m256i GreenOf(__m256i p) {
 }
 YUV565_INLINE __m256i BlueOf(__m256i p) { return _mm256_and_si256(p, Set16(0x1F)); }
 
+// One vector of each field of the same lanes.
+struct FieldLanes {
+  __m256i red;
+  __m256i green;
+  __m256i blue;
+};
+
 // ((8 - fy) * a + fy * b) >> 3 per 16-bit lane: a column blended down, in eighths.
 YUV565_INLINE __m256i Down3(__m256i a, __m256i b, int32_t fy) {
   return _mm256_srli_epi16(_mm256_add_epi16(MulLo16(a, Set16(8 - fy)), MulLo16(b, Set16(fy))), 3);
@@ -358,6 +365,85 @@ YUV565_INLINE void HalvesRow(const uint8_t* up, const uint8_t* low, uint8_t* dst
   ScalePlane8RowFrom(up, low, dst, taps, fy, taps.halves);
 }
 
+// Fused RGB565 rows of steps past two columns (no windows), 16 outputs a step: the pixel
+// pairs (p[c], p[c + 1]) of each output as one 32-bit lane of each row, their fields blended
+// down in 16-bit lanes (at most 8 * 63 << 5 = 16128, green kept in place at bit 5) and across
+// by one multiply-add with (8 - fx, fx), the four-weight sum regrouped:
+//   blue:  ((8 - fy) * b + fy * b') across, >> 6                        (at most 1984 before)
+//   green: ((8 - fy) * (g << 5) + fy * (g' << 5)) across, >> 6 & 0x7E0  (the mean at bit 5)
+//   red:   ((8 - fy) * r + fy * r') across, << 5 & 0xF800                (the mean at bit 11)
+// Reads only the pairs the taps name. The pairs are eight 32-bit loads: the AVX2 gather
+// instruction measured four to five times slower here (EPYC, gScaleRGB565Frame 1/3).
+YUV565_INLINE __m256i PixelPairs(const uint16_t* row, const int32_t* columns) {
+  auto at = [&](int j) {
+    int32_t v;
+    std::memcpy(&v, row + columns[j], sizeof v);
+    return v;
+  };
+  return _mm256_setr_epi32(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7));
+}
+
+YUV565_INLINE __m256i PairsMean8(const uint16_t* up, const uint16_t* low, const ScaleTaps& taps,
+                                 int32_t i, int32_t fy) {
+  const __m256i w = WidenU8(Load128(taps.weight + 2 * i));
+  const __m256i t = PixelPairs(up, taps.column + i);
+  const __m256i blueMask = Set16(0x1F), greenMask = Set16(0x7E0);
+  __m256i blue, green, red;
+  if (fy == 0) {
+    blue = _mm256_slli_epi16(_mm256_and_si256(t, blueMask), 3);
+    green = _mm256_slli_epi16(_mm256_and_si256(t, greenMask), 3);
+    red = _mm256_slli_epi16(_mm256_srli_epi16(t, 11), 3);
+  } else {
+    const __m256i b = PixelPairs(low, taps.column + i);
+    const __m256i wUp = Set16(8 - fy), wDown = Set16(fy);
+    auto down = [&](__m256i a, __m256i c) {
+      return _mm256_add_epi16(MulLo16(a, wUp), MulLo16(c, wDown));
+    };
+    blue = down(_mm256_and_si256(t, blueMask), _mm256_and_si256(b, blueMask));
+    green = down(_mm256_and_si256(t, greenMask), _mm256_and_si256(b, greenMask));
+    red = down(_mm256_srli_epi16(t, 11), _mm256_srli_epi16(b, 11));
+  }
+  const __m256i sb = MulAddPairsS16(blue, w), sg = MulAddPairsS16(green, w);
+  const __m256i sr = MulAddPairsS16(red, w);
+  return _mm256_or_si256(
+      _mm256_or_si256(_mm256_srli_epi32(sb, 6),
+                      _mm256_and_si256(_mm256_srli_epi32(sg, 6), _mm256_set1_epi32(0x7E0))),
+      _mm256_and_si256(_mm256_slli_epi32(sr, 5), _mm256_set1_epi32(0xF800)));
+}
+
+void PairsRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
+                    const ScaleTaps& taps, int32_t fy) {
+  const uint16_t* up = top + static_cast<ptrdiff_t>(taps.base);
+  const uint16_t* low = bottom + static_cast<ptrdiff_t>(taps.base);
+  ForEachStep<kStep>(taps.width, [&](int32_t i, bool) {
+    const __m256i lo = PairsMean8(up, low, taps, i, fy);
+    const __m256i hi = PairsMean8(up, low, taps, i + 8, fy);
+    Store256(dst + i, _mm256_permute4x64_epi64(_mm256_packus_epi32(lo, hi), 0xD8));
+  });
+}
+
+// The across sums of RGB565 steps past two columns (no windows), 16 outputs a step: each
+// output's pixel pairs, every field's pair (f[c], f[c + 1]) times (8 - fx, fx) by one
+// multiply-add (at most 504), packed to 16-bit lanes.
+void PairsRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& taps) {
+  const uint16_t* row = src + static_cast<ptrdiff_t>(taps.base);
+  auto across = [&](int32_t i) {
+    const __m256i w = WidenU8(Load128(taps.weight + 2 * i));
+    const __m256i p = PixelPairs(row, taps.column + i);
+    return FieldLanes{MulAddPairsS16(RedOf(p), w), MulAddPairsS16(GreenOf(p), w),
+                  MulAddPairsS16(BlueOf(p), w)};
+  };
+  auto pack = [](__m256i lo, __m256i hi) {
+    return _mm256_permute4x64_epi64(_mm256_packus_epi32(lo, hi), 0xD8);
+  };
+  ForEachStep<kStep>(taps.width, [&](int32_t i, bool) {
+    const FieldLanes lo = across(i), hi = across(i + 8);
+    Store256(sums.red + i, pack(lo.red, hi.red));
+    Store256(sums.green + i, pack(lo.green, hi.green));
+    Store256(sums.blue + i, pack(lo.blue, hi.blue));
+  });
+}
+
 }  // namespace
 
 // Runs shorter than one step take the scalar row; steps without windows gather.
@@ -464,21 +550,24 @@ void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
     return;
   }
   if (taps.steps == 0) {
-    scale_gather::RGB565Row(top, bottom, dst, taps, fy);
+    if (taps.stepX > kScaleWindowStep) {
+      PairsRGB565Row(top, bottom, dst, taps, fy);
+    } else {
+      scale_gather::RGB565Row(top, bottom, dst, taps, fy);
+    }
     return;
   }
-  WithGroup(taps, [&](auto wide) {
-    constexpr bool kWide = decltype(wide)::value;
-    ForEachFieldChunk(
-        top, fy != 0 ? bottom : nullptr, taps,
-        [&](int32_t s, const ScaleFieldBytes& u, const ScaleFieldBytes& d, int32_t from) {
-          const Step step = StepOf<kWide>(taps, s, from);
-          auto mean = [&](int f) {
-            return _mm256_srli_epi16(Blend<kWide>(u.field[f], d.field[f], step, fy), 6);
-          };
-          Store256(dst + step.first, PackFields(mean(0), mean(1), mean(2)));
-        });
-  });
+  // Windows of groups of eight only (the table plans no wide ones for RGB565 rows: the pixel
+  // pairs above measured faster for those steps).
+  ForEachFieldChunk(
+      top, fy != 0 ? bottom : nullptr, taps,
+      [&](int32_t s, const ScaleFieldBytes& u, const ScaleFieldBytes& d, int32_t from) {
+        const Step step = StepOf<false>(taps, s, from);
+        auto mean = [&](int f) {
+          return _mm256_srli_epi16(Blend<false>(u.field[f], d.field[f], step, fy), 6);
+        };
+        Store256(dst + step.first, PackFields(mean(0), mean(1), mean(2)));
+      });
 }
 
 void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps) {
@@ -532,7 +621,9 @@ void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& tap
     return;
   }
   if (taps.steps == 0) {
-    if (taps.width < scale_gather::kAcrossStep) {
+    if (taps.width >= kStep && taps.stepX > kScaleWindowStep) {
+      PairsRGB565Across(src, sums, taps);
+    } else if (taps.width < scale_gather::kAcrossStep) {
       scalar::ScaleRGB565Across(src, sums, taps);
     } else {
       scale_gather::RGB565Across(src, sums, taps);
@@ -540,17 +631,14 @@ void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& tap
     return;
   }
   uint16_t* out[3] = {sums.red, sums.green, sums.blue};
-  WithGroup(taps, [&](auto wide) {
-    constexpr bool kWide = decltype(wide)::value;
-    ForEachFieldChunk(
-        src, nullptr, taps,
-        [&](int32_t s, const ScaleFieldBytes& fields, const ScaleFieldBytes&, int32_t from) {
-          const Step step = StepOf<kWide>(taps, s, from);
-          for (int f = 0; f < 3; ++f) {
-            Store256(out[f] + step.first, Across<kWide>(fields.field[f], step));
-          }
-        });
-  });
+  ForEachFieldChunk(
+      src, nullptr, taps,
+      [&](int32_t s, const ScaleFieldBytes& fields, const ScaleFieldBytes&, int32_t from) {
+        const Step step = StepOf<false>(taps, s, from);
+        for (int f = 0; f < 3; ++f) {
+          Store256(out[f] + step.first, Across<false>(fields.field[f], step));
+        }
+      });
 }
 
 void ScalePlane8Down(const uint16_t* up, const uint16_t* down, uint8_t* dst, int32_t width,

@@ -7,6 +7,6 @@
 namespace yuv565 {
 YUV565_DEFINE_X86_FILL(YUV565_SCALE_ROWS, ScaleRows, FillScaleRows, rows->stepOutputs = 16;
                        rows->windows = kScaleWideWindows;
-                       rows->windowsRGB565 = kScaleWideWindows; rows->fusedHalves = true;
+                       rows->windowsRGB565 = kScaleWindows; rows->fusedHalves = true;
                        rows->stream = avx2::ScaleStream; rows->fence = avx2::ScaleFence;)
 }  // namespace yuv565
