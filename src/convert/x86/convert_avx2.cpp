@@ -55,56 +55,43 @@ struct To565T {
   }
 };
 
-// Byte i of block kBlock (0..2) of 16 interleaved pixels, 48 bytes, is channel p % 3 of pixel
-// p / 3, p = 16 * kBlock + i. Red and green come from a vector of (R, G) byte pairs that starts
-// at pixel kFirst, blue from the blue bytes; the shuffle writes zero where the other one gives.
-constexpr char PickRedGreen(int block, int first, int i) {
-  return (16 * block + i) % 3 < 2
-             ? static_cast<char>(2 * ((16 * block + i) / 3 - first) + (16 * block + i) % 3)
-             : static_cast<char>(-128);
+// The RGB24 bytes of 16 pixels, 48 bytes, make three blocks of 16; channel c (0 red, 1 green,
+// 2 blue) of pixel i is byte 3 * i + c, so in its block at (3 * i + c) % 16, which takes every
+// value once as i runs over 0..15 (3 * 11 = 1 mod 16). PlaceMask<c> moves byte i of a channel
+// there, once for all three blocks; block k then takes at byte j the channel (16 * k + j) % 3 =
+// (j + k) % 3, picked by the masks of bytes with j % 3 == m (top bit set).
+constexpr char PlaceIndex(int c, int j) { return static_cast<char>(((j - c + 16) * 11) % 16); }
+constexpr char ModThree(int m, int j) { return j % 3 == m ? static_cast<char>(-128) : 0; }
+template <int kC, size_t... kI>
+YUV565_INLINE __m256i PlaceMask(std::index_sequence<kI...>) {
+  return _mm256_setr_epi8(PlaceIndex(kC, kI % 16)...);
 }
-constexpr char PickBlue(int block, int i) {
-  return (16 * block + i) % 3 == 2 ? static_cast<char>((16 * block + i) / 3)
-                                   : static_cast<char>(-128);
-}
-template <int kBlock, int kFirst, size_t... kI>
-YUV565_INLINE __m256i RedGreenMask(std::index_sequence<kI...>) {
-  return _mm256_setr_epi8(PickRedGreen(kBlock, kFirst, kI % 16)...);
-}
-template <int kBlock, size_t... kI>
-YUV565_INLINE __m256i BlueMask(std::index_sequence<kI...>) {
-  return _mm256_setr_epi8(PickBlue(kBlock, kI % 16)...);
-}
-template <int kBlock, int kFirst>
-YUV565_INLINE __m256i InterleaveBlock(__m256i redGreen, __m256i blue) {
-  const auto lanes = std::make_index_sequence<32>();
-  return _mm256_or_si256(_mm256_shuffle_epi8(redGreen, RedGreenMask<kBlock, kFirst>(lanes)),
-                         _mm256_shuffle_epi8(blue, BlueMask<kBlock>(lanes)));
+template <int kM, size_t... kI>
+YUV565_INLINE __m256i ModThreeMask(std::index_sequence<kI...>) {
+  return _mm256_setr_epi8(ModThree(kM, kI % 16)...);
 }
 
-// Writes 32 RGB24 pixels in order, 96 bytes: each half interleaves its 16 pixels into three
-// blocks of 16 bytes (pixels 0-5, 5-10 and 10-15, from (R, G) pairs of pixels 0-7, 5-12 and
-// 8-15). Each vector then holds a block of pixels 0-15 and one of 16-31; four 32-byte stores,
-// each overwriting the previous one's high half, and one 16-byte store place them, with one
-// lane permute where two high halves are neighbours (the pipes of shuffles and extracts are the
-// limit here), writing only the step's 96 bytes.
+// Writes 32 RGB24 pixels in order, 96 bytes, each half of p holding 16 pixels: the channels
+// placed, three blends each of the three blocks of both halves, and the six blocks stored as
+// three vectors, two of them joined across halves (the pipes of shuffles are the limit here).
 struct To24 {
   using Pixel = uint8_t;
   static constexpr int kUnits = 3;
   template <Lay kLay>
   YUV565_INLINE static void Store(uint8_t* d, const Rgb8& p) {
     static_assert(kLay == Lay::kInOrder, "RGB24 rows deliver their pixels in order");
-    const __m256i rgLo = _mm256_unpacklo_epi8(p.r, p.g);
-    const __m256i rgHi = _mm256_unpackhi_epi8(p.r, p.g);
-    const __m256i rgMid = _mm256_alignr_epi8(rgHi, rgLo, 10);
-    const __m256i b0 = InterleaveBlock<0, 0>(rgLo, p.b);
-    const __m256i b1 = InterleaveBlock<1, 5>(rgMid, p.b);
-    const __m256i b2 = InterleaveBlock<2, 8>(rgHi, p.b);
-    Store256(d, b0);
-    Store256(d + 16, b1);
-    Store256(d + 32, b2);
-    Store256(d + 48, _mm256_permute2x128_si256(b0, b1, 0x31));
-    Store128(d + 80, HighHalf(b2));
+    const auto lanes = std::make_index_sequence<32>();
+    const __m256i r = _mm256_shuffle_epi8(p.r, PlaceMask<0>(lanes));
+    const __m256i g = _mm256_shuffle_epi8(p.g, PlaceMask<1>(lanes));
+    const __m256i b = _mm256_shuffle_epi8(p.b, PlaceMask<2>(lanes));
+    const __m256i m0 = ModThreeMask<0>(lanes), m1 = ModThreeMask<1>(lanes);
+    const __m256i m2 = ModThreeMask<2>(lanes);
+    const __m256i b0 = _mm256_blendv_epi8(_mm256_blendv_epi8(r, g, m1), b, m2);
+    const __m256i b1 = _mm256_blendv_epi8(_mm256_blendv_epi8(r, g, m0), b, m1);
+    const __m256i b2 = _mm256_blendv_epi8(_mm256_blendv_epi8(r, g, m2), b, m0);
+    Store256(d, _mm256_permute2x128_si256(b0, b1, 0x20));
+    Store256(d + 32, _mm256_blend_epi32(b2, b0, 0xF0));
+    Store256(d + 64, _mm256_permute2x128_si256(b1, b2, 0x31));
   }
 };
 
