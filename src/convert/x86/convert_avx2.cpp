@@ -180,20 +180,18 @@ YUV565_INLINE PackedFactors PackedFactorsOf(const ConvCoeffs& c) {
 }
 
 // The terms of the 8 pairs in 32 packed bytes, spread over their 16 pixels, dither added.
-// The chroma words alternate (du, dv) or (dv, du), times 4: one high-half product gives both
+// The chroma words alternate (du, dv) or (dv, du), times 4 (4 * chroma, 0..1020, is one
+// multiply-add of the bytes by 4 and 0, less 512): one high-half product gives both
 // red and blue terms, each in the half of its difference; the multiply-add of the times-4
 // differences is 4 * (uToG * du + vToG * dv), whose high half is the green term.
 template <const PackedOrder& kOrder, typename Range>
 YUV565_INLINE void PackedTerms(__m256i s, const PackedFactors& f, const Dither& d, __m256i* r,
                                __m256i* g, __m256i* b) {
-  const __m256i chroma =
-      kOrder.LumaHigh() ? _mm256_and_si256(s, Set16(0xFF)) : _mm256_srli_epi16(s, 8);
-  const __m256i dc = _mm256_sub_epi16(chroma, Set16(128));
-  const __m256i dc2 = _mm256_add_epi16(dc, dc);
-  const __m256i dc4 = _mm256_add_epi16(dc2, dc2);
+  const __m256i times4 = kOrder.LumaHigh() ? Set16(4) : Set16(4 << 8);
+  const __m256i dc4 = _mm256_sub_epi16(MulAddPairsU8S8(s, times4), Set16(4 * 128));
   const bool vFirst = kOrder.VFirst();
   __m256i rb = MulHiS16(dc4, f.rb);
-  if (Range::kLimited) rb = _mm256_add_epi16(rb, dc);
+  if (Range::kLimited) rb = _mm256_add_epi16(rb, _mm256_srai_epi16(dc4, 2));
   const __m256i gTerm = RepeatOdd16(MulAddPairsS16(dc4, f.g));
   *r = _mm256_add_epi16(vFirst ? RepeatEven16(rb) : RepeatOdd16(rb), d.r);
   *g = _mm256_sub_epi16(d.g, gTerm);
