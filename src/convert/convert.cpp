@@ -62,6 +62,19 @@ YUV565_INLINE void RepeatLastColumn(T* row, int32_t ew) {
               row + static_cast<ptrdiff_t>(ew - 1) * kUnits<T>, sizeof(T) * kUnits<T>);
 }
 
+// Rows that lie end to end in the source planes and in the destination, with an even width,
+// are one run to a row whose pixels depend only on their own pair and the parity of their
+// column (every RGB24 row, and the 4:2:2 rows into RGB565 with their one-row dither): the same
+// bytes with no per-row set-up and no overlapping last step per row. JoinRows(w, h, convert)
+// calls convert(r, n) for runs of n whole rows from row r, each run at most 2^30 pixels.
+constexpr int64_t kMaxJoinedRun = int64_t{1} << 30;
+template <typename Convert>
+YUV565_INLINE void JoinRows(int32_t w, int32_t h, Convert convert) {
+  int32_t rows = 1;
+  while (rows < h && int64_t{w} * rows * 2 <= kMaxJoinedRun) rows *= 2;
+  for (int32_t r = 0; r < h; r += rows) convert(r, h - r < rows ? h - r : rows);
+}
+
 // Outputs larger than this go out through the table's streaming stores, where the kernel asks
 // for them and the level has them: a frame that size leaves the caches anyway, and its lines are
 // then written without being read first. Measured on an AVX2 EPYC (32 MB L3), calls
@@ -121,8 +134,10 @@ struct WindowJob {
 // rows from d on, dStep elements apart (the whole even width in place, or a run of it through
 // StreamRows when `stream` takes this output); an odd last column repeats the pixel before it,
 // an odd last row the row before it.
-template <int kRows, bool kEvenRow, typename T, typename Convert>
-YUV565_INLINE void WalkWindow(const WindowJob<T>& job, Convert convert) {
+// With kRows 1, sourceJoins(w) says whether source rows of the window's width w lie end to end;
+// rows that do, into destination rows that do too, go to convert as joined runs (JoinRows).
+template <int kRows, bool kEvenRow, typename T, typename Convert, typename Joins>
+YUV565_INLINE void WalkWindow(const WindowJob<T>& job, Convert convert, Joins sourceJoins) {
   Placement p;
   if (!Place(job.src, job.srcWin, job.dstWin, kEvenRow, job.dst, &p)) return;
   const Plane<T>& dst = job.dst;
@@ -130,7 +145,14 @@ YUV565_INLINE void WalkWindow(const WindowJob<T>& job, Convert convert) {
   const int32_t ew = p.w & ~1;
   const int32_t eh = p.h & ~1;
   const bool streamed = StreamsOutput<T>(job.stream, p.w, p.h);
-  for (int32_t r = 0; r < eh; r += kRows) {
+  const bool joined = kRows == 1 && !streamed && ew == p.w &&
+                      step == ptrdiff_t{p.w} * kUnits<T> && sourceJoins(p.w);
+  if (joined) {
+    JoinRows(ew, eh, [&](int32_t r, int32_t n) {
+      convert(p.srcY + r, p.srcX, ew * n, dst.data + p.dstFirst + r * step, step);
+    });
+  }
+  for (int32_t r = joined ? eh : 0; r < eh; r += kRows) {
     T* d = dst.data + p.dstFirst + r * step;
     const ptrdiff_t sy = p.srcY + r;
     if (streamed) {
@@ -152,6 +174,9 @@ YUV565_INLINE void WalkWindow(const WindowJob<T>& job, Convert convert) {
   }
 }
 
+// Row pairs are never joined: the next pair's rows do not follow the last one's.
+YUV565_INLINE bool NeverJoins(int32_t) { return false; }
+
 // The window walks, one per row shape: planar and semi-planar 4:2:0 and packed 4:2:2 in row
 // pairs, packed 4:2:2 row by row. plane[i].data + r * stride + column is the sample of row r; a
 // 4:2:0 chroma row serves luma rows 2 * r and 2 * r + 1 (semi-planar: plane[1] holds one row of
@@ -168,7 +193,7 @@ YUV565_INLINE void Window(const WindowJob<T>& job,
     const ptrdiff_t cy = sy / 2, cx = sx / 2;
     row(y0, y0 + y.stride, u.data + cy * u.stride + cx, v.data + cy * v.stride + cx, d, d + dStep,
         n, job.c);
-  });
+  }, NeverJoins);
 }
 template <typename T>
 YUV565_INLINE void Window(const WindowJob<T>& job,
@@ -179,7 +204,7 @@ YUV565_INLINE void Window(const WindowJob<T>& job,
   WalkWindow<2, true>(job, [&](ptrdiff_t sy, ptrdiff_t sx, int32_t n, T* d, ptrdiff_t dStep) {
     const uint8_t* y0 = y.data + sy * y.stride + sx;
     row(y0, y0 + y.stride, uv.data + sy / 2 * uv.stride + sx, d, d + dStep, n, job.c);
-  });
+  }, NeverJoins);
 }
 template <typename T>
 YUV565_INLINE void Window(const WindowJob<T>& job,
@@ -189,15 +214,18 @@ YUV565_INLINE void Window(const WindowJob<T>& job,
   WalkWindow<2, false>(job, [&](ptrdiff_t sy, ptrdiff_t sx, int32_t n, T* d, ptrdiff_t dStep) {
     const uint8_t* s0 = s.data + sy * s.stride + 2 * sx;
     row(s0, s0 + s.stride, d, d + dStep, n, job.c);
-  });
+  }, NeverJoins);
 }
 template <typename T>
 YUV565_INLINE void Window(const WindowJob<T>& job,
                           void row(const uint8_t*, T*, int32_t, const ConvCoeffs&)) {
   const Plane<const uint8_t>& s = job.src.plane[0];
-  WalkWindow<1, false>(job, [&](ptrdiff_t sy, ptrdiff_t sx, int32_t n, T* d, ptrdiff_t) {
-    row(s.data + sy * s.stride + 2 * sx, d, n, job.c);
-  });
+  WalkWindow<1, false>(
+      job,
+      [&](ptrdiff_t sy, ptrdiff_t sx, int32_t n, T* d, ptrdiff_t) {
+        row(s.data + sy * s.stride + 2 * sx, d, n, job.c);
+      },
+      [&](int32_t w) { return s.stride == 2 * ptrdiff_t{w}; });
 }
 
 template <typename T, typename Row>
@@ -214,6 +242,11 @@ YUV565_INLINE void Planar422Frame(const SourceFrame& src, const Plane<T>& dst, c
   const ptrdiff_t yStep = src.plane[0].stride, uStep = src.plane[1].stride;
   const ptrdiff_t vStep = src.plane[2].stride, dStep = dst.Step();
   T* d = dst.data;
+  if (!odd && yStep == we && uStep == we / 2 && vStep == we / 2 && dStep == we * kUnits<T>) {
+    return JoinRows(we, src.height, [&](int32_t r, int32_t n) {
+      row(y + r * yStep, u + r * uStep, v + r * vStep, d + r * dStep, we * n, c);
+    });
+  }
   for (int32_t r = src.height; r > 0; --r, y += yStep, u += uStep, v += vStep, d += dStep) {
     row(y, u, v, d, we, c);
     if (odd) RepeatLastColumn(d, we);
