@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 #include "common/pixel.h"
@@ -54,12 +55,54 @@ struct To565T {
     }
   }
   // The 32 pixels of 32 planar luma bytes with the terms of their 16 pairs and the row's dither.
-  template <bool kLimited>
+  template <bool kLimited, bool kStream = false>
   YUV565_INLINE static void StorePlanar(uint16_t* d, __m256i luma, const PairTerms& t,
                                         const Dither& dither) {
+    static_assert(!kStream, "RGB565 rows store ordinarily");
     Store<Lay::kInOrder>(d, PlanarPixels<kLimited>(luma, t, dither));
   }
 };
+
+// 32 bytes to d: an ordinary store, or with kStream a non-temporal one, which writes the whole
+// line without reading it first (d then 32-byte aligned).
+template <bool kStream>
+YUV565_INLINE void StoreMaybeStreamed(uint8_t* d, __m256i v) {
+  if (kStream) {
+    _mm256_stream_si256(reinterpret_cast<__m256i*>(d), v);
+  } else {
+    Store256(d, v);
+  }
+}
+
+// One-row RGB24 runs whose output is larger than this (a whole frame of joined rows) store
+// their steps non-temporally: a frame that size leaves the caches anyway, and its lines are
+// then written without being read first. Measured on an AVX2 EPYC (32 MB L3), calls
+// interleaved: 3840x2160 planar 4:2:2 into RGB24 (25 MB) 1.2 times faster, packed 4:2:2 1.1
+// times (through a buffer on the stack and a streaming copy, as the row pairs do, they were
+// slower).
+constexpr int64_t kStreamRunBytes = int64_t{12} << 20;
+
+// The walk of a one-row RGB24 row over width pixels (at least kStep): step(x, false_type) with
+// ordinary stores; or, for a run whose output exceeds kStreamRunBytes into a destination at an
+// even address, an ordinary step at 0, streamed steps from the first even pixel whose 96 bytes
+// start 32-byte aligned (every step after it then starts aligned, 96 being three times 32),
+// and the last step, which ends with the run, ordinary again, followed by a store fence that
+// orders the streamed stores before the row returns (at an odd address no even pixel starts
+// aligned). Every byte gets the same value whichever steps write it.
+template <typename Step>
+YUV565_INLINE void ForEachStep24(uint8_t* d, int32_t width, Step step) {
+  const uint32_t misalign = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(d) & 31);
+  if (int64_t{width} * 3 <= kStreamRunBytes || (misalign & 1) != 0) {
+    return ForEachStep<kStep>(width, [&](int32_t x, bool) { step(x, std::false_type()); });
+  }
+  // 3 * 11 = 1 mod 32, so 3 * first = -misalign mod 32, first even and below kStep.
+  const int32_t first = static_cast<int32_t>((32 - misalign) * 11 & 31);
+  step(0, std::false_type());
+  int32_t x = first;
+  for (; x + kStep < width; x += kStep) step(x, std::true_type());
+  step(width - kStep, std::false_type());
+  _mm_sfence();
+}
 
 // Byte 3 * p + c of an RGB24 row is channel c of pixel p.
 constexpr int kRed = 0, kGreen = 1, kBlue = 2;
@@ -107,7 +150,7 @@ struct ChannelsInOrder {
 // Writes 32 RGB24 pixels in order, 96 bytes, from three parts laid out as L says, each half
 // holding 16 pixels: the parts placed, two blends for each of the three blocks of both halves,
 // and the six blocks stored as three vectors, two of them joined across halves.
-template <typename L>
+template <typename L, bool kStream = false>
 YUV565_INLINE void StoreParts24(uint8_t* d, __m256i part0, __m256i part1, __m256i part2) {
   const auto lanes = std::make_index_sequence<32>();
   const __m256i p0 = _mm256_shuffle_epi8(part0, PlaceMask<L, 0>(lanes));
@@ -119,9 +162,9 @@ YUV565_INLINE void StoreParts24(uint8_t* d, __m256i part0, __m256i part1, __m256
                                         PartMask<L, 1, 2>(lanes));
   const __m256i b2 = _mm256_blendv_epi8(_mm256_blendv_epi8(p0, p1, PartMask<L, 2, 1>(lanes)), p2,
                                         PartMask<L, 2, 2>(lanes));
-  Store256(d, _mm256_permute2x128_si256(b0, b1, 0x20));
-  Store256(d + 32, _mm256_blend_epi32(b2, b0, 0xF0));
-  Store256(d + 64, _mm256_permute2x128_si256(b1, b2, 0x31));
+  StoreMaybeStreamed<kStream>(d, _mm256_permute2x128_si256(b0, b1, 0x20));
+  StoreMaybeStreamed<kStream>(d + 32, _mm256_blend_epi32(b2, b0, 0xF0));
+  StoreMaybeStreamed<kStream>(d + 64, _mm256_permute2x128_si256(b1, b2, 0x31));
 }
 
 // The planar rows' RGB24 parts: red and blue from the even pixels' lumas in the low 8 bytes of
@@ -139,14 +182,14 @@ struct To24 {
   using Pixel = uint8_t;
   static constexpr int kUnits = 3;
   // The 32 pixels of 32 planar luma bytes with the terms of their 16 pairs (no dither).
-  template <bool kLimited>
+  template <bool kLimited, bool kStream = false>
   YUV565_INLINE static void StorePlanar(uint8_t* d, __m256i luma, const PairTerms& t,
                                         const Dither& /*none*/) {
     const __m256i even = RangeLuma<kLimited>(_mm256_and_si256(luma, Set16(0xFF)));
     const __m256i odd = RangeLuma<kLimited>(_mm256_srli_epi16(luma, 8));
     const __m256i lo = RangeLuma<kLimited>(WidenLoU8(luma));
     const __m256i hi = RangeLuma<kLimited>(WidenHiU8(luma));
-    StoreParts24<PlanarParts>(
+    StoreParts24<PlanarParts, kStream>(
         d, PackU8Saturate(_mm256_add_epi16(even, t.r), _mm256_add_epi16(odd, t.r)),
         PackU8Saturate(_mm256_sub_epi16(lo, t.g[0]), _mm256_sub_epi16(hi, t.g[1])),
         PackU8Saturate(_mm256_add_epi16(even, t.b), _mm256_add_epi16(odd, t.b)));
@@ -203,13 +246,19 @@ YUV565_INLINE void Planar422(const uint8_t* y, const uint8_t* u, const uint8_t* 
                              const Dither& dither) {
   constexpr bool kLimited = Range::kLimited;
   const Factors f = LoadFactors<kLimited>(c);
-  ForEachStep<kStep>(width, [&](int32_t x, bool) {
+  auto step = [&](int32_t x, auto stream) {
     __m256i u16, v16;
     PlanarChroma::Load(u, v, x, &u16, &v16);
     const PairTerms t = PlanarTermsOf<kLimited>(u16, v16, f);
     const __m256i a = Load256(y + x);
-    Out::template StorePlanar<kLimited>(d + x * Out::kUnits, a, t, dither);
-  });
+    Out::template StorePlanar<kLimited, decltype(stream)::value>(d + x * Out::kUnits, a, t,
+                                                                 dither);
+  };
+  if constexpr (Out::kUnits == 3) {
+    ForEachStep24(d, width, step);
+  } else {
+    ForEachStep<kStep>(width, [&](int32_t x, bool) { step(x, std::false_type()); });
+  }
 }
 
 // Each word's own luma (lane j the luma of word j), and the other word's of its pair.
@@ -329,7 +378,7 @@ template <const PackedOrder& kOrder, typename Range>
 YUV565_INLINE void Packed24(const uint8_t* s, uint8_t* d, int32_t width, const ConvCoeffs& c) {
   constexpr bool kLimited = Range::kLimited;
   const PackedFactors f = PackedFactorsOf<kOrder, Range>(c);
-  ForEachStep<kStep>(width, [&](int32_t x, bool) {
+  ForEachStep24(d, width, [&](int32_t x, auto stream) {
     const uint8_t* p = s + 2 * x;
     const __m256i in[2] = {LoadHalvesByBlend(p, p + 32), LoadHalvesByBlend(p + 16, p + 48)};
     __m256i part[3][2];
@@ -340,9 +389,10 @@ YUV565_INLINE void Packed24(const uint8_t* s, uint8_t* d, int32_t width, const C
       part[1][i] = _mm256_add_epi16(RangeLuma<kLimited>(OtherLuma<kOrder>(in[i])), t.rb);
       part[2][i] = _mm256_sub_epi16(own, t.g);
     }
-    StoreParts24<PackedParts<kOrder>>(d + 3 * x, PackU8Saturate(part[0][0], part[0][1]),
-                                      PackU8Saturate(part[1][0], part[1][1]),
-                                      PackU8Saturate(part[2][0], part[2][1]));
+    StoreParts24<PackedParts<kOrder>, decltype(stream)::value>(
+        d + 3 * x, PackU8Saturate(part[0][0], part[0][1]),
+        PackU8Saturate(part[1][0], part[1][1]),
+        PackU8Saturate(part[2][0], part[2][1]));
   });
 }
 
