@@ -80,7 +80,8 @@ YUV565_INLINE void JoinRows(int32_t w, int32_t h, Convert convert) {
 // then written without being read first. Measured on an AVX2 EPYC (32 MB L3), calls
 // interleaved: 3840x2160 4:2:0 into RGB24 (25 MB) 10-22 % faster streamed; the RGB565 pairs the
 // same either way; the 4:2:2 and packed rows into RGB24, which write one row at a time, 8-25 %
-// slower, so their kernels keep ordinary stores.
+// slower, so their kernels keep ordinary stores (their AVX2 rows stream their own stores over
+// the joined rows of a large frame, see JoinRows).
 constexpr int64_t kStreamOutputBytes = int64_t{12} << 20;
 
 // A streamed walk converts runs of each row into a buffer on the stack (in L1) and streams them
