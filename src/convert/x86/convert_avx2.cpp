@@ -54,6 +54,10 @@ struct To565T {
       Store256(d + 16, _mm256_permute2x128_si256(w.lo, w.hi, 0x31));
     }
   }
+  // The first 16 of 32 pixels in quarters: 16 words.
+  YUV565_INLINE static void StoreHalf(uint16_t* d, const Rgb8& p) {
+    Store256(d, PackRGB565x32<kSwap>(p).lo);
+  }
   // The 32 pixels of 32 planar luma bytes with the terms of their 16 pairs and the row's dither.
   template <bool kLimited, bool kStream = false>
   YUV565_INLINE static void StorePlanar(uint16_t* d, __m256i luma, const PairTerms& t,
@@ -345,16 +349,26 @@ YUV565_INLINE void Packed565(const uint8_t* s0, const uint8_t* s1, uint16_t* d0,
   const Dither upper = DitherOf(Dither2x2[0][0], Dither2x2[0][1]);
   const Dither lower = DitherOf(Dither2x2[1][0], Dither2x2[1][1]);
   const PackedFactors f = PackedFactorsOf<kOrder, Range>(c);
-  ForEachStep<kStep>(width, [&](int32_t x, bool) {
-    const uint8_t* a = s0 + 2 * x;
-    const uint8_t* b = s1 + 2 * x;
-    Prefetch(a + kPrefetchAhead);
-    Prefetch(b + kPrefetchAhead);
-    Out::template Store<Lay::kQuarters>(
-        d0 + x, PackedPixels<kOrder, Range>(Load256(a), Load256(a + 32), f, upper));
-    Out::template Store<Lay::kQuarters>(
-        d1 + x, PackedPixels<kOrder, Range>(Load256(b), Load256(b + 32), f, lower));
-  });
+  // Whole steps, and a run's rest of 16 pixels or fewer in a half step: 16 pixels of each row
+  // from 32 bytes, converted as both inputs of PackedPixels (the same values twice, computed
+  // once), of whose words the first 16 are the pixels in order.
+  ForEachDoubleStep<kStep / 2>(
+      width,
+      [&](int32_t x) {
+        const uint8_t* a = s0 + 2 * x;
+        const uint8_t* b = s1 + 2 * x;
+        Prefetch(a + kPrefetchAhead);
+        Prefetch(b + kPrefetchAhead);
+        Out::template Store<Lay::kQuarters>(
+            d0 + x, PackedPixels<kOrder, Range>(Load256(a), Load256(a + 32), f, upper));
+        Out::template Store<Lay::kQuarters>(
+            d1 + x, PackedPixels<kOrder, Range>(Load256(b), Load256(b + 32), f, lower));
+      },
+      [&](int32_t x) {
+        const __m256i a = Load256(s0 + 2 * x), b = Load256(s1 + 2 * x);
+        Out::StoreHalf(d0 + x, PackedPixels<kOrder, Range>(a, a, f, upper));
+        Out::StoreHalf(d1 + x, PackedPixels<kOrder, Range>(b, b, f, lower));
+      });
 }
 
 // The packed rows' RGB24 parts, from 16 pixels of quarters 0 and 2 and 16 of quarters 1 and 3
