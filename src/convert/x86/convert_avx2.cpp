@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // AVX2 rows of the colour converter: 32 pixels a step, the last step of a run ending with it
-// (ForEachStep); runs shorter than 32 pixels go to the scalar row, so every byte equals the
+// (ForEachStep; the packed pairs into RGB565 take a rest of 16 pixels or fewer in a half step,
+// and the one-row RGB24 rows stream the aligned steps of a run as long as a large frame,
+// ForEachStep24); runs shorter than 32 pixels go to the scalar row, so every byte equals the
 // scalar row's. The arithmetic and its ranges are in common/x86/yuv_avx2.h.
 //
 // Packs and unpacks work within each 128-bit half. The planar rows keep 16 pixels in order in
