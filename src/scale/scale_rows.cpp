@@ -108,6 +108,11 @@ inline uint16_t PackEighths(uint32_t sums) {
   return static_cast<uint16_t>(f | f >> 16);
 }
 
+// ScaleWeightLanes by fx, for runs without planned weight lanes.
+constexpr uint32_t kWeightLanes[8] = {ScaleWeightLanes(0), ScaleWeightLanes(1), ScaleWeightLanes(2),
+                                      ScaleWeightLanes(3), ScaleWeightLanes(4), ScaleWeightLanes(5),
+                                      ScaleWeightLanes(6), ScaleWeightLanes(7)};
+
 // 8 * p + fx * (q - p): (8 - fx) * p + fx * q, lanes or spread fields alike.
 inline uint32_t Eighths(uint32_t p, uint32_t q, uint32_t fx) { return (p << 3) + fx * (q - p); }
 
@@ -145,20 +150,28 @@ void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, con
     });
     return;
   }
-  // Both rows of a tap summed across at once, as top | bottom << 16: 8 * p + fx * (q - p) of
-  // the two columns' words is (8 - fx) * p + fx * q, each lane at most 2040 (a borrow between
-  // lanes of q - p cancels in the sum). Times fy | (8 - fy) << 16, the product's high lane is
-  // (8 - fy) * top + fy * bottom (at most 16320); the low lane, top * fy, stays under 2^16.
-  // The output, bits 22..29 of that product, is the low byte of the high word of the 64-bit
-  // product by wy << 10 (at most 2^29): one long multiply leaves it where a store takes it.
-  const auto wy = (static_cast<uint32_t>(fy) | static_cast<uint32_t>(8 - fy) << 16) << 10;
+  // Each tap's two columns as 16-bit lanes, c | c + 1 << 16, of both rows blended down at once:
+  // V = (8 - fy) * top + fy * bottom, each lane at most 2040. Times the weight lanes of
+  // ScaleWeightLanes(fx) (at most 2^29; V under 2^27), the 64-bit product holds (8 - fx) * V[c]
+  // + fx * V[c + 1] (at most 16320) in bits 26..39, with V[c] * fx (under 2^16 << 10) below it
+  // and V[c + 1] * (8 - fx) from bit 42: the output, its bits 32..39, is the low byte of the
+  // product's high word, where a store takes it. The weight lanes come from the kernel's plan
+  // (taps.lanes) or, without one, from a table by fx.
+  const uint32_t wt = 8 - static_cast<uint32_t>(fy), wb = static_cast<uint32_t>(fy);
   const uint8_t* b1 = Next(b);
-  ForEachOutputToEnd(n, [&](int32_t i) {
-    const int32_t c = column[i];
-    const uint32_t p = Lanes(t[c], b[c]);
-    const uint32_t across = Eighths(p, Lanes(t1[c], b1[c]), fx[2 * i]);
-    out[i] = static_cast<uint8_t>((uint64_t{across} * wy) >> 32);
-  });
+  auto fused = [&](auto lanesOf) {
+    ForEachOutputToEnd(n, [&](int32_t i) {
+      const int32_t c = column[i];
+      const uint32_t v = Lanes(t[c], t1[c]) * wt + Lanes(b[c], b1[c]) * wb;
+      out[i] = static_cast<uint8_t>((uint64_t{v} * lanesOf(i)) >> 32);
+    });
+  };
+  if (taps.lanes != nullptr) {
+    const uint32_t* lanes = taps.lanes + n;
+    fused([lanes](int32_t i) { return lanes[i]; });
+    return;
+  }
+  fused([fx](int32_t i) { return kWeightLanes[fx[2 * i]]; });
 }
 
 void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,

@@ -18,6 +18,7 @@ void PlanScaleTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX, 
   taps->base = base;
   taps->lastColumn = lastColumn;
   taps->stepX = stepX;
+  taps->lanes = nullptr;
   // Columns are below 2^31 (lastColumn is), so each sx - base fits 32 bits; a run whose
   // positions all fit 31 bits walks them in 32 bits, with the same columns and fractions.
   const auto last = static_cast<int32_t>(lastColumn - 1 - base);
@@ -100,6 +101,11 @@ void PlanScaleTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX, 
   } else {
     windows(std::integral_constant<int32_t, kScaleGroup>{});
   }
+}
+
+void PlanScaleWeightLanes(ScaleTaps* taps, uint32_t* lanes) {
+  for (int32_t i = 0; i < taps->width; ++i) lanes[i] = ScaleWeightLanes(taps->weight[2 * i + 1]);
+  taps->lanes = lanes;
 }
 
 }  // namespace yuv565

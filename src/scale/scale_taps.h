@@ -97,7 +97,22 @@ struct ScaleTaps {
   int32_t first[kScaleMaxSteps];
   int32_t window[kScaleMaxSteps * (kScaleMaxStepOutputs / kScaleGroup)];
   uint8_t pick[2 * (kScaleStrip + kScaleMaxStepOutputs)];
+
+  // The scalar 8-bit fused row's weights, one word per output: ScaleWeightLanes(fx), planned
+  // by PlanScaleWeightLanes into the kernel's frame where the kernel takes those rows (so not
+  // in this record: the RGB565 kernels' frames have no room); null otherwise (PlanScaleTaps),
+  // the row then looking each up by fx.
+  const uint32_t* lanes;
 };
+
+// The two weights of an output as 16-bit lanes, fx | (8 - fx) << 16, shifted left by 10: a
+// two-lane word a | b << 16 times it holds (8 - fx) * a + fx * b in bits 26..39 of the 64-bit
+// product (see scalar::ScalePlane8Row).
+constexpr uint32_t ScaleWeightLanes(uint32_t fx) { return (fx | (8 - fx) << 16) << 10; }
+
+// Writes ScaleWeightLanes of each of the run's outputs into lanes (taps.width words) and points
+// taps->lanes at them; lanes must outlive the taps' use.
+void PlanScaleWeightLanes(ScaleTaps* taps, uint32_t* lanes);
 
 // Plans the run of `width` outputs (0..kScaleStrip) from posX, for rows that step stepOutputs
 // (0, 8 or 16) at a time over windows of `shape`. posX >= 0, stepX >= 0, lastColumn >= 1,

@@ -69,6 +69,21 @@ YUV565_INLINE int64_t FusedFromStep(const ScaleRows& rows) {
   return rows.stepOutputs == 0 ? int64_t{1} << 18 : int64_t{2} << 18;
 }
 
+// The weight lanes of the scalar 8-bit fused row (PlanScaleWeightLanes), kept in the frames of
+// the 8-bit kernels alone (the others' have no room) and planned for a strip when that row will
+// read them: the table's fused rows are the scalar ones and the run is not a point run.
+template <typename Sample>
+struct FusedLanes {
+  YUV565_INLINE void Plan(ScaleTaps*, const ScaleRows&) {}
+};
+template <>
+struct FusedLanes<uint8_t> {
+  uint32_t lanes[kScaleStrip];
+  YUV565_INLINE void Plan(ScaleTaps* taps, const ScaleRows& rows) {
+    if (rows.stepOutputs == 0 && taps->point == 0) PlanScaleWeightLanes(taps, lanes);
+  }
+};
+
 // Asks the caches for the columns a run reads of a source row, ahead of its use: the walk goes
 // down one strip of columns at a time, a few lines of each row, where the hardware sees no
 // stream to fetch ahead. A hint only: it reads nothing and cannot fault. The split passes ask
@@ -107,6 +122,7 @@ void ScaleSamplePlanes(const Sample* const* srcs, Sample* const* dsts, int32_t p
   }
   constexpr int kFields = sizeof(Sample) == 1 ? 1 : 3;
   ScaleTaps taps;
+  FusedLanes<Sample> lanes;
   alignas(32) uint16_t sums[2][kFields][kScaleStrip];
   const auto cropOffset = static_cast<ptrdiff_t>(ay.origin) * srcStride;
   const int64_t lastRow = ay.size - 1;
@@ -129,6 +145,9 @@ void ScaleSamplePlanes(const Sample* const* srcs, Sample* const* dsts, int32_t p
   // The most outputs of a strip under that limit, divided once per call.
   const int64_t limitOutputs =
       limit != 0 && ax.step != 0 ? 1 + ((limit - kScaleWindow - 1) << 18) / ax.step : kScaleStrip;
+  // The fused rows read weight lanes only where fy is not 0: not on every row of a step of
+  // whole rows.
+  const bool fusedLanes = ay.step >= FusedFromStep(rows) && (ay.step & ((1 << 18) - 1)) != 0;
   for (int64_t x0 = 0, n = 0; x0 < dstWidth - 1; x0 += n) {
     const int64_t posX = 1 + x0 * ax.step;
     const int64_t from = Smaller(posX >> 18, lastColumn - 1);
@@ -139,6 +158,7 @@ void ScaleSamplePlanes(const Sample* const* srcs, Sample* const* dsts, int32_t p
     }
     PlanScaleTaps(&taps, static_cast<int32_t>(n), posX - (from << 18), ax.step, last,
                   rows.stepOutputs, WindowsFor(rows, src));
+    if (fusedLanes) lanes.Plan(&taps, rows);
     for (int32_t p = 0; p < planes; ++p) {
       const Sample* stripStart = RowAfter(srcs[p], cropOffset) + ax.origin + from;
       Sample* out = dsts[p] + x0;
