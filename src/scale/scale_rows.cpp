@@ -31,13 +31,20 @@ YUV565_INLINE void ForEachOutput(int32_t n, F f) {
   for (; i < n; ++i) f(i);
 }
 
-// Calls f(i) for i = -n .. -1, eight a pass, for rows that index their runs from the end: the
-// loop's count ends at 0, and its pointer steps and branch are paid once per eight outputs.
-template <typename F>
+// Calls f(i) for i = -n .. -1, kPass (8 or 16) a pass and then at most one pass of eight, for
+// rows that index their runs from the end: the loop's count ends at 0, and its pointer steps
+// and branch are paid once per pass. Sixteen suit bodies that leave registers for GCC's
+// scheduling of two passes' worth (the fused row with fy != 0 spills at sixteen).
+template <int32_t kPass = 16, typename F>
 YUV565_INLINE void ForEachOutputToEnd(int32_t n, F f) {
+  static_assert(kPass == 8 || kPass == 16, "passes of 8 or 16 outputs");
   int32_t i = -n;
-  for (; i <= -8; i += 8) {
+  for (; i <= -kPass; i += kPass) {
+    for (int32_t k = 0; k < kPass; ++k) f(i + k);
+  }
+  if (kPass == 16 && i <= -8) {
     for (int32_t k = 0; k < 8; ++k) f(i + k);
+    i += 8;
   }
 #if defined(__GNUC__)
 #pragma GCC unroll 1
@@ -160,7 +167,7 @@ void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, con
   const uint32_t wt = 8 - static_cast<uint32_t>(fy), wb = static_cast<uint32_t>(fy);
   const uint8_t* b1 = Next(b);
   auto fused = [&](auto lanesOf) {
-    ForEachOutputToEnd(n, [&](int32_t i) {
+    ForEachOutputToEnd<8>(n, [&](int32_t i) {
       const int32_t c = column[i];
       const uint32_t v = Lanes(t[c], t1[c]) * wt + Lanes(b[c], b1[c]) * wb;
       out[i] = static_cast<uint8_t>((uint64_t{v} * lanesOf(i)) >> 32);

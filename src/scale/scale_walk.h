@@ -122,8 +122,8 @@ void ScaleSamplePlanes(const Sample* const* srcs, Sample* const* dsts, int32_t p
   }
   constexpr int kFields = sizeof(Sample) == 1 ? 1 : 3;
   ScaleTaps taps;
-  FusedLanes<Sample> lanes;
   alignas(32) uint16_t sums[2][kFields][kScaleStrip];
+  FusedLanes<Sample> lanes;
   const auto cropOffset = static_cast<ptrdiff_t>(ay.origin) * srcStride;
   const int64_t lastRow = ay.size - 1;
   // Crops of up to kScalePrefetchBytes stay in the nearer caches, where the hints only cost.
