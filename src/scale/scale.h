@@ -4,7 +4,8 @@
 // the last column and row; the same geometry serves every instruction-set level.
 //
 // Stack: the kernels keep one strip's taps and two strips of across sums (RGB565: three fields
-// each) in their frame, the rows at most two strips of split fields; no function of the scalers
+// each) in their frame, the 8-bit kernels also the scalar fused row's weight lanes (two words
+// per output), the rows at most two strips of split fields; no function of the scalers
 // uses more than kScaleFrameBudget bytes of stack, so a call takes at most 2 * kScaleFrameBudget
 // below the export. The pairs kernel's rows (scale_pairs.cpp) sit between its walk and the 8-bit
 // rows: their frames (split planes of at most 2048 columns) and the 8-bit rows' (a few padded

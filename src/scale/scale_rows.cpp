@@ -115,10 +115,11 @@ inline uint16_t PackEighths(uint32_t sums) {
   return static_cast<uint16_t>(f | f >> 16);
 }
 
-// ScaleWeightLanes by fx, for runs without planned weight lanes.
-constexpr uint32_t kWeightLanes[8] = {ScaleWeightLanes(0), ScaleWeightLanes(1), ScaleWeightLanes(2),
-                                      ScaleWeightLanes(3), ScaleWeightLanes(4), ScaleWeightLanes(5),
-                                      ScaleWeightLanes(6), ScaleWeightLanes(7)};
+// ScaleWeightLanes(fx, 10) by fx, for runs without planned weight lanes.
+constexpr uint32_t kWeightLanes[8] = {
+    ScaleWeightLanes(0, 10), ScaleWeightLanes(1, 10), ScaleWeightLanes(2, 10),
+    ScaleWeightLanes(3, 10), ScaleWeightLanes(4, 10), ScaleWeightLanes(5, 10),
+    ScaleWeightLanes(6, 10), ScaleWeightLanes(7, 10)};
 
 // 8 * p + fx * (q - p): (8 - fx) * p + fx * q, lanes or spread fields alike.
 inline uint32_t Eighths(uint32_t p, uint32_t q, uint32_t fx) { return (p << 3) + fx * (q - p); }
@@ -148,37 +149,36 @@ void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, con
   const uint8_t* fx = taps.weight + 1 + 2 * n;
   uint8_t* out = dst + n;
   const uint8_t* t1 = Next(t);
-  if (fy == 0) {
-    // One row: (8 - fx) * a + fx * c, over 8, is a + (fx * (c - a) >> 3), the shift flooring.
-    ForEachOutputToEnd(n, [&](int32_t i) {
-      const int32_t c = column[i];
-      const int32_t a = t[c];
-      out[i] = static_cast<uint8_t>(a + ((fx[2 * i] * (t1[c] - a)) >> 3));
-    });
-    return;
-  }
-  // Each tap's two columns as 16-bit lanes, c | c + 1 << 16, of both rows blended down at once:
-  // V = (8 - fy) * top + fy * bottom, each lane at most 2040. Times the weight lanes of
-  // ScaleWeightLanes(fx) (at most 2^29; V under 2^27), the 64-bit product holds (8 - fx) * V[c]
-  // + fx * V[c + 1] (at most 16320) in bits 26..39, with V[c] * fx (under 2^16 << 10) below it
-  // and V[c + 1] * (8 - fx) from bit 42: the output, its bits 32..39, is the low byte of the
-  // product's high word, where a store takes it. The weight lanes come from the kernel's plan
-  // (taps.lanes) or, without one, from a table by fx.
-  const uint32_t wt = 8 - static_cast<uint32_t>(fy), wb = static_cast<uint32_t>(fy);
-  const uint8_t* b1 = Next(b);
-  auto fused = [&](auto lanesOf) {
+  // Each tap's two columns as 16-bit lanes, c + 1 | c << 16. With fy == 0, the top row's lanes
+  // T times ScaleWeightLanes(fx, 13) hold (8 - fx) * T[c] + fx * T[c + 1] (at most 2040) in
+  // bits 29..39 of the 64-bit product, T[c + 1] * (8 - fx) (under 2^11 << 13) below it and
+  // T[c] * fx from bit 45: the output, bits 32..39, is the low byte of the product's high word,
+  // where a store takes it. Otherwise both rows blended down, V = (8 - fy) * top + fy * bottom
+  // (each lane at most 2040), times ScaleWeightLanes(fx, 10) hold (8 - fx) * V[c] + fx * V[c +
+  // 1] (at most 16320) in bits 26..39, the output again bits 32..39. The weight lanes come from
+  // the kernel's plan (taps.lanes) or, without one, from a table by fx.
+  auto rows = [&](int32_t shift, auto lanesOf) {
+    if (fy == 0) {
+      ForEachOutputToEnd(n, [&](int32_t i) {
+        const int32_t c = column[i];
+        out[i] = static_cast<uint8_t>((uint64_t{Lanes(t1[c], t[c])} * lanesOf(i, 13)) >> 32);
+      });
+      return;
+    }
+    const uint32_t wt = 8 - static_cast<uint32_t>(fy), wb = static_cast<uint32_t>(fy);
+    const uint8_t* b1 = Next(b);
     ForEachOutputToEnd<8>(n, [&](int32_t i) {
       const int32_t c = column[i];
-      const uint32_t v = Lanes(t[c], t1[c]) * wt + Lanes(b[c], b1[c]) * wb;
-      out[i] = static_cast<uint8_t>((uint64_t{v} * lanesOf(i)) >> 32);
+      const uint32_t v = Lanes(t1[c], t[c]) * wt + Lanes(b1[c], b[c]) * wb;
+      out[i] = static_cast<uint8_t>((uint64_t{v} * lanesOf(i, shift)) >> 32);
     });
   };
   if (taps.lanes != nullptr) {
-    const uint32_t* lanes = taps.lanes + n;
-    fused([lanes](int32_t i) { return lanes[i]; });
+    const uint32_t* lanes = taps.lanes + (fy == 0 ? kScaleStrip : 0) + n;
+    rows(10, [lanes](int32_t i, int32_t) { return lanes[i]; });
     return;
   }
-  fused([fx](int32_t i) { return kWeightLanes[fx[2 * i]]; });
+  rows(10, [fx](int32_t i, int32_t shift) { return kWeightLanes[fx[2 * i]] << (shift - 10); });
 }
 
 void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,

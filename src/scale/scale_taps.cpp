@@ -104,7 +104,11 @@ void PlanScaleTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX, 
 }
 
 void PlanScaleWeightLanes(ScaleTaps* taps, uint32_t* lanes) {
-  for (int32_t i = 0; i < taps->width; ++i) lanes[i] = ScaleWeightLanes(taps->weight[2 * i + 1]);
+  for (int32_t i = 0; i < taps->width; ++i) {
+    const uint32_t fx = taps->weight[2 * i + 1];
+    lanes[i] = ScaleWeightLanes(fx, 10);
+    lanes[kScaleStrip + i] = ScaleWeightLanes(fx, 13);
+  }
   taps->lanes = lanes;
 }
 

@@ -78,7 +78,7 @@ struct FusedLanes {
 };
 template <>
 struct FusedLanes<uint8_t> {
-  uint32_t lanes[kScaleStrip];
+  uint32_t lanes[2 * kScaleStrip];
   YUV565_INLINE void Plan(ScaleTaps* taps, const ScaleRows& rows) {
     if (rows.stepOutputs == 0 && taps->point == 0) PlanScaleWeightLanes(taps, lanes);
   }
@@ -145,9 +145,7 @@ void ScaleSamplePlanes(const Sample* const* srcs, Sample* const* dsts, int32_t p
   // The most outputs of a strip under that limit, divided once per call.
   const int64_t limitOutputs =
       limit != 0 && ax.step != 0 ? 1 + ((limit - kScaleWindow - 1) << 18) / ax.step : kScaleStrip;
-  // The fused rows read weight lanes only where fy is not 0: not on every row of a step of
-  // whole rows.
-  const bool fusedLanes = ay.step >= FusedFromStep(rows) && (ay.step & ((1 << 18) - 1)) != 0;
+  const bool fusedLanes = ay.step >= FusedFromStep(rows);
   for (int64_t x0 = 0, n = 0; x0 < dstWidth - 1; x0 += n) {
     const int64_t posX = 1 + x0 * ax.step;
     const int64_t from = Smaller(posX >> 18, lastColumn - 1);
