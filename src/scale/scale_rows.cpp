@@ -33,8 +33,9 @@ YUV565_INLINE void ForEachOutput(int32_t n, F f) {
 
 // Calls f(i) for i = -n .. -1, kPass (8 or 16) a pass and then at most one pass of eight, for
 // rows that index their runs from the end: the loop's count ends at 0, and its pointer steps
-// and branch are paid once per pass. Sixteen suit bodies that leave registers for GCC's
-// scheduling of two passes' worth (the fused row with fy != 0 spills at sixteen).
+// and branch are paid once per pass. Sixteen suit the small bodies (the 8-bit across row and
+// fused row with fy == 0); the 8-bit fused row with fy != 0 and the RGB565 row with fy == 0
+// spill at sixteen and take eight.
 template <int32_t kPass = 16, typename F>
 YUV565_INLINE void ForEachOutputToEnd(int32_t n, F f) {
   static_assert(kPass == 8 || kPass == 16, "passes of 8 or 16 outputs");
@@ -207,7 +208,7 @@ void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
   uint16_t* out = dst + n;
   if (fy == 0) {
     const uint16_t* t1 = Next(t);
-    ForEachOutputToEnd(n, [&](int32_t i) {
+    ForEachOutputToEnd<8>(n, [&](int32_t i) {
       const int32_t c = column[i];
       out[i] = PackEighths(Eighths(Spread(t[c]), Spread(t1[c]), fx[2 * i]));
     });
