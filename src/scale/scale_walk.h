@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "common/minmax.h"
 #include "common/stride.h"
@@ -171,7 +172,8 @@ void ScaleSamplePlanes(const Sample* const* srcs, Sample* const* dsts, int32_t p
         // So also 8-bit twofold enlargements by rows whose fused row takes half-column runs.
         // Positions that all fit 31 bits are walked in 32 bits, the same rows and fractions: on
         // 32-bit cores a 64-bit position costs twice its operations on every row.
-        auto fused = [&](auto pos, const auto step, const auto endRow) {
+        // The prefetch test is settled per call (prefetchRows, a constant), not on every row.
+        auto fused = [&](auto pos, const auto step, const auto endRow, auto prefetchRows) {
           for (int32_t j = 0; j < dstHeight - 1; ++j, out = RowAfter(out, dstStride)) {
             auto sy = pos >> 18;
             if (sy == endRow) sy = endRow - 1;
@@ -179,17 +181,25 @@ void ScaleSamplePlanes(const Sample* const* srcs, Sample* const* dsts, int32_t p
             const Sample* top = sourceRow(sy);
             // An enlargement here meets each source row on two output rows: ask for the next
             // new one on the first.
-            if (prefetchFused && fy == 0) {
+            if (decltype(prefetchRows)::value && fy == 0) {
               PrefetchRun(sourceRow(Smaller(sy + 2, endRow)), taps);
             }
             FusedRow(rows, top, RowAfter(top, srcStride), out, taps, fy);
             pos += step;
           }
         };
-        if (1 + (dstHeight - 1) * ay.step <= (int64_t{1} << 31) - 1) {
-          fused(int32_t{1}, static_cast<int32_t>(ay.step), static_cast<int32_t>(lastRow));
+        auto walk = [&](auto prefetchRows) {
+          if (1 + (dstHeight - 1) * ay.step <= (int64_t{1} << 31) - 1) {
+            fused(int32_t{1}, static_cast<int32_t>(ay.step), static_cast<int32_t>(lastRow),
+                  prefetchRows);
+          } else {
+            fused(posY, ay.step, lastRow, prefetchRows);
+          }
+        };
+        if (prefetchFused) {
+          walk(std::true_type{});
         } else {
-          fused(posY, ay.step, lastRow);
+          walk(std::false_type{});
         }
         continue;
       }
