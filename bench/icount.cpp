@@ -6,6 +6,8 @@
 //   yuv565_icount --count=IMPL --sizes=WxH    IMPL: yuv565, plain or libyuv (where built with
 //                                             it); prints "TAG<TAB>table<TAB>case<TAB>variant
 //                                             <TAB>WxH<TAB>contender<TAB>output pixels" per cell
+//   --only=TEXT (with either)                 only the cells whose id ("name/variant/WxH")
+//                                             contains TEXT, for counting single cells
 // Markers per cell at tag T: T after one untimed call, T+1 after one more, T+2 after two more;
 // one call costs (m[T+2] - m[T+1]) - (m[T+1] - m[T]), start-up and loop overhead cancelling.
 #include <unistd.h>
@@ -38,11 +40,12 @@ std::vector<Impl> Contenders(const std::string& which, const Cell& c) {
   return {};
 }
 
-int Check(const std::vector<Size>& sizes) {
+int Check(const std::vector<Size>& sizes, const std::string& only) {
   int bad = 0, cells = 0;
   for (const Size s : sizes) {
     Scene scene(s);
     for (const Cell& c : Cells(s, kMaxCountedPixels)) {
+      if (c.Id().find(only) == std::string::npos) continue;
       Target t(scene, c);
       OursImpl(c).make(t)();
       const std::vector<uint8_t> ours(t.dst.data(), t.dst.data() + c.outBytes);
@@ -63,11 +66,12 @@ int Check(const std::vector<Size>& sizes) {
   return bad ? 1 : 0;
 }
 
-int Count(const std::string& which, const std::vector<Size>& sizes) {
+int Count(const std::string& which, const std::vector<Size>& sizes, const std::string& only) {
   long tag = 1;
   for (const Size s : sizes) {
     Scene scene(s);
     for (const Cell& c : Cells(s, kMaxCountedPixels)) {
+      if (c.Id().find(only) == std::string::npos) continue;
       for (Impl& impl : Contenders(which, c)) {
         Target t(scene, c);
         const Run run = impl.make(t);
@@ -91,7 +95,7 @@ int Count(const std::string& which, const std::vector<Size>& sizes) {
 
 int Main(int argc, char** argv) {
   std::vector<Size> sizes = {{176, 144}, {640, 480}};
-  std::string count;
+  std::string count, only;
   bool check = false;
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
@@ -99,6 +103,8 @@ int Main(int argc, char** argv) {
       check = true;
     } else if (std::strncmp(a, "--count=", 8) == 0) {
       count = a + 8;
+    } else if (std::strncmp(a, "--only=", 7) == 0) {
+      only = a + 7;
     } else if (std::strncmp(a, "--sizes=", 8) == 0) {
       sizes = ParseSizes(a + 8);
       if (sizes.empty()) {
@@ -111,8 +117,8 @@ int Main(int argc, char** argv) {
       return 2;
     }
   }
-  if (check) return Check(sizes);
-  if (!count.empty()) return Count(count, sizes);
+  if (check) return Check(sizes, only);
+  if (!count.empty()) return Count(count, sizes, only);
   std::fprintf(stderr, "yuv565_icount: --check or --count=IMPL\n");
   return 2;
 }

@@ -31,13 +31,21 @@ YUV565_INLINE void ForEachOutput(int32_t n, F f) {
   for (; i < n; ++i) f(i);
 }
 
-// Calls f(i) for i = -n .. -1, eight a pass, for rows that index their runs from the end: the
-// loop's count ends at 0, and its pointer steps and branch are paid once per eight outputs.
-template <typename F>
+// Calls f(i) for i = -n .. -1, kPass (8 or 16) a pass and then at most one pass of eight, for
+// rows that index their runs from the end: the loop's count ends at 0, and its pointer steps
+// and branch are paid once per pass. Sixteen suit the small bodies (the 8-bit across row and
+// fused row with fy == 0); the 8-bit fused row with fy != 0 and the RGB565 row with fy == 0
+// spill at sixteen and take eight.
+template <int32_t kPass = 16, typename F>
 YUV565_INLINE void ForEachOutputToEnd(int32_t n, F f) {
+  static_assert(kPass == 8 || kPass == 16, "passes of 8 or 16 outputs");
   int32_t i = -n;
-  for (; i <= -8; i += 8) {
+  for (; i <= -kPass; i += kPass) {
+    for (int32_t k = 0; k < kPass; ++k) f(i + k);
+  }
+  if (kPass == 16 && i <= -8) {
     for (int32_t k = 0; k < 8; ++k) f(i + k);
+    i += 8;
   }
 #if defined(__GNUC__)
 #pragma GCC unroll 1
@@ -108,6 +116,12 @@ inline uint16_t PackEighths(uint32_t sums) {
   return static_cast<uint16_t>(f | f >> 16);
 }
 
+// ScaleWeightLanes(fx, 10) by fx, for runs without planned weight lanes.
+constexpr uint32_t kWeightLanes[8] = {
+    ScaleWeightLanes(0, 10), ScaleWeightLanes(1, 10), ScaleWeightLanes(2, 10),
+    ScaleWeightLanes(3, 10), ScaleWeightLanes(4, 10), ScaleWeightLanes(5, 10),
+    ScaleWeightLanes(6, 10), ScaleWeightLanes(7, 10)};
+
 // 8 * p + fx * (q - p): (8 - fx) * p + fx * q, lanes or spread fields alike.
 inline uint32_t Eighths(uint32_t p, uint32_t q, uint32_t fx) { return (p << 3) + fx * (q - p); }
 
@@ -136,29 +150,36 @@ void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, con
   const uint8_t* fx = taps.weight + 1 + 2 * n;
   uint8_t* out = dst + n;
   const uint8_t* t1 = Next(t);
-  if (fy == 0) {
-    // One row: (8 - fx) * a + fx * c, over 8, is a + (fx * (c - a) >> 3), the shift flooring.
-    ForEachOutputToEnd(n, [&](int32_t i) {
+  // Each tap's two columns as 16-bit lanes, c + 1 | c << 16. With fy == 0, the top row's lanes
+  // T times ScaleWeightLanes(fx, 13) hold (8 - fx) * T[c] + fx * T[c + 1] (at most 2040) in
+  // bits 29..39 of the 64-bit product, T[c + 1] * (8 - fx) (under 2^11 << 13) below it and
+  // T[c] * fx from bit 45: the output, bits 32..39, is the low byte of the product's high word,
+  // where a store takes it. Otherwise both rows blended down, V = (8 - fy) * top + fy * bottom
+  // (each lane at most 2040), times ScaleWeightLanes(fx, 10) hold (8 - fx) * V[c] + fx * V[c +
+  // 1] (at most 16320) in bits 26..39, the output again bits 32..39. The weight lanes come from
+  // the kernel's plan (taps.lanes) or, without one, from a table by fx.
+  auto rows = [&](int32_t shift, auto lanesOf) {
+    if (fy == 0) {
+      ForEachOutputToEnd(n, [&](int32_t i) {
+        const int32_t c = column[i];
+        out[i] = static_cast<uint8_t>((uint64_t{Lanes(t1[c], t[c])} * lanesOf(i, 13)) >> 32);
+      });
+      return;
+    }
+    const uint32_t wt = 8 - static_cast<uint32_t>(fy), wb = static_cast<uint32_t>(fy);
+    const uint8_t* b1 = Next(b);
+    ForEachOutputToEnd<8>(n, [&](int32_t i) {
       const int32_t c = column[i];
-      const int32_t a = t[c];
-      out[i] = static_cast<uint8_t>(a + ((fx[2 * i] * (t1[c] - a)) >> 3));
+      const uint32_t v = Lanes(t1[c], t[c]) * wt + Lanes(b1[c], b[c]) * wb;
+      out[i] = static_cast<uint8_t>((uint64_t{v} * lanesOf(i, shift)) >> 32);
     });
+  };
+  if (taps.lanes != nullptr) {
+    const uint32_t* lanes = taps.lanes + (fy == 0 ? kScaleStrip : 0) + n;
+    rows(10, [lanes](int32_t i, int32_t) { return lanes[i]; });
     return;
   }
-  // Both rows of a tap summed across at once, as top | bottom << 16: 8 * p + fx * (q - p) of
-  // the two columns' words is (8 - fx) * p + fx * q, each lane at most 2040 (a borrow between
-  // lanes of q - p cancels in the sum). Times fy | (8 - fy) << 16, the product's high lane is
-  // (8 - fy) * top + fy * bottom (at most 16320); the low lane, top * fy, stays under 2^16.
-  // The output, bits 22..29 of that product, is the low byte of the high word of the 64-bit
-  // product by wy << 10 (at most 2^29): one long multiply leaves it where a store takes it.
-  const auto wy = (static_cast<uint32_t>(fy) | static_cast<uint32_t>(8 - fy) << 16) << 10;
-  const uint8_t* b1 = Next(b);
-  ForEachOutputToEnd(n, [&](int32_t i) {
-    const int32_t c = column[i];
-    const uint32_t p = Lanes(t[c], b[c]);
-    const uint32_t across = Eighths(p, Lanes(t1[c], b1[c]), fx[2 * i]);
-    out[i] = static_cast<uint8_t>((uint64_t{across} * wy) >> 32);
-  });
+  rows(10, [fx](int32_t i, int32_t shift) { return kWeightLanes[fx[2 * i]] << (shift - 10); });
 }
 
 void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
@@ -187,7 +208,7 @@ void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
   uint16_t* out = dst + n;
   if (fy == 0) {
     const uint16_t* t1 = Next(t);
-    ForEachOutputToEnd(n, [&](int32_t i) {
+    ForEachOutputToEnd<8>(n, [&](int32_t i) {
       const int32_t c = column[i];
       out[i] = PackEighths(Eighths(Spread(t[c]), Spread(t1[c]), fx[2 * i]));
     });

@@ -18,6 +18,7 @@ void PlanScaleTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX, 
   taps->base = base;
   taps->lastColumn = lastColumn;
   taps->stepX = stepX;
+  taps->lanes = nullptr;
   // Columns are below 2^31 (lastColumn is), so each sx - base fits 32 bits; a run whose
   // positions all fit 31 bits walks them in 32 bits, with the same columns and fractions.
   const auto last = static_cast<int32_t>(lastColumn - 1 - base);
@@ -106,6 +107,15 @@ void PlanScaleTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX, 
   } else {
     windows(std::integral_constant<int32_t, kScaleGroup>{});
   }
+}
+
+void PlanScaleWeightLanes(ScaleTaps* taps, uint32_t* lanes) {
+  for (int32_t i = 0; i < taps->width; ++i) {
+    const uint32_t fx = taps->weight[2 * i + 1];
+    lanes[i] = ScaleWeightLanes(fx, 10);
+    lanes[kScaleStrip + i] = ScaleWeightLanes(fx, 13);
+  }
+  taps->lanes = lanes;
 }
 
 }  // namespace yuv565

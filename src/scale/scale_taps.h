@@ -112,7 +112,25 @@ struct ScaleTaps {
   int32_t first[kScaleMaxSteps];
   int32_t window[kScaleMaxSteps * (kScaleMaxStepOutputs / kScaleGroup)];
   uint8_t pick[2 * (kScaleStrip + kScaleMaxStepOutputs)];
+
+  // The scalar 8-bit fused row's weights, two words per output: ScaleWeightLanes(fx, 10) at
+  // lanes[i] for rows with fy != 0, ScaleWeightLanes(fx, 13) at lanes[kScaleStrip + i] for fy
+  // == 0; planned by PlanScaleWeightLanes into the kernel's frame where the kernel takes those
+  // rows (so not in this record: the RGB565 kernels' frames have no room); null otherwise
+  // (PlanScaleTaps), the row then looking each up by fx.
+  const uint32_t* lanes;
 };
+
+// The two weights of an output as 16-bit lanes, (8 - fx) | fx << 16, shifted left by `shift`
+// (10 or 13, so under 2^32): a two-lane word b | a << 16 times it holds (8 - fx) * a + fx * b
+// from bit 16 + shift of the 64-bit product (see scalar::ScalePlane8Row).
+constexpr uint32_t ScaleWeightLanes(uint32_t fx, int shift) {
+  return ((8 - fx) | fx << 16) << shift;
+}
+
+// Writes both weight lanes of each of the run's outputs into lanes (2 * kScaleStrip words) and
+// points taps->lanes at them; lanes must outlive the taps' use.
+void PlanScaleWeightLanes(ScaleTaps* taps, uint32_t* lanes);
 
 // Plans the run of `width` outputs (0..kScaleStrip) from posX, for rows that step stepOutputs
 // (0, 8 or 16) at a time over windows of `shape`. posX >= 0, stepX >= 0, lastColumn >= 1,

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "common/minmax.h"
 #include "common/stride.h"
@@ -69,6 +70,22 @@ YUV565_INLINE int64_t FusedFromStep(const ScaleRows& rows) {
   return rows.stepOutputs == 0 ? int64_t{1} << 18 : int64_t{2} << 18;
 }
 
+// The weight lanes of the scalar 8-bit fused row (PlanScaleWeightLanes), kept in the frames of
+// the 8-bit walks over the scalar rows alone (the others' have no room: the SIMD walks hold a
+// strip of output for streamed stores instead) and planned for a strip when that row will read
+// them (not a point run).
+template <bool kLanes>
+struct FusedLanes {
+  YUV565_INLINE void Plan(ScaleTaps*) {}
+};
+template <>
+struct FusedLanes<true> {
+  uint32_t lanes[2 * kScaleStrip];
+  YUV565_INLINE void Plan(ScaleTaps* taps) {
+    if (taps->point == 0) PlanScaleWeightLanes(taps, lanes);
+  }
+};
+
 // Asks the caches for the columns a run reads of a source row, ahead of its use: the walk goes
 // down one strip of columns at a time, a few lines of each row, where the hardware sees no
 // stream to fetch ahead. A hint only: it reads nothing and cannot fault. The split passes ask
@@ -91,12 +108,14 @@ YUV565_INLINE void PrefetchRun(const Sample* row, const ScaleTaps& taps) {
 #endif
 }
 
-template <typename Sample>
-void ScaleSamplePlanes(const Sample* const* srcs, Sample* const* dsts, int32_t planes,
-                       ptrdiff_t srcStride, ptrdiff_t dstStride, int32_t srcWidth,
-                       int32_t srcHeight, int32_t dstWidth, int32_t dstHeight, int32_t cropX,
-                       int32_t cropY, int32_t cropWidth, int32_t cropHeight,
-                       const ScaleRows& rows) {
+// The walk over the scalar rows (kScalarRows: the table's stepOutputs is 0) or the SIMD rows,
+// each frame with its own buffer.
+template <bool kScalarRows, typename Sample>
+void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t planes,
+                     ptrdiff_t srcStride, ptrdiff_t dstStride, int32_t srcWidth, int32_t srcHeight,
+                     int32_t dstWidth, int32_t dstHeight, int32_t cropX, int32_t cropY,
+                     int32_t cropWidth, int32_t cropHeight, const ScaleRows& rows) {
+  constexpr bool kBytes = sizeof(Sample) == 1;
   if (planes < 1) return;
   for (int32_t p = 0; p < planes; ++p) {
     if (srcs[p] == nullptr || dsts[p] == nullptr) return;
@@ -110,9 +129,10 @@ void ScaleSamplePlanes(const Sample* const* srcs, Sample* const* dsts, int32_t p
   constexpr int kFields = sizeof(Sample) == 1 ? 1 : 3;
   ScaleTaps taps;
   alignas(32) uint16_t sums[2][kFields][kScaleStrip];
-  const bool stream = sizeof(Sample) == 1 && rows.stream != nullptr &&
+  const bool stream = kBytes && !kScalarRows && rows.stream != nullptr &&
                       int64_t{dstWidth} * dstHeight > kScaleStreamBytes;
-  alignas(32) Sample line[sizeof(Sample) == 1 ? kScaleStrip + 1 : 1];
+  alignas(32) Sample line[kBytes && !kScalarRows ? kScaleStrip + 1 : 1];
+  FusedLanes<kBytes && kScalarRows> lanes;
   const auto cropOffset = static_cast<ptrdiff_t>(ay.origin) * srcStride;
   const int64_t lastRow = ay.size - 1;
   // Crops of up to kScalePrefetchBytes stay in the nearer caches, where the hints only cost.
@@ -135,6 +155,7 @@ void ScaleSamplePlanes(const Sample* const* srcs, Sample* const* dsts, int32_t p
   // The most outputs of a strip under that limit, divided once per call.
   const int64_t limitOutputs =
       limit != 0 && ax.step != 0 ? 1 + ((limit - kScaleWindow - 1) << 18) / ax.step : kScaleStrip;
+  const bool fusedLanes = ay.step >= FusedFromStep(rows);
   for (int64_t x0 = 0, n = 0; x0 < dstWidth - 1; x0 += n) {
     const int64_t posX = 1 + x0 * ax.step;
     const int64_t from = Smaller(posX >> 18, lastColumn - 1);
@@ -149,7 +170,7 @@ void ScaleSamplePlanes(const Sample* const* srcs, Sample* const* dsts, int32_t p
     // last column, on the last strip).
     auto target = [&](Sample* o) { return stream ? line : o; };
     auto streamOut = [&](Sample* o) {
-      if constexpr (sizeof(Sample) == 1) {
+      if constexpr (kBytes && !kScalarRows) {
         if (!stream) return;
         auto count = static_cast<int32_t>(n);
         if (x0 + n == dstWidth - 1) {
@@ -161,6 +182,7 @@ void ScaleSamplePlanes(const Sample* const* srcs, Sample* const* dsts, int32_t p
         (void)o;
       }
     };
+    if (fusedLanes) lanes.Plan(&taps);
     for (int32_t p = 0; p < planes; ++p) {
       const Sample* stripStart = RowAfter(srcs[p], cropOffset) + ax.origin + from;
       Sample* out = dsts[p] + x0;
@@ -175,7 +197,8 @@ void ScaleSamplePlanes(const Sample* const* srcs, Sample* const* dsts, int32_t p
         // So also 8-bit twofold enlargements by rows whose fused row takes half-column runs.
         // Positions that all fit 31 bits are walked in 32 bits, the same rows and fractions: on
         // 32-bit cores a 64-bit position costs twice its operations on every row.
-        auto fused = [&](auto pos, const auto step, const auto endRow) {
+        // The prefetch test is settled per call (prefetchRows, a constant), not on every row.
+        auto fused = [&](auto pos, const auto step, const auto endRow, auto prefetchRows) {
           for (int32_t j = 0; j < dstHeight - 1; ++j, out = RowAfter(out, dstStride)) {
             auto sy = pos >> 18;
             if (sy == endRow) sy = endRow - 1;
@@ -183,7 +206,7 @@ void ScaleSamplePlanes(const Sample* const* srcs, Sample* const* dsts, int32_t p
             const Sample* top = sourceRow(sy);
             // An enlargement here meets each source row on two output rows: ask for the next
             // new one on the first.
-            if (prefetchFused && fy == 0) {
+            if (decltype(prefetchRows)::value && fy == 0) {
               PrefetchRun(sourceRow(Smaller(sy + 2, endRow)), taps);
             } else if (prefetchShrunk) {
               PrefetchRun(sourceRow(Smaller((pos + step) >> 18, endRow)), taps);
@@ -193,10 +216,18 @@ void ScaleSamplePlanes(const Sample* const* srcs, Sample* const* dsts, int32_t p
             pos += step;
           }
         };
-        if (1 + (dstHeight - 1) * ay.step <= (int64_t{1} << 31) - 1) {
-          fused(int32_t{1}, static_cast<int32_t>(ay.step), static_cast<int32_t>(lastRow));
+        auto walk = [&](auto prefetchRows) {
+          if (1 + (dstHeight - 1) * ay.step <= (int64_t{1} << 31) - 1) {
+            fused(int32_t{1}, static_cast<int32_t>(ay.step), static_cast<int32_t>(lastRow),
+                  prefetchRows);
+          } else {
+            fused(posY, ay.step, lastRow, prefetchRows);
+          }
+        };
+        if (prefetchFused) {
+          walk(std::true_type{});
         } else {
-          fused(posY, ay.step, lastRow);
+          walk(std::false_type{});
         }
         continue;
       }
@@ -235,6 +266,21 @@ void ScaleSamplePlanes(const Sample* const* srcs, Sample* const* dsts, int32_t p
       }
     }
     std::memcpy(out, RowAfter(out, -dstStride), static_cast<size_t>(dstWidth) * sizeof(Sample));
+  }
+}
+
+template <typename Sample>
+void ScaleSamplePlanes(const Sample* const* srcs, Sample* const* dsts, int32_t planes,
+                       ptrdiff_t srcStride, ptrdiff_t dstStride, int32_t srcWidth,
+                       int32_t srcHeight, int32_t dstWidth, int32_t dstHeight, int32_t cropX,
+                       int32_t cropY, int32_t cropWidth, int32_t cropHeight,
+                       const ScaleRows& rows) {
+  if (rows.stepOutputs == 0) {
+    ScaleSampleWalk<true>(srcs, dsts, planes, srcStride, dstStride, srcWidth, srcHeight,
+                          dstWidth, dstHeight, cropX, cropY, cropWidth, cropHeight, rows);
+  } else {
+    ScaleSampleWalk<false>(srcs, dsts, planes, srcStride, dstStride, srcWidth, srcHeight,
+                           dstWidth, dstHeight, cropX, cropY, cropWidth, cropHeight, rows);
   }
 }
 
