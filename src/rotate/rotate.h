@@ -5,10 +5,10 @@
 #ifndef YUV565_SRC_ROTATE_ROTATE_H_
 #define YUV565_SRC_ROTATE_ROTATE_H_
 
-#include <cstddef>
 #include <cstdint>
 
 #include "common/frame.h"
+#include "common/prefetch.h"
 #include "common/section.h"
 #include "rotate/rotate_rows.h"
 #include "yuv565.h"
@@ -52,20 +52,6 @@ YUV565_INLINE void ForEachStretch(int64_t total, int64_t stretch, Part part) {
     part(x, static_cast<int32_t>(run));
     x += run;
   }
-}
-
-// Asks the caches for the lines of bytes [p, p + bytes) ahead of their use, to be written when
-// kWrite: a hint only, which reads and writes nothing and cannot fault.
-template <bool kWrite = false>
-YUV565_INLINE void PrefetchSpan(const void* p, ptrdiff_t bytes) {
-#if defined(__GNUC__)
-  const char* c = static_cast<const char*>(p);
-  for (ptrdiff_t b = 0; b < bytes; b += 64) __builtin_prefetch(c + b, kWrite ? 1 : 0);
-  if (bytes > 0) __builtin_prefetch(c + bytes - 1, kWrite ? 1 : 0);
-#else
-  (void)p;
-  (void)bytes;
-#endif
 }
 
 // The prefetch a quarter-turn walk of w x h source pixels into 16-bit words takes from the

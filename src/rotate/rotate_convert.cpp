@@ -92,7 +92,7 @@ YUV565_INLINE void RotateConvert(const SourceFrame& src, const Plane<uint16_t>& 
   // row: each such step lands one line further along it). Only places inside the window.
   constexpr int64_t kStretch = 32;
   const RotatePrefetch ahead = PrefetchFor(rows, w, h);
-  // (Forced inline: GCC deletes the call of a function that only prefetches.)
+  // (Forced inline: see PrefetchSpan.)
   auto prefetch = [&](int64_t y, int64_t x, int32_t run) YUV565_INLINE_LAMBDA {
     const int64_t ys = y + ahead.convertRows;
     if (ahead.convertRows != 0 && ys + kRotateBandRows <= h) {

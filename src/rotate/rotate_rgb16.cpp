@@ -105,7 +105,7 @@ void CopyTurned(const SourceImage16& src, const Plane<uint16_t>& dst, int32_t sr
   constexpr int64_t kStretch = 128;
   constexpr int64_t kBand = kRotateBandRows;
   const RotatePrefetch ahead = PrefetchFor(rows, p.w, p.h);
-  // (Forced inline: GCC deletes the call of a function that only prefetches.)
+  // (Forced inline: see PrefetchSpan.)
   auto prefetch = [&](int64_t y, int64_t x, int32_t run) YUV565_INLINE_LAMBDA {
     const int64_t ys = y + ahead.copyRows;
     if (ahead.copyRows != 0 && ys + kBand <= p.h) {

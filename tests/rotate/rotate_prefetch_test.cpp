@@ -53,12 +53,12 @@ TEST_P(RotatePrefetchWalk, WritesThePlainWalksBytes) {
     const yuv565::Plane<uint16_t> dst{out.data(), 2 * ptrdiff_t{dstWidth}};
     if (convert) {
       (by90 ? yuv565::YUV420toRGB16Rotate90 : yuv565::YUV420toRGB16Rotate270)(
-          yuv, dst, dstWidth, dstHeight, c.dstX, c.dstY, c.srcX, c.srcY, c.winWidth,
-          c.winHeight, rows);
+          yuv, dst, dstWidth, dstHeight, c.dstX, c.dstY, c.srcX, c.srcY, c.winWidth, c.winHeight,
+          rows);
     } else {
       (by90 ? yuv565::RotateRGB16By90 : yuv565::RotateRGB16By270)(
-          rgb, dst, c.srcX, c.srcY, c.winWidth, c.winHeight, c.dstX, c.dstY, dstWidth,
-          dstHeight, rows);
+          rgb, dst, c.srcX, c.srcY, c.winWidth, c.winHeight, c.dstX, c.dstY, dstWidth, dstHeight,
+          rows);
     }
     return out;
   };
