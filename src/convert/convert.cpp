@@ -55,11 +55,6 @@ YUV565_INLINE bool Place(const SourceFrame& src, const ConvWindow& srcWin, const
   return true;
 }
 
-// The longest run a kernel hands a row when it joins rows that lie back to back into one: it
-// keeps every offset the rows compute (3 * width bytes) far inside int32. Larger frames go row
-// by row.
-constexpr int64_t kMaxRun = int64_t{1} << 24;
-
 // Pixel ew of a row becomes a copy of pixel ew - 1.
 template <typename T>
 YUV565_INLINE void RepeatLastColumn(T* row, int32_t ew) {
@@ -67,12 +62,27 @@ YUV565_INLINE void RepeatLastColumn(T* row, int32_t ew) {
               row + static_cast<ptrdiff_t>(ew - 1) * kUnits<T>, sizeof(T) * kUnits<T>);
 }
 
+// Rows that lie end to end in the source planes and in the destination, with an even width,
+// are one run to a row whose pixels depend only on their own pair and the parity of their
+// column (every RGB24 row, and the 4:2:2 rows into RGB565 with their one-row dither): the same
+// bytes with no per-row set-up and no overlapping last step per row. JoinRows(w, h, convert)
+// calls convert(r, n) for runs of n whole rows from row r, each run at most 2^24 pixels, which
+// keeps every offset the rows compute (up to 3 bytes a pixel) far inside int32.
+constexpr int64_t kMaxJoinedRun = int64_t{1} << 24;
+template <typename Convert>
+YUV565_INLINE void JoinRows(int32_t w, int32_t h, Convert convert) {
+  int32_t rows = 1;
+  while (rows < h && int64_t{w} * rows * 2 <= kMaxJoinedRun) rows *= 2;
+  for (int32_t r = 0; r < h; r += rows) convert(r, h - r < rows ? h - r : rows);
+}
+
 // Outputs larger than this go out through the table's streaming stores, where the kernel asks
 // for them and the level has them: a frame that size leaves the caches anyway, and its lines are
 // then written without being read first. Measured on an AVX2 EPYC (32 MB L3), calls
 // interleaved: 3840x2160 4:2:0 into RGB24 (25 MB) 10-22 % faster streamed; the RGB565 pairs the
 // same either way; the 4:2:2 and packed rows into RGB24, which write one row at a time, 8-25 %
-// slower, so their kernels keep ordinary stores.
+// slower, so their kernels keep ordinary stores (their AVX2 rows stream their own stores over
+// the joined rows of a large frame, see JoinRows).
 constexpr int64_t kStreamOutputBytes = int64_t{12} << 20;
 
 // A streamed walk converts runs of each row into a buffer on the stack (in L1) and streams them
@@ -121,16 +131,30 @@ struct WindowJob {
   StreamStores stream;
 };
 
-// The rows of a placed window, kRows at a time, each the whole even width in place or through
-// StreamRows when `streamed`; an odd last column repeats the pixel before it.
-template <int kRows, typename T, typename Terms, typename Convert>
-YUV565_INLINE void WalkRows(const WindowJob<T, Terms>& job, const Placement& p, bool streamed,
-                            Convert& convert) {
+// Places the window (kEvenRow: on an even source row) and walks it kRows rows at a time:
+// convert(sy, sx, n, d, dStep) converts n pixels from column sx of source rows sy onwards into
+// rows from d on, dStep elements apart (the whole even width in place, or a run of it through
+// StreamRows when `stream` takes this output); an odd last column repeats the pixel before it,
+// an odd last row the row before it.
+// With kRows 1, sourceJoins(w) says whether source rows of the window's width w lie end to end;
+// rows that do, into destination rows that do too, go to convert as joined runs (JoinRows).
+template <int kRows, bool kEvenRow, typename T, typename Terms, typename Convert, typename Joins>
+YUV565_INLINE void WalkWindow(const WindowJob<T, Terms>& job, Convert convert, Joins sourceJoins) {
+  Placement p;
+  if (!Place(job.src, job.srcWin, job.dstWin, kEvenRow, job.dst, &p)) return;
   const Plane<T>& dst = job.dst;
   const ptrdiff_t step = dst.Step();
   const int32_t ew = p.w & ~1;
   const int32_t eh = p.h & ~1;
-  for (int32_t r = 0; r < eh; r += kRows) {
+  const bool streamed = StreamsOutput<T>(job.stream, p.w, p.h);
+  const bool joined = kRows == 1 && !streamed && ew == p.w &&
+                      step == ptrdiff_t{p.w} * kUnits<T> && sourceJoins(p.w);
+  if (joined) {
+    JoinRows(ew, eh, [&](int32_t r, int32_t n) {
+      convert(p.srcY + r, p.srcX, ew * n, dst.data + p.dstFirst + r * step, step);
+    });
+  }
+  for (int32_t r = joined ? eh : 0; r < eh; r += kRows) {
     T* d = dst.data + p.dstFirst + r * step;
     const ptrdiff_t sy = p.srcY + r;
     if (streamed) {
@@ -145,40 +169,15 @@ YUV565_INLINE void WalkRows(const WindowJob<T, Terms>& job, const Placement& p, 
       for (int k = 0; k < kRows; ++k) RepeatLastColumn(d + k * step, ew);
     }
   }
-}
-
-// Places the window (kEvenRow: on an even source row) and walks it kRows rows at a time:
-// convert(sy, sx, n, d, dStep) converts n pixels from column sx of source rows sy onwards into
-// rows from d on, dStep elements apart (the whole even width in place, or a run of it through
-// StreamRows when `stream` takes this output); an odd last column repeats the pixel before it,
-// an odd last row the row before it. A one-row walk whose source rows of ew pixels join
-// (sourceJoins(ew): each ends where the next begins) and whose output rows of an even width do
-// too converts the window as one run: the same addresses, the row's set-up paid once.
-template <int kRows, bool kEvenRow, typename T, typename Terms, typename Convert, typename Joins>
-YUV565_INLINE void WalkWindow(const WindowJob<T, Terms>& job, Convert convert, Joins sourceJoins) {
-  Placement p;
-  if (!Place(job.src, job.srcWin, job.dstWin, kEvenRow, job.dst, &p)) return;
-  const Plane<T>& dst = job.dst;
-  const ptrdiff_t step = dst.Step();
-  const int32_t ew = p.w & ~1;
-  const int32_t eh = p.h & ~1;
-  const bool streamed = StreamsOutput<T>(job.stream, p.w, p.h);
-  if (kRows == 1 && !streamed && ew == p.w && step == ew * kUnits<T> && sourceJoins(ew) &&
-      int64_t{ew} * eh <= kMaxRun) {
-    convert(p.srcY, p.srcX, ew * eh, dst.data + p.dstFirst, step);
-  } else {
-    WalkRows<kRows>(job, p, streamed, convert);
-  }
   if (streamed) job.stream.fence();
   if (p.h & 1) {
     T* row = dst.data + p.dstFirst + eh * step;
     std::memcpy(row, row - step, sizeof(T) * kUnits<T> * static_cast<size_t>(p.w));
   }
 }
-template <int kRows, bool kEvenRow, typename T, typename Terms, typename Convert>
-YUV565_INLINE void WalkWindow(const WindowJob<T, Terms>& job, Convert convert) {
-  WalkWindow<kRows, kEvenRow>(job, convert, [](int32_t) { return false; });
-}
+
+// Row pairs are never joined: the next pair's rows do not follow the last one's.
+YUV565_INLINE bool NeverJoins(int32_t) { return false; }
 
 // The window walks, one per row shape: planar and semi-planar 4:2:0 and packed 4:2:2 in row
 // pairs, packed 4:2:2 row by row. plane[i].data + r * stride + column is the sample of row r; a
@@ -196,7 +195,7 @@ YUV565_INLINE void Window(const WindowJob<T, Terms>& job,
     const ptrdiff_t cy = sy / 2, cx = sx / 2;
     row(y0, y0 + y.stride, u.data + cy * u.stride + cx, v.data + cy * v.stride + cx, d, d + dStep,
         n, job.c);
-  });
+  }, NeverJoins);
 }
 template <typename T>
 YUV565_INLINE void Window(const WindowJob<T>& job,
@@ -207,7 +206,7 @@ YUV565_INLINE void Window(const WindowJob<T>& job,
   WalkWindow<2, true>(job, [&](ptrdiff_t sy, ptrdiff_t sx, int32_t n, T* d, ptrdiff_t dStep) {
     const uint8_t* y0 = y.data + sy * y.stride + sx;
     row(y0, y0 + y.stride, uv.data + sy / 2 * uv.stride + sx, d, d + dStep, n, job.c);
-  });
+  }, NeverJoins);
 }
 template <typename T>
 YUV565_INLINE void Window(const WindowJob<T>& job,
@@ -217,7 +216,7 @@ YUV565_INLINE void Window(const WindowJob<T>& job,
   WalkWindow<2, false>(job, [&](ptrdiff_t sy, ptrdiff_t sx, int32_t n, T* d, ptrdiff_t dStep) {
     const uint8_t* s0 = s.data + sy * s.stride + 2 * sx;
     row(s0, s0 + s.stride, d, d + dStep, n, job.c);
-  });
+  }, NeverJoins);
 }
 template <typename T>
 YUV565_INLINE void Window(const WindowJob<T>& job,
@@ -228,7 +227,7 @@ YUV565_INLINE void Window(const WindowJob<T>& job,
       [&](ptrdiff_t sy, ptrdiff_t sx, int32_t n, T* d, ptrdiff_t) {
         row(s.data + sy * s.stride + 2 * sx, d, n, job.c);
       },
-      [&](int32_t ew) { return s.stride == 2 * static_cast<ptrdiff_t>(ew); });
+      [&](int32_t w) { return s.stride == 2 * ptrdiff_t{w}; });
 }
 
 // Walks the rows of the frame; row(y, u, v, d, width, terms) converts one, terms the factors or
@@ -246,13 +245,10 @@ YUV565_INLINE void Planar422Walk(const SourceFrame& src, const Plane<T>& dst, co
   const ptrdiff_t yStep = src.plane[0].stride, uStep = src.plane[1].stride;
   const ptrdiff_t vStep = src.plane[2].stride, dStep = dst.Step();
   T* d = dst.data;
-  // Rows back to back in every plane (an even width, each stride exactly one row) make the
-  // frame one run: each pixel keeps its chroma pair and its column's dither, and the row's
-  // set-up and last step come once a frame, not once a row.
-  const int64_t run = int64_t{we} * src.height;
-  if (!odd && yStep == we && uStep == we / 2 && vStep == we / 2 && dStep == we * kUnits<T> &&
-      run <= kMaxRun) {
-    return row(y, u, v, d, static_cast<int32_t>(run), terms);
+  if (!odd && yStep == we && uStep == we / 2 && vStep == we / 2 && dStep == we * kUnits<T>) {
+    return JoinRows(we, src.height, [&](int32_t r, int32_t n) {
+      row(y + r * yStep, u + r * uStep, v + r * vStep, d + r * dStep, we * n, terms);
+    });
   }
   for (int32_t r = src.height; r > 0; --r, y += yStep, u += uStep, v += vStep, d += dStep) {
     row(y, u, v, d, we, terms);

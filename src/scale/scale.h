@@ -4,7 +4,7 @@
 // the last column and row; the same geometry serves every instruction-set level.
 //
 // Stack: the kernels keep one strip's taps and two strips of across sums (RGB565: three fields
-// each) in their frame, the rows at most two strips of split fields; no function of the scalers
+// each) in their frame (8-bit: also one strip of output, for streamed stores), the rows at most two strips of split fields; no function of the scalers
 // uses more than kScaleFrameBudget bytes of stack, so a call takes at most 2 * kScaleFrameBudget
 // below the export. The pairs kernel's rows (scale_pairs.cpp) sit between its walk and the 8-bit
 // rows: their frames (split planes of at most 2048 columns) and the 8-bit rows' (a few padded
@@ -21,6 +21,12 @@
 namespace yuv565 {
 
 constexpr size_t kScaleFrameBudget = 12288;
+
+// Outputs of more than kScaleStreamBytes leave the caches before anything reads them again; a
+// plain store then reads each line it fills, a streamed one does not. So the walk has the rows
+// of such 8-bit outputs write into a buffer that the level's Stream sends out (the last column
+// with the last strip), and fences once at the end, where the level has them (ScaleRows).
+constexpr int64_t kScaleStreamBytes = int64_t{8} << 20;
 
 // One axis of a scale: the clipped crop and the Q18 step per output sample.
 struct ScaleAxis {

@@ -12,6 +12,9 @@ ScaleRows ScaleRowsFor(Isa level) {
   table.stepOutputs = 0;
   table.fusedHalves = false;
   table.windows = kScaleWindows;
+  table.windowsRGB565 = kScaleWindows;
+  table.stream = nullptr;
+  table.fence = nullptr;
   YUV565_FILL_ARCH_ROWS(FillScaleRows, level, rows);
   return table;
 }

@@ -59,6 +59,13 @@ using ScalePairs8SplitFn = void(const uint8_t* pairs, uint8_t* first, uint8_t* s
 using ScalePairs8JoinFn = void(const uint8_t* first, const uint8_t* second, uint8_t* pairs,
                                int32_t width);
 
+// Stores for outputs far larger than the caches, where a level has them: Stream copies count
+// bytes (any) from src to dst, the whole aligned lines of dst by non-temporal stores, which do
+// not read the line first; Fence orders those stores before the thread's later stores (once per
+// call that streamed).
+using ScaleStreamFn = void(const uint8_t* src, uint8_t* dst, int32_t count);
+using ScaleFenceFn = void();
+
 // The scalers' rows: X(arg, Type, name) for each (common/rows.h).
 #define YUV565_SCALE_ROWS(X, arg)                   \
   X(arg, ScalePlane8RowFn, ScalePlane8Row)          \
@@ -78,9 +85,14 @@ struct ScaleRows {
   // (taps.halves) of a twofold enlargement down (every other output row on a source row, fy 0
   // and 4 in turn): rows whose fused 8-bit row reads such runs without multiplies there.
   bool fusedHalves;
-  // The windows these rows read (kScaleWindows: 16-byte shuffles; wider for table lookups
-  // over several registers, the 8-bit rows alone taking wide ones).
+  // The windows the 8-bit and the RGB565 rows read (kScaleWindows: 16-byte shuffles;
+  // kScaleWideWindows: the same with groups of four for steps up to four columns; wider for
+  // table lookups over several registers).
   ScaleWindowShape windows;
+  ScaleWindowShape windowsRGB565;
+  // The streamed stores of 8-bit outputs (the walk's kScaleStreamBytes), null for none.
+  ScaleStreamFn* stream;
+  ScaleFenceFn* fence;
 };
 
 // The rows for `level`, filled in code and returned by value.
@@ -89,12 +101,17 @@ ScaleRows ScaleRowsFor(Isa level);
 // The rows of each level and each architecture's fill (common/rows.h). The scalar rows are the
 // reference, the ARMv4 path and the short-run path: columns and weights read from the taps,
 // nothing recomputed per sample. The SIMD rows have the same contracts and bytes, for taps
-// planned for the table's stepOutputs. Each steps through its run with ForEachStep
+// planned for the table's stepOutputs and windows. Each steps through its run with ForEachStep
 // (common/tail.h), the last step ending with the run and rewriting equal bytes; a run shorter
 // than one step goes to the scalar row. The fused and across rows serve every step: point runs
 // (taps.point) by structure loads or packs where the level has them, windows where the taps plan
-// them (steps of at most two columns, four for wide windows), gathered column pairs elsewhere.
+// them (steps of at most two columns, or four for the table's wide windows), gathered column
+// pairs elsewhere.
 YUV565_DECLARE_ROWS(YUV565_SCALE_ROWS, ScaleRows, FillScaleRows)
+namespace avx2 {
+ScaleStreamFn ScaleStream;
+ScaleFenceFn ScaleFence;
+}  // namespace avx2
 
 }  // namespace yuv565
 

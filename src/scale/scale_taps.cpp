@@ -50,12 +50,17 @@ void PlanScaleTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX, 
   taps->stepOutputs = stepOutputs;
   taps->steps = 0;
   taps->direct = 0;
-  const int64_t copyStart = Larger(lastColumn - (kScaleCopyColumns - 1), int64_t{0});
-  taps->copyFrom = static_cast<int32_t>(copyStart - base);
-  taps->copyCount = static_cast<int32_t>(lastColumn - copyStart + 1);
   const bool wide = stepX > kScaleWindowStep;
   const int32_t columns = wide ? shape.wideColumns : shape.columns;
+  const int32_t group = wide ? shape.wideGroup : shape.group;
   taps->windowColumns = columns;
+  taps->group = group;
+  // Groups of kScaleWideGroup: four a window, window[] not filled (below), a larger copy.
+  const bool quads = group == kScaleWideGroup;
+  const int32_t copyColumns = quads ? kScaleWideCopyColumns : kScaleCopyColumns;
+  const int64_t copyStart = Larger(lastColumn - (copyColumns - 1), int64_t{0});
+  taps->copyFrom = static_cast<int32_t>(copyStart - base);
+  taps->copyCount = static_cast<int32_t>(lastColumn - copyStart + 1);
   const int32_t point = taps->point;
   if (stepOutputs == 0 || width < stepOutputs || columns == 0 || stepX > kScaleWideStep ||
       (shape.pointsFrom != 0 && width >= shape.pointsFrom &&
@@ -63,11 +68,9 @@ void PlanScaleTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX, 
     return;
   }
   // The last window start within the crop; below 0 (fewer columns than a window from base),
-  // the windows past the crop read the padded copy, which only the 16-byte shape plans.
+  // the windows past the crop read the padded copy, which only 16-byte windows plan.
   const auto inCrop = static_cast<int32_t>(lastColumn - base) - (columns - 1);
-  if (inCrop < 0 && (shape.group != kScaleGroup || shape.columns != kScaleWindow || wide)) {
-    return;
-  }
+  if (inCrop < 0 && (columns != kScaleWindow || group == 16)) return;
   // ForEachStep's starts: 0, k, 2k, ... while under width - k, then width - k; each group's
   // picks written in one unrolled pass (kGroup outputs, a constant).
   auto windows = [&](auto groupOutputs) {
@@ -82,8 +85,9 @@ void PlanScaleTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX, 
       for (int32_t g = 0; g < groups; ++g, pick += 2 * kGroup) {
         int32_t c[kGroup];
         std::memcpy(c, taps->column + at + g * kGroup, sizeof(c));
-        const int32_t window = inCrop >= 0 ? Smaller(c[0], inCrop) : c[0];
-        taps->window[s * groups + g] = window;
+        // Groups of four keep their first output's column (the rows read it there).
+        const int32_t window = inCrop >= 0 && !quads ? Smaller(c[0], inCrop) : c[0];
+        if (!quads) taps->window[s * groups + g] = window;
         direct = direct && window <= inCrop;
         for (int32_t j = 0; j < kGroup; ++j) {
           pick[2 * j] = static_cast<uint8_t>(c[j] - window);
@@ -95,8 +99,10 @@ void PlanScaleTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX, 
     }
     taps->steps = s + 1;
   };
-  if (shape.group == 16) {
+  if (group == 16) {
     windows(std::integral_constant<int32_t, 16>{});
+  } else if (quads) {
+    windows(std::integral_constant<int32_t, kScaleWideGroup>{});
   } else {
     windows(std::integral_constant<int32_t, kScaleGroup>{});
   }

@@ -24,31 +24,41 @@ constexpr int32_t kScaleGroup = 8;
 constexpr int32_t kScaleWindow = 16;
 constexpr int64_t kScaleWindowStep = int64_t{2} << 18;
 // Wide windows reach steps up to kScaleWideStep: a group of 8 outputs then spans at most
-// 7 * 4 + 2 = 30 columns (inside 32), one of 16 at most 15 * 4 + 2 = 62 (inside 64).
+// 7 * 4 + 2 = 30 columns (inside 32), one of 16 at most 15 * 4 + 2 = 62 (inside 64), one of
+// kScaleWideGroup at most 3 * 4 + 2 = 14 (inside 16).
 constexpr int64_t kScaleWideStep = int64_t{4} << 18;
+constexpr int32_t kScaleWideGroup = 4;
 
 // The windows a level's rows read: `group` neighbouring outputs (kScaleGroup or 16, dividing
 // the step's outputs) inside `columns` neighbouring columns for steps up to kScaleWindowStep
-// (kScaleWindow for groups of 8, 32 for 16), and inside `wideColumns` (twice as many; 0 for
-// none) for steps past it up to kScaleWideStep, the tables a level's lookups take. Point runs
-// (ScaleTaps::point) of 1, 2, 3, 4 or 8 columns and at least pointsFrom outputs plan none, for
-// rows that take those by structure loads (0: plan them too).
+// (kScaleWindow for groups of 8, 32 for 16), and groups of `wideGroup` inside `wideColumns` (0
+// for none) for steps past it up to kScaleWideStep: twice the columns in groups as large, the
+// tables a level's lookups take, or kScaleWideGroup outputs inside kScaleWindow columns, for
+// shuffles within 16 bytes. Point runs (ScaleTaps::point) of 1, 2, 3, 4 or 8 columns and at
+// least pointsFrom outputs plan none, for rows that take those by structure loads (0: plan them
+// too).
 struct ScaleWindowShape {
   int32_t group;
   int32_t columns;
+  int32_t wideGroup;
   int32_t wideColumns;
   int32_t pointsFrom;
 };
-// The shape of shuffles within 16 bytes.
-constexpr ScaleWindowShape kScaleWindows = {kScaleGroup, kScaleWindow, 0, 0};
+// The shape of shuffles within 16 bytes, and the same with wide groups of four.
+constexpr ScaleWindowShape kScaleWindows = {kScaleGroup, kScaleWindow, 0, 0, 0};
+constexpr ScaleWindowShape kScaleWideWindows = {kScaleGroup, kScaleWindow, kScaleWideGroup,
+                                                kScaleWindow, 0};
 // The most outputs of one SIMD step over windows, and the most steps of a run.
 constexpr int32_t kScaleMaxStepOutputs = 16;
 constexpr int32_t kScaleMaxSteps = kScaleStrip / kScaleGroup + 1;
 // The padded copy of a row's last columns, for windows that would pass the crop's last column:
 // kScaleCopyColumns columns (a non-direct step's windows start at most 31 columns before the
-// last), zero after them up to kScaleCopyBytes (a window starts at most 30 columns into it).
+// last), or kScaleWideCopyColumns for groups of kScaleWideGroup (a step's four start within 48
+// columns, so at most 63 before the last), zero after them up to kScaleCopyBytes (a window
+// starts at most 62 columns into it).
 constexpr int32_t kScaleCopyColumns = 2 * kScaleWindow;
-constexpr int32_t kScaleCopyBytes = kScaleCopyColumns + kScaleWindow;
+constexpr int32_t kScaleWideCopyColumns = 4 * kScaleWindow;
+constexpr int32_t kScaleCopyBytes = kScaleWideCopyColumns + kScaleWindow;
 
 // Positions are Q18 (18 fraction bits) from the crop's first column. Output i of a run sits at
 // pos = posX + i * stepX; it reads columns sx and sx + 1 with sx = min(pos >> 18, lastColumn - 1)
@@ -75,21 +85,26 @@ struct ScaleTaps {
   int32_t halves;
 
   // Windows, planned when the table's rows step `stepOutputs` outputs at a time, the step is
-  // at most kScaleWindowStep and the run has at least one SIMD step; otherwise steps == 0.
+  // at most kScaleWindowStep (or kScaleWideStep for a shape with wide windows) and the run has
+  // at least one SIMD step; otherwise steps == 0.
   // The steps are ForEachStep's (common/tail.h): outputs first[s] .. first[s] + stepOutputs - 1,
-  // the last ending with the run. Step s has stepOutputs / kScaleGroup groups; group g of it
-  // reads the kScaleWindow columns from base + window[s * groups + g]; for output j of the
-  // step, pick[2 * (s * stepOutputs + j)] and the byte after are sx - window and sx + 1 - window
-  // (0..15), the byte pair a shuffle or table lookup takes. A window that would pass the
-  // crop's last column starts at the last kScaleWindow columns instead where the crop has them
-  // from base (its picks grow by as much), so the windows lie within the crop; otherwise the
-  // first `direct` steps' windows lie within the crop and the rest read the padded copy of the
-  // columns from base + copyFrom (columns only grow along a run, so those come last), at window
-  // - copyFrom. Other shapes (ScaleWindowShape): groups of the shape's outputs in windows of
+  // the last ending with the run. Step s has stepOutputs / group groups of `group` outputs;
+  // group g of it reads the kScaleWindow columns from base + window[s * groups + g]; for output
+  // j of the step, pick[2 * (s * stepOutputs + j)] and the byte after are sx - window and
+  // sx + 1 - window (0..15), the byte pair a shuffle or table lookup takes. A window that would
+  // pass the crop's last column starts at the last kScaleWindow columns instead where the crop
+  // has them from base (its picks grow by as much), so the windows lie within the crop;
+  // otherwise the first `direct` steps' windows lie within the crop and the rest read the
+  // padded copy of the columns from base + copyFrom (columns only grow along a run, so those
+  // come last), at window - copyFrom. Groups of kScaleWideGroup (16-byte wide windows) differ:
+  // window[] is not filled, each group's window is the column of its first output,
+  // column[first[s] + g * group], never moved back, and the copy holds kScaleWideCopyColumns
+  // columns. Other shapes (ScaleWindowShape): groups of the shape's outputs in windows of
   // windowColumns, picks below it, planned only where the crop has windowColumns columns from
   // base (every step direct, no copy).
   int32_t stepOutputs;
   int32_t windowColumns;
+  int32_t group;
   int32_t steps;
   int32_t direct;
   int32_t copyFrom;

@@ -50,14 +50,14 @@ YUV565_INLINE void DownRow(const ScaleRows& r, uint16_t (*up)[kScaleStrip],
 YUV565_INLINE int64_t StripColumns(const uint8_t*) { return 0; }
 YUV565_INLINE int64_t StripColumns(const uint16_t*) { return 0; }
 
-// The windows the rows plan for: RGB565 rows split fields over the columns of two strips
-// at most, wide windows (steps past two columns) only for 8-bit samples.
+// The windows the rows plan for, by sample: the table's for RGB565 rows, and for the 8-bit
+// rows (which also serve split sample pairs).
 template <typename Sample>
 YUV565_INLINE ScaleWindowShape WindowsFor(const ScaleRows& rows, const Sample*) {
   return rows.windows;
 }
 YUV565_INLINE ScaleWindowShape WindowsFor(const ScaleRows& rows, const uint16_t*) {
-  return {rows.windows.group, rows.windows.columns, 0, rows.windows.pointsFrom};
+  return rows.windowsRGB565;
 }
 
 // The row step (Q18) from which the walk takes one fused row per output row rather than
@@ -73,8 +73,10 @@ YUV565_INLINE int64_t FusedFromStep(const ScaleRows& rows) {
 // down one strip of columns at a time, a few lines of each row, where the hardware sees no
 // stream to fetch ahead. A hint only: it reads nothing and cannot fault. The split passes ask
 // two source rows ahead, and so do the fused rows of enlargements; the fused rows that shrink by
-// two or more do not, where it measured slower (they read few of the lines of a run's span);
-// nor do crops of up to kScalePrefetchBytes.
+// two or more ask for the next output row's top row when they shrink across by at most two
+// (every line of the span read: 1/2 at 1080p 30.5 -> 28.1 us), not when they shrink more,
+// where it measured slower (they read few of the lines of a run's span); nor do crops of up to
+// kScalePrefetchBytes.
 constexpr int64_t kScalePrefetchBytes = int64_t{1} << 20;
 template <typename Sample>
 YUV565_INLINE void PrefetchRun(const Sample* row, const ScaleTaps& taps) {
@@ -108,11 +110,15 @@ void ScaleSamplePlanes(const Sample* const* srcs, Sample* const* dsts, int32_t p
   constexpr int kFields = sizeof(Sample) == 1 ? 1 : 3;
   ScaleTaps taps;
   alignas(32) uint16_t sums[2][kFields][kScaleStrip];
+  const bool stream = sizeof(Sample) == 1 && rows.stream != nullptr &&
+                      int64_t{dstWidth} * dstHeight > kScaleStreamBytes;
+  alignas(32) Sample line[sizeof(Sample) == 1 ? kScaleStrip + 1 : 1];
   const auto cropOffset = static_cast<ptrdiff_t>(ay.origin) * srcStride;
   const int64_t lastRow = ay.size - 1;
   // Crops of up to kScalePrefetchBytes stay in the nearer caches, where the hints only cost.
   const bool prefetch = ax.size * ay.size * int64_t{sizeof(Sample)} > kScalePrefetchBytes;
   const bool prefetchFused = prefetch && ay.step < (int64_t{2} << 18);
+  const bool prefetchShrunk = prefetch && !prefetchFused && ax.step <= (int64_t{2} << 18);
   const int64_t lastColumn = ax.size - 1;
   auto rowAt = [&](int64_t posY, int32_t* fy) {
     int64_t sy = posY >> 18;
@@ -139,6 +145,22 @@ void ScaleSamplePlanes(const Sample* const* srcs, Sample* const* dsts, int32_t p
     }
     PlanScaleTaps(&taps, static_cast<int32_t>(n), posX - (from << 18), ax.step, last,
                   rows.stepOutputs, WindowsFor(rows, src));
+    // Where the rows write output row `o` of the strip, and its streaming out after (with the
+    // last column, on the last strip).
+    auto target = [&](Sample* o) { return stream ? line : o; };
+    auto streamOut = [&](Sample* o) {
+      if constexpr (sizeof(Sample) == 1) {
+        if (!stream) return;
+        auto count = static_cast<int32_t>(n);
+        if (x0 + n == dstWidth - 1) {
+          line[count] = line[count - 1];
+          ++count;
+        }
+        rows.stream(line, o, count);
+      } else {
+        (void)o;
+      }
+    };
     for (int32_t p = 0; p < planes; ++p) {
       const Sample* stripStart = RowAfter(srcs[p], cropOffset) + ax.origin + from;
       Sample* out = dsts[p] + x0;
@@ -163,8 +185,11 @@ void ScaleSamplePlanes(const Sample* const* srcs, Sample* const* dsts, int32_t p
             // new one on the first.
             if (prefetchFused && fy == 0) {
               PrefetchRun(sourceRow(Smaller(sy + 2, endRow)), taps);
+            } else if (prefetchShrunk) {
+              PrefetchRun(sourceRow(Smaller((pos + step) >> 18, endRow)), taps);
             }
-            FusedRow(rows, top, RowAfter(top, srcStride), out, taps, fy);
+            FusedRow(rows, top, RowAfter(top, srcStride), target(out), taps, fy);
+            streamOut(out);
             pos += step;
           }
         };
@@ -193,15 +218,21 @@ void ScaleSamplePlanes(const Sample* const* srcs, Sample* const* dsts, int32_t p
         }
         const int down = 1 - up;
         if (fy != 0 && held[down] != sy + 1) across(down, sy + 1);
-        DownRow(rows, sums[up], sums[down], out, static_cast<int32_t>(n), fy);
+        DownRow(rows, sums[up], sums[down], target(out), static_cast<int32_t>(n), fy);
+        streamOut(out);
         posY += ay.step;
       }
     }
   }
+  // Streamed rows have their last column already (the last strip's); one fence for the call.
+  if (stream) rows.fence();
   for (int32_t p = 0; p < planes; ++p) {
-    Sample* out = dsts[p];
-    for (int32_t j = 0; j < dstHeight - 1; ++j, out = RowAfter(out, dstStride)) {
-      out[dstWidth - 1] = out[dstWidth - 2];
+    Sample* out = RowAfter(dsts[p], static_cast<ptrdiff_t>(dstHeight - 1) * dstStride);
+    if (!stream) {
+      out = dsts[p];
+      for (int32_t j = 0; j < dstHeight - 1; ++j, out = RowAfter(out, dstStride)) {
+        out[dstWidth - 1] = out[dstWidth - 2];
+      }
     }
     std::memcpy(out, RowAfter(out, -dstStride), static_cast<size_t>(dstWidth) * sizeof(Sample));
   }

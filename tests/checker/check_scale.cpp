@@ -111,13 +111,15 @@ struct Scale {
     return yuv565::ScaleRowsFor(level);
   }
 
-  // The fused and across rows: a run of at most one strip, its taps planned for the level.
+  // The fused and across rows: a run of at most one strip, its taps planned for the level and
+  // the sample (kRGB565: the windows of the RGB565 rows).
   struct TapArgs {
     std::shared_ptr<ScaleTaps> taps;
     int64_t posX, stepX, lastColumn;
     int32_t fy;
   };
-  struct Taps : ShapeDefaults {
+  template <bool kRGB565>
+  struct TapsOf : ShapeDefaults {
     using Args = TapArgs;
     static constexpr int32_t kMaxWidth = yuv565::kScaleStrip;
     static int32_t StepPixels(Isa) { return kBlock; }
@@ -126,13 +128,19 @@ struct Scale {
       Args a{std::make_shared<ScaleTaps>(), 0, PickStep(k, rng), 0, 0};
       const int64_t span = static_cast<int64_t>(std::max(width - 1, 0)) * a.stepX;
       a.posX = PickStart(k / 20, span, a.stepX, rng);
+      // Half of the exact 1:2 cases start on a column with fy 0 or 4, as the rows of a twofold
+      // enlargement meet their half-column runs.
+      const bool halves = k % 20 == 18 && (k / 20) % 2 == 0;
+      if (halves) a.posX &= ~(kOne - 1);
       const int64_t extra = k % 3 == 0 ? 0 : k % 3 == 1 ? 1 : rng() % 40;
       a.lastColumn = std::max<int64_t>(((a.posX + span) >> 18) + extra, 1);
       // (k + k / 20) % 8: each step case meets every fraction in turn.
-      a.fy = k % 9 == 8 ? static_cast<int32_t>(rng() % 8) : (k + k / 20) % 8;
+      a.fy = halves       ? 4 * ((k / 40) % 2)
+             : k % 9 == 8 ? static_cast<int32_t>(rng() % 8)
+                          : (k + k / 20) % 8;
       const ScaleRows rows = yuv565::ScaleRowsFor(level);
       yuv565::PlanScaleTaps(a.taps.get(), width, a.posX, a.stepX, a.lastColumn, rows.stepOutputs,
-                            rows.windows);
+                            kRGB565 ? rows.windowsRGB565 : rows.windows);
       return a;
     }
     static std::string Describe(const Args& a) {
@@ -144,7 +152,8 @@ struct Scale {
       return {static_cast<size_t>(a.lastColumn + 1) * sample, sample};
     }
   };
-  struct Taps16 : Taps {
+  using Taps = TapsOf<false>;
+  struct Taps16 : TapsOf<true> {
     static constexpr size_t kOffsetStep = 2;
   };
 

@@ -3,6 +3,7 @@
 // edge, odd start columns and rows, offsets past 2^31; and the wide rows against the narrow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "convert_frames.h"
 #include "support/cases.h"
 #include "support/guarded.h"
+#include "support/levels.h"
 #include "support/models.h"
 #include "support/sparse.h"
 #include "yuv565.h"
@@ -391,6 +393,42 @@ TEST(NarrowRows, MatchTheModelAtTheTermLimit) {
             << "factors " << c.vToR << "," << c.uToG << "," << c.vToG << "," << c.uToB
             << " row " << r << " column " << x;
       }
+    }
+  }
+}
+
+// A one-row RGB24 run as long as a large frame's joined rows (its output past the size where
+// the rows stream their stores), at every destination alignment within a vector, gives the
+// scalar row's bytes at every level and writes nothing outside the run.
+TEST(LongRuns, OneRowRGB24RowsEqualTheScalarRows) {
+  std::mt19937 rng(TestSeed());
+  constexpr int32_t kWidth = 4200000 + 34;  // 12.6 MB of output, not a whole number of steps
+  std::vector<uint8_t> y(kWidth), u(kWidth / 2), v(kWidth / 2), packed(2 * size_t{kWidth});
+  for (auto* b : {&y, &u, &v, &packed}) {
+    for (uint8_t& x : *b) x = static_cast<uint8_t>(rng());
+  }
+  const size_t bytes = 3 * size_t{kWidth};
+  const yuv565::ConvertRows scalar = yuv565::ConvertRowsFor(yuv565::Isa::kScalar, kDefaults);
+  std::vector<uint8_t> want422(bytes), wantPacked(bytes);
+  scalar.YUV422toRGB24Row(y.data(), u.data(), v.data(), want422.data(), kWidth, kDefaults);
+  scalar.YUYVtoRGB24Row(packed.data(), wantPacked.data(), kWidth, kDefaults);
+  std::vector<uint8_t> got(bytes + 64);
+  auto untouched = [&](size_t from, size_t to) {
+    return std::all_of(got.begin() + static_cast<ptrdiff_t>(from),
+                       got.begin() + static_cast<ptrdiff_t>(to),
+                       [](uint8_t b) { return b == kCanary; });
+  };
+  for (yuv565::Isa level : SimdLevels()) {
+    const yuv565::ConvertRows rows = yuv565::ConvertRowsFor(level, kDefaults);
+    for (size_t offset : {0, 1, 5, 16, 31}) {
+      SCOPED_TRACE(std::string(yuv565::IsaName(level)) + " offset " + std::to_string(offset));
+      std::fill(got.begin(), got.end(), kCanary);
+      rows.YUV422toRGB24Row(y.data(), u.data(), v.data(), got.data() + offset, kWidth, kDefaults);
+      const auto at = got.begin() + static_cast<ptrdiff_t>(offset);
+      EXPECT_TRUE(std::equal(want422.begin(), want422.end(), at));
+      EXPECT_TRUE(untouched(0, offset) && untouched(offset + bytes, got.size()));
+      rows.YUYVtoRGB24Row(packed.data(), got.data() + offset, kWidth, kDefaults);
+      EXPECT_TRUE(std::equal(wantPacked.begin(), wantPacked.end(), at));
     }
   }
 }

@@ -15,6 +15,7 @@
 #include "scale/random_crop.h"
 #include "support/cases.h"
 #include "support/guarded.h"
+#include "support/levels.h"
 #include "support/models.h"
 
 namespace {
@@ -292,6 +293,46 @@ TEST(ScalePlane, WideCropsAtAndPastThe32BitLimit) {
         << c.sw << " crop " << c.cw << " to " << c.dw;
   }
 }
+
+// Destinations larger than the walk's kScaleStreamBytes, which levels with streamed stores send
+// out whole lines at a time: every level's bytes are the scalar level's, for the fused rows of a
+// twofold enlargement and the split passes, on rows of any alignment and bottom-up, the bytes
+// between rows untouched.
+struct StreamedCase {
+  const char* name;
+  int32_t sw, sh, dw, dh;
+  ptrdiff_t offset, gap;  // of the destination's first row, between its rows
+  bool bottomUp;
+};
+class ScalePlaneStreamed : public testing::TestWithParam<StreamedCase> {};
+
+TEST_P(ScalePlaneStreamed, EveryLevelGivesTheScalarBytes) {
+  const StreamedCase& c = GetParam();
+  ASSERT_GT(int64_t{c.dw} * c.dh, yuv565::kScaleStreamBytes);
+  std::mt19937 rng(yuv565_test::TestSeed());
+  Plane src(Area(c.sw, c.sh));
+  for (auto& v : src) v = static_cast<uint8_t>(rng());
+  const ptrdiff_t ds = c.dw + c.gap;
+  auto scale = [&](yuv565::Isa level) {
+    Plane d(static_cast<size_t>(c.offset + ds * c.dh), 0xA5);
+    uint8_t* d0 = d.data() + c.offset + (c.bottomUp ? (c.dh - 1) * ds : 0);
+    yuv565::ScalePlane8(src.data(), c.sw, d0, c.bottomUp ? -ds : ds, c.sw, c.sh, c.dw, c.dh, 0,
+                        0, c.sw, c.sh, yuv565::ScaleRowsFor(level));
+    return d;
+  };
+  const Plane want = scale(yuv565::Isa::kScalar);
+  for (yuv565::Isa level : yuv565_test::SimdLevels()) {
+    EXPECT_TRUE(scale(level) == want) << "level " << static_cast<int>(level);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ScalePlaneStreamed,
+    testing::Values(StreamedCase{"TwofoldFused", 1500, 1402, 3000, 2804, 0, 0, false},
+                    StreamedCase{"TwofoldOddRowsBottomUp", 1501, 1401, 3002, 2802, 3, 5, true},
+                    StreamedCase{"ThreefoldSplit", 1000, 934, 3000, 2802, 0, 0, false},
+                    StreamedCase{"ThreefoldSplitOddRows", 1003, 931, 3009, 2793, 17, 1, false}),
+    ::yuv565_test::CaseName());
 
 // Random planes, crops (partly outside the source, negative origins, whole-ratio sizes that
 // land on fraction boundaries) and destinations against the model; buffers of exactly the

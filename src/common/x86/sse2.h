@@ -27,6 +27,11 @@ YUV565_INLINE __m128i Load64(const void* p) {
   return _mm_loadl_epi64(static_cast<const __m128i*>(p));
 }
 YUV565_INLINE void Store128(void* p, __m128i v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
+// Asks for the cache line at p to be brought into L1 ahead of its loads: a hint, which reads
+// nothing the program can see and never faults, wherever p points.
+YUV565_INLINE void Prefetch(const void* p) {
+  _mm_prefetch(static_cast<const char*>(p), _MM_HINT_T0);
+}
 YUV565_INLINE void StoreLo64(void* p, __m128i v) { _mm_storel_epi64(static_cast<__m128i*>(p), v); }
 YUV565_INLINE void StoreHi64(void* p, __m128i v) {
   _mm_storel_epi64(static_cast<__m128i*>(p), _mm_unpackhi_epi64(v, v));

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // AVX2 rows of the colour converter: 32 pixels a step, the last step of a run ending with it
-// (ForEachStep); runs shorter than 32 pixels go to the scalar row, so every byte equals the
+// (ForEachStep; the packed pairs into RGB565 take a rest of 16 pixels or fewer in a half step,
+// and the one-row RGB24 rows stream the aligned steps of a run as long as a large frame,
+// ForEachStep24); runs shorter than 32 pixels go to the scalar row, so every byte equals the
 // scalar row's. The arithmetic and its ranges are in common/x86/yuv_avx2.h.
 //
 // Packs and unpacks work within each 128-bit half. The planar rows keep 16 pixels in order in
@@ -12,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 #include "common/pixel.h"
@@ -53,58 +56,149 @@ struct To565T {
       Store256(d + 16, _mm256_permute2x128_si256(w.lo, w.hi, 0x31));
     }
   }
+  // The first 16 of 32 pixels in quarters: 16 words.
+  YUV565_INLINE static void StoreHalf(uint16_t* d, const Rgb8& p) {
+    Store256(d, PackRGB565x32<kSwap>(p).lo);
+  }
+  // The 32 pixels of 32 planar luma bytes with the terms of their 16 pairs and the row's dither.
+  template <bool kLimited, bool kStream = false>
+  YUV565_INLINE static void StorePlanar(uint16_t* d, __m256i luma, const PairTerms& t,
+                                        const Dither& dither) {
+    static_assert(!kStream, "RGB565 rows store ordinarily");
+    Store<Lay::kInOrder>(d, PlanarPixels<kLimited>(luma, t, dither));
+  }
 };
 
-// Byte i of block kBlock (0..2) of 16 interleaved pixels, 48 bytes, is channel p % 3 of pixel
-// p / 3, p = 16 * kBlock + i. Red and green come from a vector of (R, G) byte pairs that starts
-// at pixel kFirst, blue from the blue bytes; the shuffle writes zero where the other one gives.
-constexpr char PickRedGreen(int block, int first, int i) {
-  return (16 * block + i) % 3 < 2
-             ? static_cast<char>(2 * ((16 * block + i) / 3 - first) + (16 * block + i) % 3)
-             : static_cast<char>(-128);
-}
-constexpr char PickBlue(int block, int i) {
-  return (16 * block + i) % 3 == 2 ? static_cast<char>((16 * block + i) / 3)
-                                   : static_cast<char>(-128);
-}
-template <int kBlock, int kFirst, size_t... kI>
-YUV565_INLINE __m256i RedGreenMask(std::index_sequence<kI...>) {
-  return _mm256_setr_epi8(PickRedGreen(kBlock, kFirst, kI % 16)...);
-}
-template <int kBlock, size_t... kI>
-YUV565_INLINE __m256i BlueMask(std::index_sequence<kI...>) {
-  return _mm256_setr_epi8(PickBlue(kBlock, kI % 16)...);
-}
-template <int kBlock, int kFirst>
-YUV565_INLINE __m256i InterleaveBlock(__m256i redGreen, __m256i blue) {
-  const auto lanes = std::make_index_sequence<32>();
-  return _mm256_or_si256(_mm256_shuffle_epi8(redGreen, RedGreenMask<kBlock, kFirst>(lanes)),
-                         _mm256_shuffle_epi8(blue, BlueMask<kBlock>(lanes)));
+// 32 bytes to d: an ordinary store, or with kStream a non-temporal one, which writes the whole
+// line without reading it first (d then 32-byte aligned).
+template <bool kStream>
+YUV565_INLINE void StoreMaybeStreamed(uint8_t* d, __m256i v) {
+  if (kStream) {
+    _mm256_stream_si256(reinterpret_cast<__m256i*>(d), v);
+  } else {
+    Store256(d, v);
+  }
 }
 
-// Writes 32 RGB24 pixels in order, 96 bytes: each half interleaves its 16 pixels into three
-// blocks of 16 bytes (pixels 0-5, 5-10 and 10-15, from (R, G) pairs of pixels 0-7, 5-12 and
-// 8-15). Each vector then holds a block of pixels 0-15 and one of 16-31; four 32-byte stores,
-// each overwriting the previous one's high half, and one 16-byte store place them, with one
-// lane permute where two high halves are neighbours (the pipes of shuffles and extracts are the
-// limit here), writing only the step's 96 bytes.
+// One-row RGB24 runs whose output is larger than this (a whole frame of joined rows) store
+// their steps non-temporally: a frame that size leaves the caches anyway, and its lines are
+// then written without being read first. Measured on an AVX2 EPYC (32 MB L3), calls
+// interleaved: 3840x2160 planar 4:2:2 into RGB24 (25 MB) 1.2 times faster, packed 4:2:2 1.1
+// times (through a buffer on the stack and a streaming copy, as the row pairs do, they were
+// slower).
+constexpr int64_t kStreamRunBytes = int64_t{12} << 20;
+
+// The walk of a one-row RGB24 row over width pixels (at least kStep): step(x, false_type) with
+// ordinary stores; or, for a run whose output exceeds kStreamRunBytes into a destination at an
+// even address, an ordinary step at 0, streamed steps from the first even pixel whose 96 bytes
+// start 32-byte aligned (every step after it then starts aligned, 96 being three times 32),
+// and the last step, which ends with the run, ordinary again, followed by a store fence that
+// orders the streamed stores before the row returns (at an odd address no even pixel starts
+// aligned). Every byte gets the same value whichever steps write it.
+template <typename Step>
+YUV565_INLINE void ForEachStep24(uint8_t* d, int32_t width, Step step) {
+  const uint32_t misalign = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(d) & 31);
+  if (int64_t{width} * 3 <= kStreamRunBytes || (misalign & 1) != 0) {
+    return ForEachStep<kStep>(width, [&](int32_t x, bool) { step(x, std::false_type()); });
+  }
+  // 3 * 11 = 1 mod 32, so 3 * first = -misalign mod 32, first even and below kStep.
+  const int32_t first = static_cast<int32_t>((32 - misalign) * 11 & 31);
+  step(0, std::false_type());
+  int32_t x = first;
+  for (; x + kStep < width; x += kStep) step(x, std::true_type());
+  step(width - kStep, std::false_type());
+  _mm_sfence();
+}
+
+// Byte 3 * p + c of an RGB24 row is channel c of pixel p.
+constexpr int kRed = 0, kGreen = 1, kBlue = 2;
+
+// The RGB24 bytes of 16 pixels, 48 bytes, make three blocks of 16. An RGB24 store takes them as
+// three vectors ("parts") that each hold in each half 16 of the half's 48 channel bytes: byte j
+// of part s is channel L::Channel(s, j) of pixel L::Pixel(s, j), made so that each part's bytes
+// land at distinct offsets within their blocks (for a part of one channel c that holds all 16
+// pixels, (3 * p + c) % 16 takes every value once, as 3 * 11 = 1 mod 16). One byte shuffle per
+// part moves its bytes there for all three blocks (PlaceIndex); block k is then a blend of the
+// three placed parts, taking at each offset the part that holds that byte (PartAt).
+template <typename L>
+constexpr char PlaceIndex(int s, int q) {
+  for (int j = 0; j < 16; ++j) {
+    if ((3 * L::Pixel(s, j) + L::Channel(s, j)) % 16 == q) return static_cast<char>(j);
+  }
+  return -128;
+}
+template <typename L>
+constexpr int PartAt(int k, int q) {
+  const int c = (16 * k + q) % 3, p = (16 * k + q) / 3;
+  for (int s = 0; s < 3; ++s) {
+    for (int j = 0; j < 16; ++j) {
+      if (L::Channel(s, j) == c && L::Pixel(s, j) == p) return s;
+    }
+  }
+  return -1;
+}
+template <typename L, int kS, size_t... kI>
+YUV565_INLINE __m256i PlaceMask(std::index_sequence<kI...>) {
+  return _mm256_setr_epi8(PlaceIndex<L>(kS, kI % 16)...);
+}
+// Top bit set where block kK takes part kS.
+template <typename L, int kK, int kS, size_t... kI>
+YUV565_INLINE __m256i PartMask(std::index_sequence<kI...>) {
+  return _mm256_setr_epi8((PartAt<L>(kK, kI % 16) == kS ? static_cast<char>(-128) : 0)...);
+}
+
+// Parts that are the red, green and blue bytes of the pixels in order.
+struct ChannelsInOrder {
+  static constexpr int Channel(int s, int /*j*/) { return s; }
+  static constexpr int Pixel(int /*s*/, int j) { return j; }
+};
+
+// Writes 32 RGB24 pixels in order, 96 bytes, from three parts laid out as L says, each half
+// holding 16 pixels: the parts placed, two blends for each of the three blocks of both halves,
+// and the six blocks stored as three vectors, two of them joined across halves.
+template <typename L, bool kStream = false>
+YUV565_INLINE void StoreParts24(uint8_t* d, __m256i part0, __m256i part1, __m256i part2) {
+  const auto lanes = std::make_index_sequence<32>();
+  const __m256i p0 = _mm256_shuffle_epi8(part0, PlaceMask<L, 0>(lanes));
+  const __m256i p1 = _mm256_shuffle_epi8(part1, PlaceMask<L, 1>(lanes));
+  const __m256i p2 = _mm256_shuffle_epi8(part2, PlaceMask<L, 2>(lanes));
+  const __m256i b0 = _mm256_blendv_epi8(_mm256_blendv_epi8(p0, p1, PartMask<L, 0, 1>(lanes)), p2,
+                                        PartMask<L, 0, 2>(lanes));
+  const __m256i b1 = _mm256_blendv_epi8(_mm256_blendv_epi8(p0, p1, PartMask<L, 1, 1>(lanes)), p2,
+                                        PartMask<L, 1, 2>(lanes));
+  const __m256i b2 = _mm256_blendv_epi8(_mm256_blendv_epi8(p0, p1, PartMask<L, 2, 1>(lanes)), p2,
+                                        PartMask<L, 2, 2>(lanes));
+  StoreMaybeStreamed<kStream>(d, _mm256_permute2x128_si256(b0, b1, 0x20));
+  StoreMaybeStreamed<kStream>(d + 32, _mm256_blend_epi32(b2, b0, 0xF0));
+  StoreMaybeStreamed<kStream>(d + 64, _mm256_permute2x128_si256(b1, b2, 0x31));
+}
+
+// The planar rows' RGB24 parts: red and blue from the even pixels' lumas in the low 8 bytes of
+// each half and the odd pixels' in the high 8 (byte j pixel 2 * j, or 2 * (j - 8) + 1), so each
+// pair's terms meet its two lumas in the same lane; green in order.
+struct PlanarParts {
+  static constexpr int Channel(int s, int /*j*/) { return s; }
+  static constexpr int Pixel(int s, int j) {
+    return s == kGreen ? j : (j < 8 ? 2 * j : 2 * (j - 8) + 1);
+  }
+};
+
+// Writes 32 RGB24 pixels.
 struct To24 {
   using Pixel = uint8_t;
   static constexpr int kUnits = 3;
-  template <Lay kLay>
-  YUV565_INLINE static void Store(uint8_t* d, const Rgb8& p) {
-    static_assert(kLay == Lay::kInOrder, "RGB24 rows deliver their pixels in order");
-    const __m256i rgLo = _mm256_unpacklo_epi8(p.r, p.g);
-    const __m256i rgHi = _mm256_unpackhi_epi8(p.r, p.g);
-    const __m256i rgMid = _mm256_alignr_epi8(rgHi, rgLo, 10);
-    const __m256i b0 = InterleaveBlock<0, 0>(rgLo, p.b);
-    const __m256i b1 = InterleaveBlock<1, 5>(rgMid, p.b);
-    const __m256i b2 = InterleaveBlock<2, 8>(rgHi, p.b);
-    Store256(d, b0);
-    Store256(d + 16, b1);
-    Store256(d + 32, b2);
-    Store256(d + 48, _mm256_permute2x128_si256(b0, b1, 0x31));
-    Store128(d + 80, HighHalf(b2));
+  // The 32 pixels of 32 planar luma bytes with the terms of their 16 pairs (no dither).
+  template <bool kLimited, bool kStream = false>
+  YUV565_INLINE static void StorePlanar(uint8_t* d, __m256i luma, const PairTerms& t,
+                                        const Dither& /*none*/) {
+    const __m256i even = RangeLuma<kLimited>(_mm256_and_si256(luma, Set16(0xFF)));
+    const __m256i odd = RangeLuma<kLimited>(_mm256_srli_epi16(luma, 8));
+    const __m256i lo = RangeLuma<kLimited>(WidenLoU8(luma));
+    const __m256i hi = RangeLuma<kLimited>(WidenHiU8(luma));
+    StoreParts24<PlanarParts, kStream>(
+        d, PackU8Saturate(_mm256_add_epi16(even, t.r), _mm256_add_epi16(odd, t.r)),
+        PackU8Saturate(_mm256_sub_epi16(lo, t.g[0]), _mm256_sub_epi16(hi, t.g[1])),
+        PackU8Saturate(_mm256_add_epi16(even, t.b), _mm256_add_epi16(odd, t.b)));
   }
 };
 
@@ -146,8 +240,8 @@ YUV565_INLINE void Planar420(const uint8_t* y0, const uint8_t* y1, const uint8_t
     const PairTerms t = PlanarTermsOf<kLimited>(u16, v16, f);
     const __m256i a = Load256(y0 + x);
     const __m256i b = Load256(y1 + x);
-    Out::template Store<Lay::kInOrder>(d0 + x * Out::kUnits, PlanarPixels<kLimited>(a, t, upper));
-    Out::template Store<Lay::kInOrder>(d1 + x * Out::kUnits, PlanarPixels<kLimited>(b, t, lower));
+    Out::template StorePlanar<kLimited>(d0 + x * Out::kUnits, a, t, upper);
+    Out::template StorePlanar<kLimited>(d1 + x * Out::kUnits, b, t, lower);
   });
 }
 
@@ -158,19 +252,37 @@ YUV565_INLINE void Planar422(const uint8_t* y, const uint8_t* u, const uint8_t* 
                              const Dither& dither) {
   constexpr bool kLimited = Range::kLimited;
   const Factors f = LoadFactors<kLimited>(c);
-  ForEachStep<kStep>(width, [&](int32_t x, bool) {
+  auto step = [&](int32_t x, auto stream) {
     __m256i u16, v16;
     PlanarChroma::Load(u, v, x, &u16, &v16);
     const PairTerms t = PlanarTermsOf<kLimited>(u16, v16, f);
     const __m256i a = Load256(y + x);
-    Out::template Store<Lay::kInOrder>(d + x * Out::kUnits, PlanarPixels<kLimited>(a, t, dither));
-  });
+    Out::template StorePlanar<kLimited, decltype(stream)::value>(d + x * Out::kUnits, a, t,
+                                                                 dither);
+  };
+  if constexpr (Out::kUnits == 3) {
+    ForEachStep24(d, width, step);
+  } else {
+    ForEachStep<kStep>(width, [&](int32_t x, bool) { step(x, std::false_type()); });
+  }
+}
+
+// Each word's own luma (lane j the luma of word j), and the other word's of its pair.
+template <const PackedOrder& kOrder>
+YUV565_INLINE __m256i OwnLuma(__m256i s) {
+  return kOrder.LumaHigh() ? _mm256_srli_epi16(s, 8) : _mm256_and_si256(s, Set16(0xFF));
+}
+template <const PackedOrder& kOrder>
+YUV565_INLINE __m256i OtherLuma(__m256i s) {
+  constexpr int32_t h = kOrder.LumaHigh() ? 1 : 0;
+  constexpr int32_t w = (2 + h) | (0x80 << 8) | (h << 16) | (0x80 << 24);
+  return ShuffleBytes(s, w, w + 0x04040404, w + 0x08080808, w + 0x0C0C0C0C);
 }
 
 // The 16 lumas of 32 packed bytes, in pixel order, as 16-bit lanes.
 template <const PackedOrder& kOrder>
 YUV565_INLINE __m256i PackedLuma(__m256i s) {
-  const __m256i y = kOrder.LumaHigh() ? _mm256_srli_epi16(s, 8) : _mm256_and_si256(s, Set16(0xFF));
+  const __m256i y = OwnLuma<kOrder>(s);
   return kOrder.LumaSwapped() ? SwapHalves16(y) : y;
 }
 
@@ -192,25 +304,32 @@ YUV565_INLINE PackedFactors PackedFactorsOf(const ConvCoeffs& c) {
   return f;
 }
 
+// The chroma terms of the 8 pairs in 32 packed bytes. The chroma words alternate (du, dv) or
+// (dv, du), times 4 (4 * chroma, 0..1020, is one multiply-add of the bytes by 4 and 0, less
+// 512): one high-half product gives both red and blue terms, each in the word of its
+// difference (rb); the multiply-add of the times-4 differences is 4 * (uToG * du + vToG * dv),
+// whose high half is the green term, copied into both words (g).
+struct PackedChroma {
+  __m256i rb, g;
+};
+template <const PackedOrder& kOrder, typename Range>
+YUV565_INLINE PackedChroma PackedChromaTerms(__m256i s, const PackedFactors& f) {
+  const __m256i times4 = kOrder.LumaHigh() ? Set16(4) : Set16(4 << 8);
+  const __m256i dc4 = _mm256_sub_epi16(MulAddPairsU8S8(s, times4), Set16(4 * 128));
+  __m256i rb = MulHiS16(dc4, f.rb);
+  if (Range::kLimited) rb = _mm256_add_epi16(rb, _mm256_srai_epi16(dc4, 2));
+  return PackedChroma{rb, RepeatOdd16(MulAddPairsS16(dc4, f.g))};
+}
+
 // The terms of the 8 pairs in 32 packed bytes, spread over their 16 pixels, dither added.
-// The chroma words alternate (du, dv) or (dv, du), times 4: one high-half product gives both
-// red and blue terms, each in the half of its difference; the multiply-add of the times-4
-// differences is 4 * (uToG * du + vToG * dv), whose high half is the green term.
 template <const PackedOrder& kOrder, typename Range>
 YUV565_INLINE void PackedTerms(__m256i s, const PackedFactors& f, const Dither& d, __m256i* r,
                                __m256i* g, __m256i* b) {
-  const __m256i chroma =
-      kOrder.LumaHigh() ? _mm256_and_si256(s, Set16(0xFF)) : _mm256_srli_epi16(s, 8);
-  const __m256i dc = _mm256_sub_epi16(chroma, Set16(128));
-  const __m256i dc2 = _mm256_add_epi16(dc, dc);
-  const __m256i dc4 = _mm256_add_epi16(dc2, dc2);
+  const PackedChroma t = PackedChromaTerms<kOrder, Range>(s, f);
   const bool vFirst = kOrder.VFirst();
-  __m256i rb = MulHiS16(dc4, f.rb);
-  if (Range::kLimited) rb = _mm256_add_epi16(rb, dc);
-  const __m256i gTerm = RepeatOdd16(MulAddPairsS16(dc4, f.g));
-  *r = _mm256_add_epi16(vFirst ? RepeatEven16(rb) : RepeatOdd16(rb), d.r);
-  *g = _mm256_sub_epi16(d.g, gTerm);
-  *b = _mm256_add_epi16(vFirst ? RepeatOdd16(rb) : RepeatEven16(rb), d.b);
+  *r = _mm256_add_epi16(vFirst ? RepeatEven16(t.rb) : RepeatOdd16(t.rb), d.r);
+  *g = _mm256_sub_epi16(d.g, t.g);
+  *b = _mm256_add_epi16(vFirst ? RepeatOdd16(t.rb) : RepeatEven16(t.rb), d.b);
 }
 
 // 32 pixels of one packed row from its four 16-byte quarters (8 pixels each): in order when a
@@ -232,28 +351,64 @@ YUV565_INLINE void Packed565(const uint8_t* s0, const uint8_t* s1, uint16_t* d0,
   const Dither upper = DitherOf(Dither2x2[0][0], Dither2x2[0][1]);
   const Dither lower = DitherOf(Dither2x2[1][0], Dither2x2[1][1]);
   const PackedFactors f = PackedFactorsOf<kOrder, Range>(c);
-  ForEachStep<kStep>(width, [&](int32_t x, bool) {
-    const uint8_t* a = s0 + 2 * x;
-    const uint8_t* b = s1 + 2 * x;
-    Prefetch(a + kPrefetchAhead);
-    Prefetch(b + kPrefetchAhead);
-    Out::template Store<Lay::kQuarters>(
-        d0 + x, PackedPixels<kOrder, Range>(Load256(a), Load256(a + 32), f, upper));
-    Out::template Store<Lay::kQuarters>(
-        d1 + x, PackedPixels<kOrder, Range>(Load256(b), Load256(b + 32), f, lower));
-  });
+  // Whole steps, and a run's rest of 16 pixels or fewer in a half step: 16 pixels of each row
+  // from 32 bytes, converted as both inputs of PackedPixels (the same values twice, computed
+  // once), of whose words the first 16 are the pixels in order.
+  ForEachDoubleStep<kStep / 2>(
+      width,
+      [&](ptrdiff_t x) {
+        const uint8_t* a = s0 + 2 * x;
+        const uint8_t* b = s1 + 2 * x;
+        Prefetch(a + kPrefetchAhead);
+        Prefetch(b + kPrefetchAhead);
+        Out::template Store<Lay::kQuarters>(
+            d0 + x, PackedPixels<kOrder, Range>(Load256(a), Load256(a + 32), f, upper));
+        Out::template Store<Lay::kQuarters>(
+            d1 + x, PackedPixels<kOrder, Range>(Load256(b), Load256(b + 32), f, lower));
+      },
+      [&](ptrdiff_t x) {
+        const __m256i a = Load256(s0 + 2 * x), b = Load256(s1 + 2 * x);
+        Out::StoreHalf(d0 + x, PackedPixels<kOrder, Range>(a, a, f, upper));
+        Out::StoreHalf(d1 + x, PackedPixels<kOrder, Range>(b, b, f, lower));
+      });
 }
+
+// The packed rows' RGB24 parts, from 16 pixels of quarters 0 and 2 and 16 of quarters 1 and 3
+// (byte j of a half is word j of the 16): each word's own luma plus the red or blue term of its
+// own chroma (part 0), the other word's luma plus the same term (part 1), its own luma less
+// the green term (part 2). So each pair's two words give both its red and both its blue bytes
+// with no copy of a term, and the bytes of parts 0 and 1 land at distinct offsets: red of even
+// pixels and blue of odd ones at even and odd offsets, and the reverse.
+template <const PackedOrder& kOrder>
+struct PackedParts {
+  static constexpr int Channel(int s, int j) {
+    return s == 2 ? kGreen : ((j % 2 == 0) == kOrder.VFirst() ? kRed : kBlue);
+  }
+  static constexpr int Pixel(int s, int j) {
+    return j ^ (kOrder.LumaSwapped() ? 1 : 0) ^ (s == 1 ? 1 : 0);
+  }
+};
 
 // Packed rows into RGB24 over width pixels, width even and at least kStep.
 template <const PackedOrder& kOrder, typename Range>
 YUV565_INLINE void Packed24(const uint8_t* s, uint8_t* d, int32_t width, const ConvCoeffs& c) {
+  constexpr bool kLimited = Range::kLimited;
   const PackedFactors f = PackedFactorsOf<kOrder, Range>(c);
-  const Dither none = NoDither();
-  ForEachStep<kStep>(width, [&](int32_t x, bool) {
+  ForEachStep24(d, width, [&](int32_t x, auto stream) {
     const uint8_t* p = s + 2 * x;
-    To24::Store<Lay::kInOrder>(
-        d + 3 * x, PackedPixels<kOrder, Range>(LoadHalvesByBlend(p, p + 32), LoadHalvesByBlend(p + 16, p + 48),
-                                               f, none));
+    const __m256i in[2] = {LoadHalvesByBlend(p, p + 32), LoadHalvesByBlend(p + 16, p + 48)};
+    __m256i part[3][2];
+    for (int i = 0; i < 2; ++i) {
+      const PackedChroma t = PackedChromaTerms<kOrder, Range>(in[i], f);
+      const __m256i own = RangeLuma<kLimited>(OwnLuma<kOrder>(in[i]));
+      part[0][i] = _mm256_add_epi16(own, t.rb);
+      part[1][i] = _mm256_add_epi16(RangeLuma<kLimited>(OtherLuma<kOrder>(in[i])), t.rb);
+      part[2][i] = _mm256_sub_epi16(own, t.g);
+    }
+    StoreParts24<PackedParts<kOrder>, decltype(stream)::value>(
+        d + 3 * x, PackU8Saturate(part[0][0], part[0][1]),
+        PackU8Saturate(part[1][0], part[1][1]),
+        PackU8Saturate(part[2][0], part[2][1]));
   });
 }
 

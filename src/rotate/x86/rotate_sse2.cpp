@@ -56,7 +56,9 @@ YUV565_INLINE void StoreTile(const RowWords tile[kRotateBandRows], uint16_t* dst
 
 }  // namespace
 
+#define YUV565_STRIP_STEP_INLINE YUV565_INLINE_LAMBDA
 #include "rotate/rotate_simd_rows.inc"
+#undef YUV565_STRIP_STEP_INLINE
 
 }  // namespace sse2
 }  // namespace yuv565

@@ -9,13 +9,18 @@ namespace yuv565 {
 // AArch64 looks up 16 outputs at a time in tables of up to four registers (32 and 64 bytes),
 // ARMv7 8 outputs in tables of up to four doublewords (16 and 32 bytes); point runs of 16
 // outputs and more go to structure loads, without windows. The rows (scale_neon.cpp) read
-// these shapes.
+// these shapes; the RGB565 rows take narrow windows only (their fields are split over the
+// columns of two strips at most).
 #if defined(__aarch64__)
-constexpr ScaleWindowShape kNeonWindows = {16, 32, 64, 16};
+constexpr ScaleWindowShape kNeonWindows = {16, 32, 16, 64, 16};
 #else
-constexpr ScaleWindowShape kNeonWindows = {kScaleGroup, kScaleWindow, 2 * kScaleWindow, 16};
+constexpr ScaleWindowShape kNeonWindows = {kScaleGroup, kScaleWindow, kScaleGroup,
+                                           2 * kScaleWindow, 16};
 #endif
+constexpr ScaleWindowShape kNeonWindowsRGB565 = {kNeonWindows.group, kNeonWindows.columns, 0, 0,
+                                                  kNeonWindows.pointsFrom};
 YUV565_DEFINE_ARM_FILL(YUV565_SCALE_ROWS, ScaleRows, FillScaleRows,
                        rows->stepOutputs = 16; rows->fusedHalves = true;
-                       rows->windows = kNeonWindows;)
+                       rows->windows = kNeonWindows;
+                       rows->windowsRGB565 = kNeonWindowsRGB565;)
 }  // namespace yuv565

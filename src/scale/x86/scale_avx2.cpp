@@ -1,19 +1,22 @@
 // SPDX-License-Identifier: BSD-3-Clause
-// AVX2 scaling rows. Where the taps plan windows (steps of at most two columns), each step of
+// AVX2 scaling rows. Where the taps plan windows (steps of at most four columns), each step of
 // 16 outputs interpolates across first and down after:
 //   across(row) = (8 - fx) * row[sx] + fx * row[sx + 1]          (at most 255 * 8 = 2040)
 //   out = ((8 - fy) * across(top) + fy * across(bottom)) >> 6     (at most 16320, 16 bits)
 // which is the four-weight sum regrouped, so the results are the scalar rows' exactly. Each
-// half of a step reads its group's 16-byte window, a byte shuffle by the taps' pick pairs takes
-// the pairs (row[sx], row[sx + 1]) and one multiply-add of unsigned bytes by the weight pairs
-// (8 - fx, fx) gives the across sums. RGB565 rows split the run's columns into byte rows of
-// each field first. Point runs (every fx 0, whole steps of 1 to 4 columns, and 8 for bytes)
-// are packed down or byte-shuffled; other larger steps take the gathering rows of
-// scale_gather.h.
+// half of a step reads its group's 16-byte window (wide windows, steps over two columns: two
+// windows of four outputs each, shuffled alike and blended by dwords), a byte shuffle by the
+// taps' pick pairs takes the pairs (row[sx], row[sx + 1]) and one multiply-add of unsigned bytes
+// by the weight pairs (8 - fx, fx) gives the across sums. RGB565 rows split the run's columns
+// into byte rows of each field first. Point runs (every fx 0, whole steps of 1 to 4 columns,
+// and 8 for bytes) are packed down or byte-shuffled; the RGB565 rows of steps past two columns
+// without windows load each output's pixel pairs (PairsRGB565Row); other larger steps take the
+// gathering rows of scale_gather.h.
 #include <immintrin.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "common/tail.h"
@@ -27,32 +30,65 @@ namespace {
 constexpr int32_t kStep = 16;  // outputs per step
 
 // Step s of the taps in vector form: its first output, its windows' offsets from the row
-// pointer (window - shift), the pick pairs and the weight pairs.
+// pointer (window - shift), the pick pairs and the weight pairs. Groups of eight: window[0]
+// and window[1] for the two halves. Wide groups of four (taps.group == kScaleWideGroup):
+// window[g] for group g, outputs 0..3 and 8..11 from windows 0 and 2, 4..7 and 12..15 from
+// windows 1 and 3.
 struct Step {
   int32_t first;
-  int32_t low;
-  int32_t high;
+  int32_t window[4];
   __m256i pick;
   __m256i weight;
 };
 
+template <bool kWide>
 YUV565_INLINE Step StepOf(const ScaleTaps& t, int32_t s, int32_t shift) {
-  return {t.first[s], t.window[2 * s] - shift, t.window[2 * s + 1] - shift,
-          Load256(t.pick + 2 * kStep * s), Load256(t.weight + 2 * t.first[s])};
+  Step step{t.first[s], {}, Load256(t.pick + 2 * kStep * s), Load256(t.weight + 2 * t.first[s])};
+  if constexpr (kWide) {
+    for (int32_t g = 0; g < 4; ++g) {
+      step.window[g] = t.column[t.first[s] + g * kScaleWideGroup] - shift;
+    }
+  } else {
+    step.window[0] = t.window[2 * s] - shift;
+    step.window[1] = t.window[2 * s + 1] - shift;
+  }
+  return step;
 }
 
-// The across sums of the step's 16 outputs from one row.
+// The across sums of the step's 16 outputs from one row. Wide groups: both pairs of windows
+// shuffled by the same picks, each output's dwords kept from its own (a byte pair per output:
+// outputs 4..7 and 12..15 are dwords 2, 3, 6, 7).
+template <bool kWide>
 YUV565_INLINE __m256i Across(const uint8_t* row, const Step& step) {
-  const __m256i bytes = LoadHalves(row + step.low, row + step.high);
-  return MulAddPairsU8S8(ShuffleBytesInHalves(bytes, step.pick), step.weight);
+  const int32_t* w = step.window;
+  if constexpr (kWide) {
+    const __m256i a = ShuffleBytesInHalves(LoadHalvesByBlend(row + w[0], row + w[2]), step.pick);
+    const __m256i b = ShuffleBytesInHalves(LoadHalvesByBlend(row + w[1], row + w[3]), step.pick);
+    return MulAddPairsU8S8(_mm256_blend_epi32(a, b, 0xCC), step.weight);
+  } else {
+    const __m256i bytes = LoadHalves(row + w[0], row + w[1]);
+    return MulAddPairsU8S8(ShuffleBytesInHalves(bytes, step.pick), step.weight);
+  }
 }
 
 // The step's sums (8 - fy) * across(top) + fy * across(bottom), in 64ths.
+template <bool kWide>
 YUV565_INLINE __m256i Blend(const uint8_t* top, const uint8_t* bottom, const Step& step,
                             int32_t fy) {
-  const __m256i up = Across(top, step);
+  const __m256i up = Across<kWide>(top, step);
   if (fy == 0) return _mm256_slli_epi16(up, 3);
-  return _mm256_add_epi16(MulLo16(up, Set16(8 - fy)), MulLo16(Across(bottom, step), Set16(fy)));
+  return _mm256_add_epi16(MulLo16(up, Set16(8 - fy)),
+                          MulLo16(Across<kWide>(bottom, step), Set16(fy)));
+}
+
+// Calls f(std::true_type) for a run of wide windows, f(std::false_type) otherwise.
+template <typename F>
+YUV565_INLINE void WithGroup(const ScaleTaps& taps, F f) {
+  if (taps.group == kScaleWideGroup) {
+    f(std::true_type{});
+  } else {
+    f(std::false_type{});
+  }
 }
 
 // The fields of `count` RGB565 pixels as byte rows (ScaleFieldBytes).
@@ -78,6 +114,32 @@ void SplitFields(const uint16_t* src, int32_t count, ScaleFieldBytes* out) {
     }
   }
   for (auto& f : out->field) Store256(f + count, _mm256_setzero_si256());
+}
+
+// Calls step(s, up, down, from) for every planned step of an RGB565 run over the rows top and
+// bottom (bottom null: one row), in chunks of steps within kFieldChunk outputs: up and down hold
+// the fields of the columns the chunk reads, from its first window `from` (a window w then
+// starts at w - from; a window may start up to kScaleWindow - 1 columns before its first
+// output's column, where the plan moved it back inside the crop). A chunk's columns, at most
+// 2 * (kFieldChunk - 1) + 2 + kScaleWindow - 1 at steps of up to two columns (the RGB565 rows'
+// windows), fit the field rows; the split zeroes the columns after the crop's last.
+constexpr int32_t kFieldChunk = 256;
+static_assert(2 * (kFieldChunk - 1) + 2 + (kScaleWindow - 1) + 2 * kScaleWindow <=
+              ScaleFieldBytes::kBytes);
+template <typename StepFn>
+YUV565_INLINE void ForEachFieldChunk(const uint16_t* top, const uint16_t* bottom,
+                                     const ScaleTaps& taps, StepFn step) {
+  const auto base = static_cast<ptrdiff_t>(taps.base);
+  ScaleFieldBytes up, down;
+  for (int32_t s = 0; s < taps.steps;) {
+    int32_t end = s + 1;
+    while (end < taps.steps && taps.first[end] + kStep <= taps.first[s] + kFieldChunk) ++end;
+    const int32_t from = taps.window[s * (kStep / kScaleGroup)];
+    const int32_t count = taps.column[taps.first[end - 1] + kStep - 1] + 2 - from;
+    SplitFields(top + base + from, count, &up);
+    if (bottom != nullptr) SplitFields(bottom + base + from, count, &down);
+    for (; s < end; ++s) step(s, up, down, from);
+  }
 }
 
 // ((8 - fy) * up + fy * down) >> 6 per 16-bit lane; with fy == 0, up >> 3 and down unread.
@@ -187,6 +249,13 @@ YUV565_INLINE __m256i GreenOf(__m256i p) {
 }
 YUV565_INLINE __m256i BlueOf(__m256i p) { return _mm256_and_si256(p, Set16(0x1F)); }
 
+// One vector of each field of the same lanes.
+struct FieldLanes {
+  __m256i red;
+  __m256i green;
+  __m256i blue;
+};
+
 // ((8 - fy) * a + fy * b) >> 3 per 16-bit lane: a column blended down, in eighths.
 YUV565_INLINE __m256i Down3(__m256i a, __m256i b, int32_t fy) {
   return _mm256_srli_epi16(_mm256_add_epi16(MulLo16(a, Set16(8 - fy)), MulLo16(b, Set16(fy))), 3);
@@ -216,8 +285,54 @@ YUV565_INLINE void HalvesAcross64(const uint8_t* s, uint16_t* sums) {
 // 32 outputs a step from the 17 columns from x / 2 (steps start on even outputs: halves is
 // even), each word even | odd << 8 (both under 256), which is the two bytes in order; the
 // outputs after halves one by one.
+// floor((a + b) / 2) per byte: the rounding-up average less the pairs' odd sums.
+YUV565_INLINE __m256i MeanDownU8(__m256i a, __m256i b) {
+  return _mm256_sub_epi8(_mm256_avg_epu8(a, b), _mm256_and_si256(_mm256_xor_si256(a, b), Set8(1)));
+}
+
+// Half-column runs of 64 outputs or more with fy 0 and 4 (the rows of a twofold enlargement),
+// in bytes: 64 outputs a step from the 33 columns from x / 2 of each row, even outputs and odd
+// ones interleaved by unpacks and put in order by the cross-half permutes. With fy 4 the pair
+// means h = floor((t + b) / 2) and h1 (the next column's), and their parities p and p1, give
+// floor((t + t1 + b + b1) / 4) = floor((h + h1 + (p & p1)) / 2): the rounding-up average of h
+// and h1 less 1 where h + h1 is odd and not both parities are.
+YUV565_INLINE bool HalvesRowBytes(const uint8_t* up, const uint8_t* low, uint8_t* dst,
+                                  const ScaleTaps& taps, int32_t fy) {
+  if (taps.halves < 64 || (fy != 0 && fy != 4)) return false;
+  auto run = [&](auto pairs) {
+    ForEachStep<64>(taps.halves, [&](int32_t x, bool) {
+      __m256i even, odd;
+      pairs(x / 2, &even, &odd);
+      const __m256i lo = _mm256_unpacklo_epi8(even, odd), hi = _mm256_unpackhi_epi8(even, odd);
+      Store256(dst + x, _mm256_permute2x128_si256(lo, hi, 0x20));
+      Store256(dst + x + 32, _mm256_permute2x128_si256(lo, hi, 0x31));
+    });
+  };
+  if (fy == 0) {
+    run([&](int32_t k, __m256i* even, __m256i* odd) {
+      *even = Load256(up + k);
+      *odd = MeanDownU8(*even, Load256(up + k + 1));
+    });
+  } else {
+    const __m256i one = Set8(1);
+    run([&](int32_t k, __m256i* even, __m256i* odd) {
+      const __m256i t = Load256(up + k), b = Load256(low + k);
+      const __m256i t1 = Load256(up + k + 1), b1 = Load256(low + k + 1);
+      const __m256i h = MeanDownU8(t, b), h1 = MeanDownU8(t1, b1);
+      const __m256i both = _mm256_and_si256(_mm256_xor_si256(t, b), _mm256_xor_si256(t1, b1));
+      const __m256i less =
+          _mm256_andnot_si256(both, _mm256_and_si256(_mm256_xor_si256(h, h1), one));
+      *even = h;
+      *odd = _mm256_sub_epi8(_mm256_avg_epu8(h, h1), less);
+    });
+  }
+  ScalePlane8RowFrom(up, low, dst, taps, fy, taps.halves);
+  return true;
+}
+
 YUV565_INLINE void HalvesRow(const uint8_t* up, const uint8_t* low, uint8_t* dst,
                              const ScaleTaps& taps, int32_t fy) {
+  if (HalvesRowBytes(up, low, dst, taps, fy)) return;
   auto run = [&](auto words) {
     ForEachStep<32>(taps.halves, [&](int32_t x, bool) { Store256(dst + x, words(x / 2)); });
   };
@@ -250,59 +365,162 @@ YUV565_INLINE void HalvesRow(const uint8_t* up, const uint8_t* low, uint8_t* dst
   ScalePlane8RowFrom(up, low, dst, taps, fy, taps.halves);
 }
 
+// Fused RGB565 rows of steps past two columns (no windows), 16 outputs a step: the pixel
+// pairs (p[c], p[c + 1]) of each output as one 32-bit lane of each row, their fields blended
+// down in 16-bit lanes (at most 8 * 63 << 5 = 16128, green kept in place at bit 5) and across
+// by one multiply-add with (8 - fx, fx), the four-weight sum regrouped:
+//   blue:  ((8 - fy) * b + fy * b') across, >> 6                        (at most 1984 before)
+//   green: ((8 - fy) * (g << 5) + fy * (g' << 5)) across, >> 6 & 0x7E0  (the mean at bit 5)
+//   red:   ((8 - fy) * r + fy * r') across, << 5 & 0xF800                (the mean at bit 11)
+// Reads only the pairs the taps name. The pairs are eight 32-bit loads: the AVX2 gather
+// instruction measured four to five times slower here (EPYC, gScaleRGB565Frame 1/3).
+YUV565_INLINE __m256i PixelPairs(const uint16_t* row, const int32_t* columns) {
+  auto at = [&](int j) {
+    int32_t v;
+    std::memcpy(&v, row + columns[j], sizeof v);
+    return v;
+  };
+  return _mm256_setr_epi32(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7));
+}
+
+YUV565_INLINE __m256i PairsMean8(const uint16_t* up, const uint16_t* low, const ScaleTaps& taps,
+                                 int32_t i, int32_t fy) {
+  const __m256i w = WidenU8(Load128(taps.weight + 2 * i));
+  const __m256i t = PixelPairs(up, taps.column + i);
+  const __m256i blueMask = Set16(0x1F), greenMask = Set16(0x7E0);
+  __m256i blue, green, red;
+  if (fy == 0) {
+    blue = _mm256_slli_epi16(_mm256_and_si256(t, blueMask), 3);
+    green = _mm256_slli_epi16(_mm256_and_si256(t, greenMask), 3);
+    red = _mm256_slli_epi16(_mm256_srli_epi16(t, 11), 3);
+  } else {
+    const __m256i b = PixelPairs(low, taps.column + i);
+    const __m256i wUp = Set16(8 - fy), wDown = Set16(fy);
+    auto down = [&](__m256i a, __m256i c) {
+      return _mm256_add_epi16(MulLo16(a, wUp), MulLo16(c, wDown));
+    };
+    blue = down(_mm256_and_si256(t, blueMask), _mm256_and_si256(b, blueMask));
+    green = down(_mm256_and_si256(t, greenMask), _mm256_and_si256(b, greenMask));
+    red = down(_mm256_srli_epi16(t, 11), _mm256_srli_epi16(b, 11));
+  }
+  const __m256i sb = MulAddPairsS16(blue, w), sg = MulAddPairsS16(green, w);
+  const __m256i sr = MulAddPairsS16(red, w);
+  return _mm256_or_si256(
+      _mm256_or_si256(_mm256_srli_epi32(sb, 6),
+                      _mm256_and_si256(_mm256_srli_epi32(sg, 6), _mm256_set1_epi32(0x7E0))),
+      _mm256_and_si256(_mm256_slli_epi32(sr, 5), _mm256_set1_epi32(0xF800)));
+}
+
+void PairsRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
+                    const ScaleTaps& taps, int32_t fy) {
+  const uint16_t* up = top + static_cast<ptrdiff_t>(taps.base);
+  const uint16_t* low = bottom + static_cast<ptrdiff_t>(taps.base);
+  ForEachStep<kStep>(taps.width, [&](int32_t i, bool) {
+    const __m256i lo = PairsMean8(up, low, taps, i, fy);
+    const __m256i hi = PairsMean8(up, low, taps, i + 8, fy);
+    Store256(dst + i, _mm256_permute4x64_epi64(_mm256_packus_epi32(lo, hi), 0xD8));
+  });
+}
+
+// The across sums of RGB565 steps past two columns (no windows), 16 outputs a step: each
+// output's pixel pairs, every field's pair (f[c], f[c + 1]) times (8 - fx, fx) by one
+// multiply-add (at most 504), packed to 16-bit lanes.
+void PairsRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& taps) {
+  const uint16_t* row = src + static_cast<ptrdiff_t>(taps.base);
+  auto across = [&](int32_t i) {
+    const __m256i w = WidenU8(Load128(taps.weight + 2 * i));
+    const __m256i p = PixelPairs(row, taps.column + i);
+    return FieldLanes{MulAddPairsS16(RedOf(p), w), MulAddPairsS16(GreenOf(p), w),
+                  MulAddPairsS16(BlueOf(p), w)};
+  };
+  auto pack = [](__m256i lo, __m256i hi) {
+    return _mm256_permute4x64_epi64(_mm256_packus_epi32(lo, hi), 0xD8);
+  };
+  ForEachStep<kStep>(taps.width, [&](int32_t i, bool) {
+    const FieldLanes lo = across(i), hi = across(i + 8);
+    Store256(sums.red + i, pack(lo.red, hi.red));
+    Store256(sums.green + i, pack(lo.green, hi.green));
+    Store256(sums.blue + i, pack(lo.blue, hi.blue));
+  });
+}
+
 }  // namespace
 
 // Runs shorter than one step take the scalar row; steps without windows gather.
-void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, const ScaleTaps& taps,
-                    int32_t fy) {
-  if (taps.width < kStep) {
-    scalar::ScalePlane8Row(top, bottom, dst, taps, fy);
-    return;
-  }
+namespace {
+
+// The fused row's half-column runs and its gathered and window steps, each out of line with its
+// own frame, and its point runs of 32 outputs or more inline (false for other runs, nothing
+// written): the many short runs of a twofold enlargement set up no point pads or window copies,
+// a halving's none of the window copies.
+YUV565_NOINLINE void Plane8HalvesRow(const uint8_t* up, const uint8_t* low, uint8_t* dst,
+                                     const ScaleTaps& taps, int32_t fy) {
+  HalvesRow(up, low, dst, taps, fy);
+}
+
+YUV565_INLINE bool Plane8PointRow(const uint8_t* top, const uint8_t* bottom, uint8_t* dst,
+                                  const ScaleTaps& taps, int32_t fy) {
   const uint8_t* up = top + static_cast<ptrdiff_t>(taps.base);
   const uint8_t* low = bottom + static_cast<ptrdiff_t>(taps.base);
-  if (taps.halves >= 32) {
-    HalvesRow(up, low, dst, taps, fy);
-    return;
-  }
-  if (taps.width >= 32 && WithPointStep<1, 2, 3, 4, 8>(taps.point, [&](auto k) {
-        alignas(32) uint8_t padUp[32 * 8], padLow[32 * 8];
-        if (fy == 0) {
-          ForEachStep<32>(taps.width, [&](int32_t x, bool last) {
-            Store256(dst + x,
-                     Decimate<decltype(k)::value>(PointSource(up, taps, x, 32, k, padUp, last)));
-          });
-          return;
-        }
-        ForEachStep<32>(taps.width, [&](int32_t x, bool last) {
-          const __m256i a =
-              Decimate<decltype(k)::value>(PointSource(up, taps, x, 32, k, padUp, last));
-          const __m256i b =
-              Decimate<decltype(k)::value>(PointSource(low, taps, x, 32, k, padLow, last));
-          auto half = [&](int h) {
-            auto widen = [&](__m256i v) {
-              return WidenU8(h == 0 ? _mm256_castsi256_si128(v) : _mm256_extracti128_si256(v, 1));
-            };
-            return Down3(widen(a), widen(b), fy);
-          };
-          Store256(dst + x, PackU8SaturateInOrder(half(0), half(1)));
-        });
-      })) {
-    return;
-  }
+  return taps.width >= 32 &&
+         WithPointStep<1, 2, 3, 4, 8>(taps.point, [&](auto k) YUV565_INLINE_LAMBDA {
+           alignas(32) uint8_t padUp[32 * 8], padLow[32 * 8];
+           if (fy == 0) {
+             ForEachStep<32>(taps.width, [&](int32_t x, bool last) {
+               Store256(dst + x,
+                        Decimate<decltype(k)::value>(PointSource(up, taps, x, 32, k, padUp, last)));
+             });
+             return;
+           }
+           ForEachStep<32>(taps.width, [&](int32_t x, bool last) {
+             const __m256i a =
+                 Decimate<decltype(k)::value>(PointSource(up, taps, x, 32, k, padUp, last));
+             const __m256i b =
+                 Decimate<decltype(k)::value>(PointSource(low, taps, x, 32, k, padLow, last));
+             auto half = [&](int h) {
+               auto widen = [&](__m256i v) {
+                 return WidenU8(h == 0 ? _mm256_castsi256_si128(v)
+                                       : _mm256_extracti128_si256(v, 1));
+               };
+               return Down3(widen(a), widen(b), fy);
+             };
+             Store256(dst + x, PackU8SaturateInOrder(half(0), half(1)));
+           });
+         });
+}
+
+YUV565_NOINLINE void Plane8RowSteps(const uint8_t* top, const uint8_t* bottom, uint8_t* dst,
+                                    const ScaleTaps& taps, int32_t fy) {
   if (taps.steps == 0) {
     scale_gather::Plane8Row(top, bottom, dst, taps, fy);
     return;
   }
-  ForEachWindowStep(top, fy != 0 ? bottom : nullptr, taps,
-                    [&](int32_t s, const uint8_t* u, const uint8_t* d, int32_t shift) {
-                      const Step step = StepOf(taps, s, shift);
-                      const __m256i sums = _mm256_srli_epi16(Blend(u, d, step, fy), 6);
-                      // Bytes of outputs 0..7 in quadword 0, 8..15 in quadword 2.
-                      const __m256i bytes = _mm256_permute4x64_epi64(
-                          PackU8Saturate(sums, _mm256_setzero_si256()), 0x08);
-                      Store128(dst + step.first, _mm256_castsi256_si128(bytes));
-                    });
+  WithGroup(taps, [&](auto wide) {
+    ForEachWindowStep(top, fy != 0 ? bottom : nullptr, taps,
+                      [&](int32_t s, const uint8_t* u, const uint8_t* d, int32_t shift) {
+                        const Step step = StepOf<decltype(wide)::value>(taps, s, shift);
+                        const __m256i sums =
+                            _mm256_srli_epi16(Blend<decltype(wide)::value>(u, d, step, fy), 6);
+                        // Bytes of outputs 0..7 in quadword 0, 8..15 in quadword 2.
+                        const __m256i bytes = _mm256_permute4x64_epi64(
+                            PackU8Saturate(sums, _mm256_setzero_si256()), 0x08);
+                        Store128(dst + step.first, _mm256_castsi256_si128(bytes));
+                      });
+  });
+}
+
+}  // namespace
+
+void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, const ScaleTaps& taps,
+                    int32_t fy) {
+  if (taps.width < kStep) {
+    scalar::ScalePlane8Row(top, bottom, dst, taps, fy);
+  } else if (taps.halves >= 32) {
+    const auto base = static_cast<ptrdiff_t>(taps.base);
+    Plane8HalvesRow(top + base, bottom + base, dst, taps, fy);
+  } else if (!Plane8PointRow(top, bottom, dst, taps, fy)) {
+    Plane8RowSteps(top, bottom, dst, taps, fy);
+  }
 }
 
 void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
@@ -332,17 +550,24 @@ void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
     return;
   }
   if (taps.steps == 0) {
-    scale_gather::RGB565Row(top, bottom, dst, taps, fy);
+    if (taps.stepX > kScaleWindowStep) {
+      PairsRGB565Row(top, bottom, dst, taps, fy);
+    } else {
+      scale_gather::RGB565Row(top, bottom, dst, taps, fy);
+    }
     return;
   }
-  ForEachFieldStep(top, fy != 0 ? bottom : nullptr, taps, SplitFields,
-                   [&](int32_t s, const ScaleFieldBytes& u, const ScaleFieldBytes& d) {
-                     const Step step = StepOf(taps, s, 0);
-                     auto mean = [&](int f) {
-                       return _mm256_srli_epi16(Blend(u.field[f], d.field[f], step, fy), 6);
-                     };
-                     Store256(dst + step.first, PackFields(mean(0), mean(1), mean(2)));
-                   });
+  // Windows of groups of eight only (the table plans no wide ones for RGB565 rows: the pixel
+  // pairs above measured faster for those steps).
+  ForEachFieldChunk(
+      top, fy != 0 ? bottom : nullptr, taps,
+      [&](int32_t s, const ScaleFieldBytes& u, const ScaleFieldBytes& d, int32_t from) {
+        const Step step = StepOf<false>(taps, s, from);
+        auto mean = [&](int f) {
+          return _mm256_srli_epi16(Blend<false>(u.field[f], d.field[f], step, fy), 6);
+        };
+        Store256(dst + step.first, PackFields(mean(0), mean(1), mean(2)));
+      });
 }
 
 void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps) {
@@ -372,11 +597,13 @@ void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps
     }
     return;
   }
-  ForEachWindowStep(src, static_cast<const uint8_t*>(nullptr), taps,
-                    [&](int32_t s, const uint8_t* r, const uint8_t*, int32_t shift) {
-                      const Step step = StepOf(taps, s, shift);
-                      Store256(sums + step.first, Across(r, step));
-                    });
+  WithGroup(taps, [&](auto wide) {
+    ForEachWindowStep(src, static_cast<const uint8_t*>(nullptr), taps,
+                      [&](int32_t s, const uint8_t* r, const uint8_t*, int32_t shift) {
+                        const Step step = StepOf<decltype(wide)::value>(taps, s, shift);
+                        Store256(sums + step.first, Across<decltype(wide)::value>(r, step));
+                      });
+  });
 }
 
 void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& taps) {
@@ -394,7 +621,9 @@ void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& tap
     return;
   }
   if (taps.steps == 0) {
-    if (taps.width < scale_gather::kAcrossStep) {
+    if (taps.width >= kStep && taps.stepX > kScaleWindowStep) {
+      PairsRGB565Across(src, sums, taps);
+    } else if (taps.width < scale_gather::kAcrossStep) {
       scalar::ScaleRGB565Across(src, sums, taps);
     } else {
       scale_gather::RGB565Across(src, sums, taps);
@@ -402,13 +631,14 @@ void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& tap
     return;
   }
   uint16_t* out[3] = {sums.red, sums.green, sums.blue};
-  ForEachFieldStep(src, nullptr, taps, SplitFields,
-                   [&](int32_t s, const ScaleFieldBytes& fields, const ScaleFieldBytes&) {
-                     const Step step = StepOf(taps, s, 0);
-                     for (int f = 0; f < 3; ++f) {
-                       Store256(out[f] + step.first, Across(fields.field[f], step));
-                     }
-                   });
+  ForEachFieldChunk(
+      src, nullptr, taps,
+      [&](int32_t s, const ScaleFieldBytes& fields, const ScaleFieldBytes&, int32_t from) {
+        const Step step = StepOf<false>(taps, s, from);
+        for (int f = 0; f < 3; ++f) {
+          Store256(out[f] + step.first, Across<false>(fields.field[f], step));
+        }
+      });
 }
 
 void ScalePlane8Down(const uint16_t* up, const uint16_t* down, uint8_t* dst, int32_t width,
@@ -440,5 +670,29 @@ void ScaleRGB565Down(FieldSums up, FieldSums down, uint16_t* dst, int32_t width,
   });
   if (!done) scalar::ScaleRGB565Down(up, down, dst, width, fy);
 }
+
+void ScaleStream(const uint8_t* src, uint8_t* dst, int32_t count) {
+  // The whole 64-byte lines of dst streamed; the first 64 bytes and the bytes after the last
+  // whole line by plain stores, which may overlap streamed lines with the same bytes (measured
+  // faster than plain stores of exactly the partial lines, on Zen 5 with 512-byte strips).
+  const auto head = static_cast<int32_t>((0 - reinterpret_cast<uintptr_t>(dst)) & 63);
+  if (count < head + 64) {
+    std::memcpy(dst, src, static_cast<size_t>(count));
+    return;
+  }
+  Store256(dst, Load256(src));
+  Store256(dst + 32, Load256(src + 32));
+  int32_t i = head;
+  for (; i + 64 <= count; i += 64) {
+    _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + i), Load256(src + i));
+    _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + i + 32), Load256(src + i + 32));
+  }
+  if (i < count) {
+    Store256(dst + count - 64, Load256(src + count - 64));
+    Store256(dst + count - 32, Load256(src + count - 32));
+  }
+}
+
+void ScaleFence() { _mm_sfence(); }
 
 }  // namespace yuv565::avx2

@@ -5,6 +5,8 @@
 #include "scale/scale_rows.h"
 
 namespace yuv565 {
-YUV565_DEFINE_X86_FILL(YUV565_SCALE_ROWS, ScaleRows, FillScaleRows,
-                       rows->stepOutputs = 16; rows->fusedHalves = true;)
+YUV565_DEFINE_X86_FILL(YUV565_SCALE_ROWS, ScaleRows, FillScaleRows, rows->stepOutputs = 16;
+                       rows->windows = kScaleWideWindows;
+                       rows->windowsRGB565 = kScaleWindows; rows->fusedHalves = true;
+                       rows->stream = avx2::ScaleStream; rows->fence = avx2::ScaleFence;)
 }  // namespace yuv565
