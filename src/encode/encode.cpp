@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "common/cpu.h"
+#include "common/prefetch.h"
 #include "common/stride.h"
 #include "yuv565.h"
 
@@ -13,11 +14,31 @@ namespace yuv565 {
 
 void RGB565toYUV420(const uint16_t* src, ptrdiff_t srcStride, EncodePlane y, EncodePlane u,
                     EncodePlane v, int32_t width, int32_t height, const EncodeRows& rows) {
+  // Where the table asks for it (a large source), each pair goes in runs of `chunk` columns
+  // (the last taking the rest when less than another would remain), each run after asking for
+  // the same columns of the rows below the pair that exist.
+  const int64_t srcBytes = int64_t{2} * width * height;
+  const int32_t chunk = srcBytes > rows.prefetch.fromBytes ? rows.prefetch.chunk : 0;
   for (int32_t r = 0; r + 1 < height; r += 2) {
     const uint16_t* s0 = RowAfter(src, r * srcStride);
+    const uint16_t* s1 = RowAfter(s0, srcStride);
     uint8_t* y0 = y.data + r * y.stride;
-    rows.RGB565toYUV420RowPair(s0, RowAfter(s0, srcStride), y0, y0 + y.stride,
-                               u.data + r / 2 * u.stride, v.data + r / 2 * v.stride, width);
+    uint8_t* const u0 = u.data + r / 2 * u.stride;
+    uint8_t* const v0 = v.data + r / 2 * v.stride;
+    if (chunk == 0) {
+      rows.RGB565toYUV420RowPair(s0, s1, y0, y0 + y.stride, u0, v0, width);
+      continue;
+    }
+    const int32_t below = height - r - 2 < 2 ? height - r - 2 : 2;
+    for (int32_t x = 0; x < width;) {
+      const int32_t n = width - x < 2 * chunk ? width - x : chunk;
+      for (int32_t k = 0; k < below; ++k) {
+        PrefetchSpan(RowAfter(s1, (k + 1) * srcStride) + x, 2 * static_cast<ptrdiff_t>(n));
+      }
+      rows.RGB565toYUV420RowPair(s0 + x, s1 + x, y0 + x, y0 + y.stride + x, u0 + x / 2,
+                                 v0 + x / 2, n);
+      x += n;
+    }
   }
   if (height & 1) {
     rows.RGB565toYRow(RowAfter(src, (height - 1) * srcStride), y.data + (height - 1) * y.stride,

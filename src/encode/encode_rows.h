@@ -36,7 +36,22 @@ using EncodeLumaFn = void(const uint16_t* s, uint8_t* y, int32_t width);
 // (encode_simd.h); each steps through the even part of its run with ForEachStep (common/tail.h),
 // every step starting on an even column (the chroma phase) and the last ending with it, rewriting
 // equal bytes; a lone last column and runs shorter than one step go to the scalar row.
-YUV565_DECLARE_ROW_TABLE(YUV565_ENCODE_ROWS, EncodeRows, EncodeRowsFor, FillEncodeRows)
+//
+// `prefetch` has the kernel convert each row pair in runs of `chunk` columns, each after asking
+// the caches for the same columns of the next pair's source rows, for sources of more than
+// fromBytes bytes (chunk 0: whole pairs and no hints, the scalar table's choice): at levels
+// whose hardware, streaming two source rows and four output rows, falls behind once the frame
+// has left the caches (smaller ones only pay the hints).
+struct EncodePrefetch {
+  int32_t chunk;  // even, at least one step of the level's rows
+  int64_t fromBytes;
+};
+struct EncodeRows {
+  YUV565_ENCODE_ROWS(YUV565_ROW_MEMBER, )
+  EncodePrefetch prefetch;
+};
+EncodeRows EncodeRowsFor(Isa level);
+YUV565_DECLARE_ROWS(YUV565_ENCODE_ROWS, EncodeRows, FillEncodeRows)
 
 // Defines a SIMD level's two rows from its steps of k columns: pair(s0, s1, y0, y1, u, v, x)
 // for columns x..x + k - 1 of a row pair (x even), luma(s, y, x) for those of one row.

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "common/frame.h"
+#include "common/prefetch.h"
 #include "common/section.h"
 #include "rotate/rotate_rows.h"
 #include "yuv565.h"
@@ -51,6 +52,12 @@ YUV565_INLINE void ForEachStretch(int64_t total, int64_t stretch, Part part) {
     part(x, static_cast<int32_t>(run));
     x += run;
   }
+}
+
+// The prefetch a quarter-turn walk of w x h source pixels into 16-bit words takes from the
+// table: its own, or none for outputs of at most fromBytes.
+YUV565_INLINE RotatePrefetch PrefetchFor(const RotateRows& rows, int64_t w, int64_t h) {
+  return w * h * 2 > rows.prefetch.fromBytes ? rows.prefetch : RotatePrefetch{};
 }
 
 // The kernel of rotation code 0, 1, 2 or 3 (ROTATE_0 .. ROTATE_270) among the four.

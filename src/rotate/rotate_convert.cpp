@@ -86,10 +86,38 @@ YUV565_INLINE void RotateConvert(const SourceFrame& src, const Plane<uint16_t>& 
   // the destination rows in flight, their cache lines and their pages stay few.
   // 32 columns, one AVX2 step, measured fastest at 2160p (64 and more slower): a strip then
   // touches 32 destination rows and the few lines of its 16 source rows, all in L1.
+  // Where the table asks for it, each strip first asks for the lines of the strip
+  // prefetch.convertRows source rows further down, and every kRotateLineRows rows for the
+  // destination lines that lie prefetch.dstRows source rows on (one place of each destination
+  // row: each such step lands one line further along it). Only places inside the window.
   constexpr int64_t kStretch = 32;
+  const RotatePrefetch ahead = PrefetchFor(rows, w, h);
+  // (Forced inline: see PrefetchSpan.)
+  auto prefetch = [&](int64_t y, int64_t x, int32_t run) YUV565_INLINE_LAMBDA {
+    const int64_t ys = y + ahead.convertRows;
+    if (ahead.convertRows != 0 && ys + kRotateBandRows <= h) {
+      const ptrdiff_t p = static_cast<ptrdiff_t>(ys >> 1);
+      const ptrdiff_t c = static_cast<ptrdiff_t>(x);
+      for (ptrdiff_t j = 0; j < kRotateBandRows; ++j) {
+        PrefetchSpan(y0 + (2 * p + j) * lumaStride + c, run);
+      }
+      for (ptrdiff_t k = 0; k < kRotateBandRows / 2; ++k) {
+        PrefetchSpan(u + (p + k) * uStride + c / 2, run / 2);
+        PrefetchSpan(v + (p + k) * vStride + c / 2, run / 2);
+      }
+    }
+    const int64_t yd = y + ahead.dstRows;
+    if (ahead.dstRows != 0 && y % kRotateLineRows == 0 && yd < h) {
+      const uint16_t* d = out + static_cast<ptrdiff_t>(yd) * rowStep + x * colStep;
+      for (ptrdiff_t i = 0; i < run; ++i) PrefetchSpan<true>(d + i * colStep, 1);
+    }
+  };
   ForEachStretch(w, kStretch, [&](int64_t x, int32_t run) {
     int64_t y = 0;
-    for (; y + kRotateBandRows <= h; y += kRotateBandRows) pairs(y, x, run);
+    for (; y + kRotateBandRows <= h; y += kRotateBandRows) {
+      prefetch(y, x, run);
+      pairs(y, x, run);
+    }
     for (; y < h; y += 2) pairs(y, x, run);
   });
 }

@@ -98,11 +98,28 @@ void CopyTurned(const SourceImage16& src, const Plane<uint16_t>& dst, int32_t sr
   // The pixels and their places are the same as a plain walk row by row.
   // 128 columns measured fastest on an AVX2 core with a 48 KB L1 and 1 MB L2 at 2160p (64
   // and 256 slower): 128 destination rows and a band's 8 source rows stay within the L1 TLB.
+  // Where the table asks for it, each band first asks for the lines of the band
+  // prefetch.copyRows source rows further down, and every kRotateLineRows rows for the
+  // destination lines that lie prefetch.dstRows source rows on (as the rotating converter
+  // does). Only places inside the window.
   constexpr int64_t kStretch = 128;
   constexpr int64_t kBand = kRotateBandRows;
+  const RotatePrefetch ahead = PrefetchFor(rows, p.w, p.h);
+  // (Forced inline: see PrefetchSpan.)
+  auto prefetch = [&](int64_t y, int64_t x, int32_t run) YUV565_INLINE_LAMBDA {
+    const int64_t ys = y + ahead.copyRows;
+    if (ahead.copyRows != 0 && ys + kBand <= p.h) {
+      for (int64_t j = 0; j < kBand; ++j) PrefetchSpan(srcAt(ys + j, x), 2 * ptrdiff_t{run});
+    }
+    const int64_t yd = y + ahead.dstRows;
+    if (ahead.dstRows != 0 && y % kRotateLineRows == 0 && yd < p.h) {
+      for (int64_t i = 0; i < run; ++i) PrefetchSpan<true>(dstAt(yd, x + i), 1);
+    }
+  };
   ForEachStretch(p.w, kStretch, [&](int64_t x, int32_t run) {
     int64_t y = 0;
     for (; y + kBand <= p.h; y += kBand) {
+      prefetch(y, x, run);
       if (kTurn == 1) {
         // Row j of a band lands j words to the left: hand the band over bottom row first, so
         // that its rows lie in the order of their words.

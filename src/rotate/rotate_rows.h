@@ -65,7 +65,26 @@ using CopyBandFn = void(const uint16_t* src, ptrdiff_t srcStride, uint16_t* dst,
 // takes its run in whole vectors, the last of them ending at the run's end (ForEachStep,
 // common/tail.h), and hands runs shorter than a vector, and steps it has no vector path for, to the
 // scalar row.
-YUV565_DECLARE_ROW_TABLE(YUV565_ROTATE_ROWS, RotateRows, RotateRowsFor, FillRotateRows)
+//
+// `prefetch` says how far ahead the quarter-turn walks ask the caches for the lines they will
+// read and write, in source rows, for turned outputs of more than fromBytes bytes (0 rows: not
+// at all, the scalar table's choice): at levels whose hardware fetches neither the short runs of
+// many source rows a strip reads nor the turned destination's lines ahead by itself, once the
+// frame has left the caches (smaller ones only pay the hints).
+struct RotatePrefetch {
+  int32_t convertRows;  // the rotating converter's source rows
+  int32_t copyRows;     // the turned copy's source rows
+  int32_t dstRows;      // both walks' destination lines, kRotateLineRows source rows at a time
+  int64_t fromBytes;
+};
+// Source rows whose words fill one 64-byte line of each turned destination row.
+inline constexpr int32_t kRotateLineRows = 32;
+struct RotateRows {
+  YUV565_ROTATE_ROWS(YUV565_ROW_MEMBER, )
+  RotatePrefetch prefetch;
+};
+RotateRows RotateRowsFor(Isa level);
+YUV565_DECLARE_ROWS(YUV565_ROTATE_ROWS, RotateRows, FillRotateRows)
 namespace scalar {
 RotateRows Rows();
 }  // namespace scalar

@@ -246,4 +246,37 @@ TEST(RGB565toYUV420Kernel, StridesGiveThePackedFrameAndLeaveTheGapsAlone) {
   }
 }
 
+// The kernel in runs with the next pair's columns hinted, asked for at every size: the model's
+// bytes for runs longer and shorter than the row, odd widths and heights, and runs that are
+// not whole steps of the level's rows.
+struct ChunkCase {
+  const char* name;
+  int32_t w, h, chunk;
+};
+
+class ChunkedPairs : public testing::TestWithParam<ChunkCase> {};
+
+TEST_P(ChunkedPairs, GiveTheModelsBytes) {
+  const ChunkCase& c = GetParam();
+  std::mt19937 rng(yuv565_test::TestSeed());
+  const Image src = RandomImage(c.w, c.h, rng);
+  yuv565::EncodeRows rows = yuv565::EncodeRowsFor(yuv565::CpuLevel());
+  rows.prefetch = yuv565::EncodePrefetch{c.chunk, 0};
+  const ptrdiff_t cw = c.w / 2;
+  Bytes out(FrameBytes(c.w, c.h), 0xA5);
+  uint8_t* const u = out.data() + Pixels(c.w, c.h);
+  uint8_t* const v = u + Pixels(c.w / 2, c.h / 2);
+  yuv565::RGB565toYUV420(src.data(), 2 * ptrdiff_t{c.w}, {out.data(), c.w}, {u, cw}, {v, cw},
+                         c.w, c.h, rows);
+  EXPECT_EQ(out, ModelFrame(src, c.w, c.h));
+}
+
+INSTANTIATE_TEST_SUITE_P(RGB565toYUV420Kernel, ChunkedPairs,
+                         testing::Values(ChunkCase{"ManyOddRuns", 1001, 7, 34},
+                                         ChunkCase{"ShorterThanTwoRuns", 767, 4, 384},
+                                         ChunkCase{"LastRunLonger", 1537, 3, 384},
+                                         ChunkCase{"OneRow", 1001, 1, 64},
+                                         ChunkCase{"NarrowerThanARun", 33, 6, 384}),
+                         yuv565_test::CaseName());
+
 }  // namespace
