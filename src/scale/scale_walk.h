@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "common/minmax.h"
+#include "common/prefetch.h"
 #include "common/stride.h"
 #include "scale/scale.h"
 
@@ -97,15 +98,8 @@ struct FusedLanes<true> {
 constexpr int64_t kScalePrefetchBytes = int64_t{1} << 20;
 template <typename Sample>
 YUV565_INLINE void PrefetchRun(const Sample* row, const ScaleTaps& taps) {
-#if defined(__GNUC__)
-  const auto* p = reinterpret_cast<const char*>(row + static_cast<ptrdiff_t>(taps.base));
-  const auto bytes = static_cast<ptrdiff_t>(ScaleSpan(taps) * int32_t{sizeof(Sample)});
-  for (ptrdiff_t b = 0; b < bytes; b += 64) __builtin_prefetch(p + b);
-  if (bytes > 0) __builtin_prefetch(p + bytes - 1);
-#else
-  (void)row;
-  (void)taps;
-#endif
+  PrefetchSpan(row + static_cast<ptrdiff_t>(taps.base),
+               static_cast<ptrdiff_t>(ScaleSpan(taps) * int32_t{sizeof(Sample)}));
 }
 
 // The walk over the scalar rows (kScalarRows: the table's stepOutputs is 0) or the SIMD rows,

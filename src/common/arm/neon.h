@@ -56,22 +56,6 @@ template <int kLane>
 YUV565_INLINE int16x8_t DoublingMulHiLaneS16(int16x8_t a, int16x4_t k) {
   return vqdmulhq_lane_s16(a, k, kLane);
 }
-// (a * k[kA] + b * k[kB]) >> kShift of each signed 16-bit lane (arithmetic shift), the sum in
-// 32 bits, the result narrowed to its low 16 bits; the factors are lanes of k.
-template <int kShift, int kA, int kB>
-YUV565_INLINE int16x8_t MulAddLaneShiftNarrowS16(int16x8_t a, int16x8_t b, int16x4_t k) {
-  int32x4_t lo = vmull_lane_s16(vget_low_s16(a), k, kA);
-  lo = vmlal_lane_s16(lo, vget_low_s16(b), k, kB);
-#if defined(__aarch64__)
-  int32x4_t hi = vmull_high_lane_s16(a, k, kA);
-  hi = vmlal_high_lane_s16(hi, b, k, kB);
-  return vshrn_high_n_s32(vshrn_n_s32(lo, kShift), hi, kShift);
-#else
-  int32x4_t hi = vmull_lane_s16(vget_high_s16(a), k, kA);
-  hi = vmlal_lane_s16(hi, vget_high_s16(b), k, kB);
-  return vcombine_s16(vshrn_n_s32(lo, kShift), vshrn_n_s32(hi, kShift));
-#endif
-}
 // (2 * (a * k[kA] + b * k[kB])) >> 16 of each signed 16-bit lane: the doubled sums in 32 bits
 // (saturating, which lanes under 2^14 in magnitude never reach), their high halves taken by one
 // unzip instead of two narrowing shifts. The factors are lanes of k.
