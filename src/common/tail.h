@@ -43,10 +43,10 @@ YUV565_INLINE void ForEachStepOf(int32_t width, Step&& step, T*... rows) {
   step((rows + kPerPair * pairs)...);
 }
 
-// The walk of a row with a double step of 2k outputs and its single step of k: double steps
-// while a whole one fits, then the rest of the run in one step that ends at `width`, a double
-// one if the rest is longer than k (two single ones in a run shorter than 2k), else a single
-// one, so a run of 2k * n takes n steps and one of 2k * n + k takes n + 1. big(x) covers outputs x..x+2k-1, small(x)
+// The walk of a row with a double step of 2k outputs and its single step of k: double steps while a
+// whole one fits, then the rest of the run in one step that ends at `width`, a double one if the
+// rest is longer than k (two single ones in a run shorter than 2k), else a single one, so a run of
+// 2k * n takes n steps and one of 2k * n + k takes n + 1. big(x) covers outputs x..x+2k-1, small(x)
 // x..x+k-1; width >= k. Steps start on even outputs when width and k are even.
 template <int32_t k, typename Big, typename Small>
 YUV565_INLINE void ForEachDoubleStep(int32_t width, Big&& big, Small&& small) {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: BSD-3-Clause
-// The walk both scalers share, over any sample type: strips of destination columns, each
-// planned once (PlanScaleTaps) for every plane of the call; rows by Q18 position, the step-back on the crop's last row, the
-// copies of the last column and row. Rows shrunk enough (FusedFromStep) take one fused row per
-// output row; otherwise each source row is summed across once per strip and every output row
-// blended down from the two kept strips: the same sums regrouped.
+// The walk both scalers share, over any sample type: strips of destination columns, each planned
+// once (PlanScaleTaps) for every plane of the call; rows by Q18 position, the step-back on the
+// crop's last row, the copies of the last column and row. Rows shrunk enough (FusedFromStep) take
+// one fused row per output row; otherwise each source row is summed across once per strip and every
+// output row blended down from the two kept strips: the same sums regrouped.
 #ifndef YUV565_SRC_SCALE_SCALE_WALK_H_
 #define YUV565_SRC_SCALE_SCALE_WALK_H_
 
@@ -191,8 +191,10 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
         // So also 8-bit twofold enlargements by rows whose fused row takes half-column runs.
         // Positions that all fit 31 bits are walked in 32 bits, the same rows and fractions: on
         // 32-bit cores a 64-bit position costs twice its operations on every row.
-        // The prefetch test is settled per call (prefetchRows, a constant), not on every row.
-        auto fused = [&](auto pos, const auto step, const auto endRow, auto prefetchRows) {
+        // The prefetch hint is settled per call (hint: none, enlargement, shrink; a constant),
+        // not tested on every row.
+        auto fused = [&](auto pos, const auto step, const auto endRow, auto hint) {
+          constexpr int kHint = decltype(hint)::value;
           for (int32_t j = 0; j < dstHeight - 1; ++j, out = RowAfter(out, dstStride)) {
             auto sy = pos >> 18;
             if (sy == endRow) sy = endRow - 1;
@@ -200,9 +202,9 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
             const Sample* top = sourceRow(sy);
             // An enlargement here meets each source row on two output rows: ask for the next
             // new one on the first.
-            if (decltype(prefetchRows)::value && fy == 0) {
-              PrefetchRun(sourceRow(Smaller(sy + 2, endRow)), taps);
-            } else if (prefetchShrunk) {
+            if constexpr (kHint == 1) {
+              if (fy == 0) PrefetchRun(sourceRow(Smaller(sy + 2, endRow)), taps);
+            } else if constexpr (kHint == 2) {
               PrefetchRun(sourceRow(Smaller((pos + step) >> 18, endRow)), taps);
             }
             FusedRow(rows, top, RowAfter(top, srcStride), target(out), taps, fy);
@@ -210,18 +212,19 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
             pos += step;
           }
         };
-        auto walk = [&](auto prefetchRows) {
+        auto walk = [&](auto hint) {
           if (1 + (dstHeight - 1) * ay.step <= (int64_t{1} << 31) - 1) {
-            fused(int32_t{1}, static_cast<int32_t>(ay.step), static_cast<int32_t>(lastRow),
-                  prefetchRows);
+            fused(int32_t{1}, static_cast<int32_t>(ay.step), static_cast<int32_t>(lastRow), hint);
           } else {
-            fused(posY, ay.step, lastRow, prefetchRows);
+            fused(posY, ay.step, lastRow, hint);
           }
         };
         if (prefetchFused) {
-          walk(std::true_type{});
+          walk(std::integral_constant<int, 1>{});
+        } else if (prefetchShrunk) {
+          walk(std::integral_constant<int, 2>{});
         } else {
-          walk(std::false_type{});
+          walk(std::integral_constant<int, 0>{});
         }
         continue;
       }
