@@ -76,26 +76,16 @@ YUV565_INLINE void JoinRows(int32_t w, int32_t h, Convert convert) {
   for (int32_t r = 0; r < h; r += rows) convert(r, h - r < rows ? h - r : rows);
 }
 
-// Outputs larger than this go out through the table's streaming stores, where the kernel asks
-// for them and the level has them: a frame that size leaves the caches anyway, and its lines are
-// then written without being read first. Measured on an AVX2 EPYC (32 MB L3), calls
-// interleaved: 3840x2160 4:2:0 into RGB24 (25 MB) 10-22 % faster streamed; the RGB565 pairs the
-// same either way; the 4:2:2 and packed rows into RGB24, which write one row at a time, 8-25 %
-// slower, so their kernels keep ordinary stores (their AVX2 rows stream their own stores over
-// the joined rows of a large frame, see JoinRows).
-constexpr int64_t kStreamOutputBytes = int64_t{12} << 20;
-
 // A streamed walk converts runs of each row into a buffer on the stack (in L1) and streams them
 // out: kChunk pixels a run, the last run of a row taking the rest when that is at most
 // kChunkMax, so no run is shorter than kChunkMax - kChunk (two AVX2 steps).
 constexpr int32_t kChunk = 1024;
 constexpr int32_t kChunkMax = kChunk + 64;
 
-// Whether the walk of w x h output pixels of T streams its rows.
+// Whether w x h output pixels of T are more bytes than the table's streaming stores take.
 template <typename T>
 YUV565_INLINE bool StreamsOutput(const StreamStores& stream, int32_t w, int32_t h) {
-  return stream.row != nullptr &&
-         int64_t{w} * h * kUnits<T> * static_cast<int64_t>(sizeof(T)) > kStreamOutputBytes;
+  return int64_t{w} * h * kUnits<T> * static_cast<int64_t>(sizeof(T)) > stream.above;
 }
 
 // Converts the even width ew of kRows rows through the stack buffer and streams them to the
@@ -146,7 +136,7 @@ YUV565_INLINE void WalkWindow(const WindowJob<T, Terms>& job, Convert convert, J
   const ptrdiff_t step = dst.Step();
   const int32_t ew = p.w & ~1;
   const int32_t eh = p.h & ~1;
-  const bool streamed = StreamsOutput<T>(job.stream, p.w, p.h);
+  const bool streamed = job.stream.row != nullptr && StreamsOutput<T>(job.stream, p.w, p.h);
   const bool joined = kRows == 1 && !streamed && ew == p.w &&
                       step == ptrdiff_t{p.w} * kUnits<T> && sourceJoins(p.w);
   if (joined) {
@@ -321,8 +311,8 @@ SourceFrame LayoutSource(const FrameDesc& frame, uint32_t layout) {
 }
 
 // The window kernels, each the walk of its row's shape over one row of the table; `streamed`
-// says whether the walk may stream a large output (kStreamOutputBytes says where that was
-// measured faster).
+// says whether the walk may stream a large output through the stream buffer
+// (kStreamOutputBytes, convert_rows.h, says where that was measured faster).
 #define YUV565_WINDOW_KERNEL(name, Pixel, row, streamed)                                        \
   YUV565_COLOR void name(const SourceFrame& src, const Plane<Pixel>& dst,                      \
                          const ConvWindow* srcWin, const ConvWindow* dstWin,                   \
@@ -352,7 +342,18 @@ YUV565_NOINLINE void TableWindow(const SourceFrame& src, const Plane<T>& dst,
   Window(WindowJob<T, ChromaTable>{src, dst, srcWin, dstWin, table, StreamStores{}}, row);
 }
 
-// The planar 4:2:0 kernels: with the table row where the table has one.
+// Whether the window's output, once placed, is more bytes than the streaming stores take.
+template <typename T>
+YUV565_INLINE bool WindowStreams(const SourceFrame& src, const ConvWindow& srcWin,
+                                 const ConvWindow& dstWin, const Plane<T>& dst,
+                                 const StreamStores& stream) {
+  Placement p;
+  return Place(src, srcWin, dstWin, true, dst, &p) && StreamsOutput<T>(stream, p.w, p.h);
+}
+
+// The planar 4:2:0 kernels: with the table row where the table has one; for a large output
+// with the table's stream row pair in place where it has one, else (`streamed`) through the
+// stream buffer where the level has streaming stores.
 #define YUV565_PLANAR420_KERNEL(name, Pixel, row, fill, streamed)                              \
   YUV565_COLOR void name(const SourceFrame& src, const Plane<Pixel>& dst,                      \
                          const ConvWindow* srcWin, const ConvWindow* dstWin,                   \
@@ -360,6 +361,10 @@ YUV565_NOINLINE void TableWindow(const SourceFrame& src, const Plane<T>& dst,
     if (rows.row##Table##RowPair != nullptr) {                                                 \
       TableWindow(src, dst, *srcWin, *dstWin, *coeffs, rows.row##Table##RowPair,               \
                   scalar::fill);                                                               \
+    } else if (rows.row##Stream##RowPair != nullptr &&                                          \
+               WindowStreams(src, *srcWin, *dstWin, dst, rows.stream)) {                       \
+      FactorsWindow<false>(src, dst, *srcWin, *dstWin, *coeffs, rows.stream,                  \
+                           rows.row##Stream##RowPair);                                         \
     } else {                                                                                   \
       FactorsWindow<streamed>(src, dst, *srcWin, *dstWin, *coeffs, rows.stream,               \
                               rows.row##RowPair);                                              \

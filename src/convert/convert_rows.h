@@ -44,11 +44,23 @@ using PackedRow24Fn = void(const uint8_t* s, uint8_t* d, int32_t width, const Co
 // only. Such stores reach other cores in order only after a StoreFenceFn.
 using StreamRowFn = void(void* dst, const void* src, size_t bytes);
 using StoreFenceFn = void();
-// A level's streaming stores; row null where the level has none.
+// A level's streaming stores (row null where the level has none) and the output size in bytes
+// above which the kernels use them and the table's stream rows (ConvertRows).
 struct StreamStores {
   StreamRowFn* row;
   StoreFenceFn* fence;
+  int64_t above;
 };
+
+// The output size the fills give StreamStores::above: a frame larger leaves the caches anyway,
+// and its lines are then better written without being read first. Measured on an AVX2 EPYC
+// (32 MB L3), calls interleaved, 3840x2160 4:2:0: into RGB24 (25 MB) 10-22 % faster through
+// the stream buffer, about 20 % faster with the AVX2 stream row pairs than in place; into
+// RGB565 (16.6 MB) the same through the buffer, about 24 % faster with the stream row pairs.
+// The 4:2:2 and packed rows into RGB24, which write one row at a time, were 8-25 % slower
+// through the buffer, so their kernels keep ordinary stores (their AVX2 rows stream their own
+// stores over the joined rows of a large frame).
+inline constexpr int64_t kStreamOutputBytes = int64_t{12} << 20;
 
 // Byte places of Y0, U, Y1 and V in a 4-byte packed pair, as the packed rows of every level
 // read them. Seen as two 16-bit words: luma in the high byte of each (LumaHigh), Y1 in the
@@ -101,6 +113,15 @@ inline constexpr PackedOrder kVY1UY0{3, 2, 1, 0};
   YUV565_CONVERT_NEW_565_ROWS(X, arg) YUV565_CONVERT_NEW_24_ROWS(X, arg)
 #define YUV565_CONVERT_ROWS(X, arg) YUV565_CONVERT_565_ROWS(X, arg) YUV565_CONVERT_24_ROWS(X, arg)
 
+// The exports' 4:2:0 row pairs that store the whole aligned 32-byte blocks of their output
+// non-temporally (no read of the destination's lines, which stay out of the caches), the rest
+// ordinarily, and end with a store fence: the contract and bytes of the rows of the same name
+// without "Stream". The kernels take them for outputs larger than the table's stream.above; null
+// at levels without them.
+#define YUV565_CONVERT_STREAM_ROWS(X, arg)               \
+  X(arg, Planar420PairFn, YUV420toRGB565StreamRowPair)  \
+  X(arg, Planar420Pair24Fn, YUV420toRGB24StreamRowPair)
+
 // Where each row is built. The exports' rows in full range and the machine's byte order are
 // part of every module build (libyuv565); every other row (the companion's layouts, the other
 // forms) is built only into the companion's part of the module, the same sources compiled
@@ -136,6 +157,7 @@ using Planar422TableRow24Fn = Planar422RowShape<uint8_t, ChromaTable>;
 struct ConvertRows {
   YUV565_CONVERT_ROWS(YUV565_ROW_MEMBER, )
   StreamStores stream;
+  YUV565_CONVERT_STREAM_ROWS(YUV565_ROW_MEMBER, )
   Planar420TablePairFn* YUV420toRGB565TableRowPair;
   Planar420TablePair24Fn* YUV420toRGB24TableRowPair;
   Planar422TableRowFn* YUV422toRGB565TableRow;
@@ -237,6 +259,7 @@ StoreFenceFn StoreFence;
 }  // namespace sse2
 namespace avx2 {
 YUV565_CONVERT_DECLARE_FORMS
+YUV565_CONVERT_STREAM_ROWS(YUV565_ROW_DECLARE, )
 }  // namespace avx2
 namespace neon {
 YUV565_CONVERT_DECLARE_FORMS

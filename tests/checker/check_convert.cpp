@@ -176,7 +176,22 @@ using ConvertNew = ConvertModule<true, false, false>;
 using ConvertSwapped = ConvertModule<true, false, true>;
 using ConvertLimited = ConvertModule<true, true, false>;
 using ConvertLimitedSwapped = ConvertModule<true, true, true>;
+// The stream row pairs against the scalar rows of their contract; at a level without them
+// (a null member) the level's plain rows stand in.
+struct ConvertStream : Convert {
+  static Rows RowsFor(Isa level, const Args& a) {
+    Rows rows = Convert::RowsFor(level, a);
+    if (rows.YUV420toRGB565StreamRowPair == nullptr) {
+      rows.YUV420toRGB565StreamRowPair = rows.YUV420toRGB565RowPair;
+    }
+    if (rows.YUV420toRGB24StreamRowPair == nullptr) {
+      rows.YUV420toRGB24StreamRowPair = rows.YUV420toRGB24RowPair;
+    }
+    return rows;
+  }
+};
 YUV565_CHECK_ROWS(ConvertRowCheck, YUV565_CONVERT_EXPORT_ROWS, Convert);
+YUV565_CHECK_ROWS(ConvertStreamRowCheck, YUV565_CONVERT_STREAM_ROWS, ConvertStream);
 YUV565_CHECK_ROWS(ConvertNewRowCheck, YUV565_CONVERT_NEW_ROWS, ConvertNew);
 YUV565_CHECK_ROWS(ConvertSwappedRowCheck, YUV565_CONVERT_565_ROWS, ConvertSwapped);
 YUV565_CHECK_ROWS(ConvertLimitedRowCheck, YUV565_CONVERT_ROWS, ConvertLimited);

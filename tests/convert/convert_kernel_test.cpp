@@ -210,6 +210,7 @@ TEST(WindowKernel, StreamedOutputIsTheInPlaceOutput) {
   if (rows.stream.row == nullptr) GTEST_SKIP() << "this level has no streaming stores";
   yuv565::ConvertRows inPlace = rows;
   inPlace.stream = yuv565::StreamStores{};
+  inPlace.YUV420toRGB24StreamRowPair = nullptr;
   std::mt19937 rng(TestSeed());
   GuardedFrame frame = GuardedFrame::ColorConv(YUV420_PLANAR, 2104, 2004);
   frame.FillRandom(rng);
@@ -220,6 +221,67 @@ TEST(WindowKernel, StreamedOutputIsTheInPlaceOutput) {
   yuv565::YUV420toRGB24(source, {got.data(), 3 * 2103}, &src, &dstWin, &kDefaults, rows);
   EXPECT_TRUE(got == want);
 }
+
+// A small frame streamed as a large one is (the table's stream size set to 0: the stream row
+// pairs where the level has them, else the stream buffer) writes the in-place bytes and nothing
+// else, at destination starts of every parity within a vector: rows whose first aligned steps
+// agree (row bytes a multiple of 32) or differ, runs shorter than a step, odd widths and
+// heights, a window placed off the destination's start.
+struct StreamCase {
+  const char* name;
+  int32_t width, height;
+  ConvWindow src, dst;  // dst: the window's place in a destination dst.width x dst.height
+};
+
+class StreamedWindow : public ::testing::TestWithParam<StreamCase> {};
+
+TEST_P(StreamedWindow, WritesTheInPlaceBytes) {
+  const StreamCase& c = GetParam();
+  std::mt19937 rng(TestSeed());
+  GuardedFrame frame = GuardedFrame::ColorConv(YUV420_PLANAR, c.width, c.height);
+  frame.FillRandom(rng);
+  const yuv565::SourceFrame source = yuv565::LayoutSource(frame.desc, YUV420_PLANAR);
+  for (yuv565::Isa level : SimdLevels()) {
+    const yuv565::ConvertRows rows = yuv565::ConvertRowsFor(level, kDefaults);
+    if (rows.stream.row == nullptr) continue;
+    yuv565::ConvertRows inPlace = rows, streamed = rows;
+    inPlace.stream = yuv565::StreamStores{};
+    inPlace.YUV420toRGB565StreamRowPair = nullptr;
+    inPlace.YUV420toRGB24StreamRowPair = nullptr;
+    streamed.stream.above = 0;
+    for (const bool rgb565 : {false, true}) {
+      const size_t bpp = rgb565 ? 2 : 3;
+      const size_t bytes =
+          static_cast<size_t>(c.dst.width) * static_cast<size_t>(c.dst.height) * bpp;
+      for (size_t offset = 0; offset < 32; offset += rgb565 ? 2 : 1) {
+        SCOPED_TRACE(std::string(yuv565::IsaName(level)) + (rgb565 ? " RGB565" : " RGB24") +
+                     " offset " + std::to_string(offset));
+        auto run = [&](const yuv565::ConvertRows& table) {
+          std::vector<uint8_t> image(bytes + 64, kCanary);
+          uint8_t* d = image.data() + offset;
+          const auto step = static_cast<ptrdiff_t>(c.dst.width * bpp);
+          if (rgb565) {
+            yuv565::YUV420toRGB565(source, {reinterpret_cast<uint16_t*>(d), step}, &c.src, &c.dst,
+                                   &kDefaults, table);
+          } else {
+            yuv565::YUV420toRGB24(source, {d, step}, &c.src, &c.dst, &kDefaults, table);
+          }
+          return image;
+        };
+        EXPECT_TRUE(run(streamed) == run(inPlace));
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, StreamedWindow,
+    ::testing::Values(StreamCase{"RowsOfWholeBlocks", 128, 34, {0, 0, 128, 34}, {0, 0, 128, 34}},
+                      StreamCase{"RowsOfOtherBytes", 130, 35, {0, 0, 130, 35}, {0, 0, 130, 35}},
+                      StreamCase{"ShorterThanAStep", 30, 6, {0, 0, 30, 6}, {0, 0, 30, 6}},
+                      StreamCase{"JustOverAStep", 34, 6, {0, 0, 34, 6}, {0, 0, 34, 6}},
+                      StreamCase{"OddWindowPlaced", 200, 41, {3, 1, 197, 39}, {5, 2, 224, 44}}),
+    CaseName());
 
 // The wide rows give the narrow rows' bytes wherever the narrow ones are valid.
 TEST(WideRows, EqualTheNarrowRowsForNarrowFactors) {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // AVX2 rows of the colour converter: 32 pixels a step, the last step of a run ending with it
 // (ForEachStep; the packed pairs into RGB565 take a rest of 16 pixels or fewer in a half step,
-// and the one-row RGB24 rows stream the aligned steps of a run as long as a large frame,
-// ForEachStep24); runs shorter than 32 pixels go to the scalar row, so every byte equals the
-// scalar row's. The arithmetic and its ranges are in common/x86/yuv_avx2.h.
+// the one-row RGB24 rows stream the aligned steps of a run as long as a large frame,
+// ForEachStep24, and the stream row pairs those of every run, ForEachStreamedStep); runs
+// shorter than 32 pixels go to the scalar row, so every byte equals the scalar row's. The arithmetic and its ranges are in common/x86/yuv_avx2.h.
 //
 // Packs and unpacks work within each 128-bit half. The planar rows keep 16 pixels in order in
 // each half. The packed rows into RGB565 load 32 bytes a vector and end with pixels 0-7 and
@@ -40,20 +40,31 @@ constexpr int32_t kPrefetchAhead = 1024;
 // Where the 32 pixels of an Rgb8 lie.
 enum class Lay { kInOrder, kQuarters };
 
+// 32 bytes to d: an ordinary store, or with kStream a non-temporal one, which writes the whole
+// line without reading it first (d then 32-byte aligned).
+template <bool kStream>
+YUV565_INLINE void StoreMaybeStreamed(void* d, __m256i v) {
+  if (kStream) {
+    _mm256_stream_si256(static_cast<__m256i*>(d), v);
+  } else {
+    Store256(d, v);
+  }
+}
+
 // Writes 32 RGB565 words, the high byte first with kSwap.
 template <bool kSwap>
 struct To565T {
   using Pixel = uint16_t;
   static constexpr int kUnits = 1;
-  template <Lay kLay>
+  template <Lay kLay, bool kStream = false>
   YUV565_INLINE static void Store(uint16_t* d, const Rgb8& p) {
     const Words32 w = PackRGB565x32<kSwap>(p);
     if (kLay == Lay::kQuarters) {
-      Store256(d, w.lo);
-      Store256(d + 16, w.hi);
+      StoreMaybeStreamed<kStream>(d, w.lo);
+      StoreMaybeStreamed<kStream>(d + 16, w.hi);
     } else {
-      Store256(d, _mm256_permute2x128_si256(w.lo, w.hi, 0x20));
-      Store256(d + 16, _mm256_permute2x128_si256(w.lo, w.hi, 0x31));
+      StoreMaybeStreamed<kStream>(d, _mm256_permute2x128_si256(w.lo, w.hi, 0x20));
+      StoreMaybeStreamed<kStream>(d + 16, _mm256_permute2x128_si256(w.lo, w.hi, 0x31));
     }
   }
   // The first 16 of 32 pixels in quarters: 16 words.
@@ -64,21 +75,9 @@ struct To565T {
   template <bool kLimited, bool kStream = false>
   YUV565_INLINE static void StorePlanar(uint16_t* d, __m256i luma, const PairTerms& t,
                                         const Dither& dither) {
-    static_assert(!kStream, "RGB565 rows store ordinarily");
-    Store<Lay::kInOrder>(d, PlanarPixels<kLimited>(luma, t, dither));
+    Store<Lay::kInOrder, kStream>(d, PlanarPixels<kLimited>(luma, t, dither));
   }
 };
-
-// 32 bytes to d: an ordinary store, or with kStream a non-temporal one, which writes the whole
-// line without reading it first (d then 32-byte aligned).
-template <bool kStream>
-YUV565_INLINE void StoreMaybeStreamed(uint8_t* d, __m256i v) {
-  if (kStream) {
-    _mm256_stream_si256(reinterpret_cast<__m256i*>(d), v);
-  } else {
-    Store256(d, v);
-  }
-}
 
 // One-row RGB24 runs whose output is larger than this (a whole frame of joined rows) store
 // their steps non-temporally: a frame that size leaves the caches anyway, and its lines are
@@ -88,25 +87,46 @@ YUV565_INLINE void StoreMaybeStreamed(uint8_t* d, __m256i v) {
 // slower).
 constexpr int64_t kStreamRunBytes = int64_t{12} << 20;
 
-// The walk of a one-row RGB24 row over width pixels (at least kStep): step(x, false_type) with
-// ordinary stores; or, for a run whose output exceeds kStreamRunBytes into a destination at an
-// even address, an ordinary step at 0, streamed steps from the first even pixel whose 96 bytes
-// start 32-byte aligned (every step after it then starts aligned, 96 being three times 32),
-// and the last step, which ends with the run, ordinary again, followed by a store fence that
-// orders the streamed stores before the row returns (at an odd address no even pixel starts
-// aligned). Every byte gets the same value whichever steps write it.
+// The first even pixel below kStep whose output starts 32-byte aligned in a row at d of
+// kBytes-byte pixels (3: RGB24, 2: RGB565); every step of kStep pixels from it then starts
+// aligned too, kStep * kBytes being a multiple of 32. -1 where no even pixel does: an RGB24 row
+// at an odd address, an RGB565 row at an address of 2 mod 4.
+template <int kBytes>
+YUV565_INLINE int32_t FirstAlignedStep(const void* d) {
+  static_assert(kBytes == 2 || kBytes == 3, "RGB565 words or RGB24 bytes");
+  const auto misalign = static_cast<int32_t>(reinterpret_cast<uintptr_t>(d) & 31);
+  if (kBytes == 3) {
+    // 3 * 11 = 1 mod 32, so 3 * first = -misalign mod 32.
+    return (misalign & 1) != 0 ? -1 : (32 - misalign) * 11 & 31;
+  }
+  return (misalign & 3) != 0 ? -1 : (32 - misalign) / 2 & 15;
+}
+
+// The streamed walk of a row over width pixels (at least kStep) whose first aligned step is
+// `first` (FirstAlignedStep): an ordinary step at 0 where first is not 0, streamed steps
+// step(x, true_type) from first while one more step fits, and the last step, which ends with
+// the run, ordinary; all ordinary where first is -1. Every byte gets the same value whichever
+// steps write it. The caller fences the streamed stores.
 template <typename Step>
-YUV565_INLINE void ForEachStep24(uint8_t* d, int32_t width, Step step) {
-  const uint32_t misalign = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(d) & 31);
-  if (int64_t{width} * 3 <= kStreamRunBytes || (misalign & 1) != 0) {
+YUV565_INLINE void ForEachStreamedStep(int32_t first, int32_t width, Step step) {
+  if (first < 0) {
     return ForEachStep<kStep>(width, [&](int32_t x, bool) { step(x, std::false_type()); });
   }
-  // 3 * 11 = 1 mod 32, so 3 * first = -misalign mod 32, first even and below kStep.
-  const int32_t first = static_cast<int32_t>((32 - misalign) * 11 & 31);
-  step(0, std::false_type());
+  if (first != 0) step(0, std::false_type());
   int32_t x = first;
   for (; x + kStep < width; x += kStep) step(x, std::true_type());
   step(width - kStep, std::false_type());
+}
+
+// The walk of a one-row RGB24 row over width pixels (at least kStep): step(x, false_type) with
+// ordinary stores; or, for a run whose output exceeds kStreamRunBytes, the streamed walk,
+// followed by a store fence that orders the streamed stores before the row returns.
+template <typename Step>
+YUV565_INLINE void ForEachStep24(uint8_t* d, int32_t width, Step step) {
+  if (int64_t{width} * 3 <= kStreamRunBytes) {
+    return ForEachStep<kStep>(width, [&](int32_t x, bool) { step(x, std::false_type()); });
+  }
+  ForEachStreamedStep(FirstAlignedStep<3>(d), width, step);
   _mm_sfence();
 }
 
@@ -224,25 +244,64 @@ struct PairedChroma {
   }
 };
 
-// 4:2:0 row pairs over width pixels, width even and at least kStep.
-template <typename Out, typename Range, typename Chroma>
+// Which rows of a pair a step converts.
+template <bool kUpper, bool kLower>
+struct RowsOfPair {};
+
+// 4:2:0 row pairs over width pixels, width even and at least kStep. With kStream the whole
+// aligned 32-byte blocks of both rows go out non-temporally, both rows in one walk where their
+// first aligned steps agree, else each row in a walk of its own (the chroma terms computed
+// again), and a store fence ends the pair.
+template <typename Out, typename Range, typename Chroma, bool kStream = false>
 YUV565_INLINE void Planar420(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
                              const uint8_t* v, typename Out::Pixel* d0, typename Out::Pixel* d1,
                              int32_t width, const ConvCoeffs& c, const Dither& upper,
                              const Dither& lower) {
   constexpr bool kLimited = Range::kLimited;
   const Factors f = LoadFactors<kLimited>(c);
-  ForEachStep<kStep>(width, [&](int32_t x, bool) {
-    __m256i u16, v16;
-    Prefetch(y0 + x + kPrefetchAhead);
-    Prefetch(y1 + x + kPrefetchAhead);
-    Chroma::Load(u, v, x, &u16, &v16);
-    const PairTerms t = PlanarTermsOf<kLimited>(u16, v16, f);
-    const __m256i a = Load256(y0 + x);
-    const __m256i b = Load256(y1 + x);
-    Out::template StorePlanar<kLimited>(d0 + x * Out::kUnits, a, t, upper);
-    Out::template StorePlanar<kLimited>(d1 + x * Out::kUnits, b, t, lower);
-  });
+  auto step = [&](int32_t x, auto stream, auto rows) {
+    constexpr bool kStreamed = decltype(stream)::value;
+    auto store = [&](const uint8_t* y, typename Out::Pixel* d, const Dither& dither) {
+      Prefetch(y + x + kPrefetchAhead);
+      __m256i u16, v16;
+      Chroma::Load(u, v, x, &u16, &v16);
+      const PairTerms t = PlanarTermsOf<kLimited>(u16, v16, f);
+      Out::template StorePlanar<kLimited, kStreamed>(d + x * Out::kUnits, Load256(y + x), t,
+                                                     dither);
+      return t;
+    };
+    if constexpr (std::is_same_v<decltype(rows), RowsOfPair<true, true>>) {
+      Prefetch(y1 + x + kPrefetchAhead);
+      const PairTerms t = store(y0, d0, upper);
+      Out::template StorePlanar<kLimited, kStreamed>(d1 + x * Out::kUnits, Load256(y1 + x), t,
+                                                     lower);
+    } else if constexpr (std::is_same_v<decltype(rows), RowsOfPair<true, false>>) {
+      store(y0, d0, upper);
+    } else {
+      store(y1, d1, lower);
+    }
+  };
+  if constexpr (!kStream) {
+    ForEachStep<kStep>(width, [&](int32_t x, bool) {
+      step(x, std::false_type(), RowsOfPair<true, true>());
+    });
+  } else {
+    constexpr int kBytes = Out::kUnits * static_cast<int>(sizeof(typename Out::Pixel));
+    const int32_t first0 = FirstAlignedStep<kBytes>(d0), first1 = FirstAlignedStep<kBytes>(d1);
+    if (first0 == first1) {
+      ForEachStreamedStep(first0, width, [&](int32_t x, auto stream) {
+        step(x, stream, RowsOfPair<true, true>());
+      });
+    } else {
+      ForEachStreamedStep(first0, width, [&](int32_t x, auto stream) {
+        step(x, stream, RowsOfPair<true, false>());
+      });
+      ForEachStreamedStep(first1, width, [&](int32_t x, auto stream) {
+        step(x, stream, RowsOfPair<false, true>());
+      });
+    }
+    _mm_sfence();
+  }
 }
 
 // Planar 4:2:2 rows over width pixels, width even and at least kStep.
@@ -415,6 +474,25 @@ YUV565_INLINE void Packed24(const uint8_t* s, uint8_t* d, int32_t width, const C
 }  // namespace
 
 #include "convert/convert_forms.inc"
+
+#if !defined(YUV565_COMPANION_PART)
+YUV565_COLOR void YUV420toRGB565StreamRowPair(const uint8_t* y0, const uint8_t* y1,
+                                              const uint8_t* u, const uint8_t* v, uint16_t* d0,
+                                              uint16_t* d1, int32_t width, const ConvCoeffs& c) {
+  if (width < kStep) return rest::YUV420toRGB565RowPair(y0, y1, u, v, d0, d1, width, c);
+  Planar420<Out565, Range, PlanarChroma, true>(y0, y1, u, v, d0, d1, width, c,
+                                               DitherOf(Dither2x2[0][0], Dither2x2[0][1]),
+                                               DitherOf(Dither2x2[1][0], Dither2x2[1][1]));
+}
+
+YUV565_COLOR void YUV420toRGB24StreamRowPair(const uint8_t* y0, const uint8_t* y1,
+                                             const uint8_t* u, const uint8_t* v, uint8_t* d0,
+                                             uint8_t* d1, int32_t width, const ConvCoeffs& c) {
+  if (width < kStep) return rest::YUV420toRGB24RowPair(y0, y1, u, v, d0, d1, width, c);
+  Planar420<To24, Range, PlanarChroma, true>(y0, y1, u, v, d0, d1, width, c, NoDither(),
+                                             NoDither());
+}
+#endif
 
 }  // namespace avx2
 }  // namespace yuv565
