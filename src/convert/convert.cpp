@@ -354,21 +354,20 @@ YUV565_INLINE bool WindowStreams(const SourceFrame& src, const ConvWindow& srcWi
 // The planar 4:2:0 kernels: with the table row where the table has one; for a large output
 // with the table's stream row pair in place where it has one, else (`streamed`) through the
 // stream buffer where the level has streaming stores.
-#define YUV565_PLANAR420_KERNEL(name, Pixel, row, fill, streamed)                              \
-  YUV565_COLOR void name(const SourceFrame& src, const Plane<Pixel>& dst,                      \
-                         const ConvWindow* srcWin, const ConvWindow* dstWin,                   \
-                         const ConvCoeffs* coeffs, const ConvertRows& rows) {                  \
-    if (rows.row##Table##RowPair != nullptr) {                                                 \
-      TableWindow(src, dst, *srcWin, *dstWin, *coeffs, rows.row##Table##RowPair,               \
-                  scalar::fill);                                                               \
+#define YUV565_PLANAR420_KERNEL(name, Pixel, row, fill, streamed)                               \
+  YUV565_COLOR void name(const SourceFrame& src, const Plane<Pixel>& dst,                       \
+                         const ConvWindow* srcWin, const ConvWindow* dstWin,                    \
+                         const ConvCoeffs* coeffs, const ConvertRows& rows) {                   \
+    if (rows.row##Table##RowPair != nullptr) {                                                  \
+      TableWindow(src, dst, *srcWin, *dstWin, *coeffs, rows.row##Table##RowPair, scalar::fill); \
     } else if (rows.row##Stream##RowPair != nullptr &&                                          \
-               WindowStreams(src, *srcWin, *dstWin, dst, rows.stream)) {                       \
-      FactorsWindow<false>(src, dst, *srcWin, *dstWin, *coeffs, rows.stream,                  \
-                           rows.row##Stream##RowPair);                                         \
-    } else {                                                                                   \
-      FactorsWindow<streamed>(src, dst, *srcWin, *dstWin, *coeffs, rows.stream,               \
-                              rows.row##RowPair);                                              \
-    }                                                                                          \
+               WindowStreams(src, *srcWin, *dstWin, dst, rows.stream)) {                        \
+      FactorsWindow<false>(src, dst, *srcWin, *dstWin, *coeffs, rows.stream,                    \
+                           rows.row##Stream##RowPair);                                          \
+    } else {                                                                                    \
+      FactorsWindow<streamed>(src, dst, *srcWin, *dstWin, *coeffs, rows.stream,                 \
+                              rows.row##RowPair);                                               \
+    }                                                                                           \
   }
 YUV565_PLANAR420_KERNEL(YUV420toRGB565, uint16_t, YUV420toRGB565, FillChromaTable2x2, false)
 YUV565_PLANAR420_KERNEL(YUV420toRGB24, uint8_t, YUV420toRGB24, FillChromaTable24, true)

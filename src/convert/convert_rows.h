@@ -118,8 +118,8 @@ inline constexpr PackedOrder kVY1UY0{3, 2, 1, 0};
 // ordinarily, and end with a store fence: the contract and bytes of the rows of the same name
 // without "Stream". The kernels take them for outputs larger than the table's stream.above; null
 // at levels without them.
-#define YUV565_CONVERT_STREAM_ROWS(X, arg)               \
-  X(arg, Planar420PairFn, YUV420toRGB565StreamRowPair)  \
+#define YUV565_CONVERT_STREAM_ROWS(X, arg)             \
+  X(arg, Planar420PairFn, YUV420toRGB565StreamRowPair) \
   X(arg, Planar420Pair24Fn, YUV420toRGB24StreamRowPair)
 
 // Where each row is built. The exports' rows in full range and the machine's byte order are

@@ -459,21 +459,25 @@ TEST(NarrowRows, MatchTheModelAtTheTermLimit) {
   }
 }
 
-// A one-row RGB24 run as long as a large frame's joined rows (its output past the size where
-// the rows stream their stores), at every destination alignment within a vector, gives the
-// scalar row's bytes at every level and writes nothing outside the run.
-TEST(LongRuns, OneRowRGB24RowsEqualTheScalarRows) {
+// A one-row RGB24 run, and a planar 4:2:2 run into RGB565, as long as a large frame's joined
+// rows (its output past the size where the rows stream their stores), at every destination
+// alignment within a vector, gives the scalar row's bytes at every level and writes nothing
+// outside the run.
+TEST(LongRuns, OneRowRowsEqualTheScalarRows) {
   std::mt19937 rng(TestSeed());
-  constexpr int32_t kWidth = 4200000 + 34;  // 12.6 MB of output, not a whole number of steps
-  std::vector<uint8_t> y(kWidth), u(kWidth / 2), v(kWidth / 2), packed(2 * size_t{kWidth});
+  constexpr int32_t kWidth = 4200000 + 34;     // 12.6 MB of RGB24, not a whole number of steps
+  constexpr int32_t kWidth565 = 6300000 + 34;  // 12.6 MB of RGB565
+  std::vector<uint8_t> y(kWidth565), u(kWidth565 / 2), v(kWidth565 / 2), packed(2 * size_t{kWidth});
   for (auto* b : {&y, &u, &v, &packed}) {
     for (uint8_t& x : *b) x = static_cast<uint8_t>(rng());
   }
-  const size_t bytes = 3 * size_t{kWidth};
+  const size_t bytes = 3 * size_t{kWidth}, bytes565 = 2 * size_t{kWidth565};
   const yuv565::ConvertRows scalar = yuv565::ConvertRowsFor(yuv565::Isa::kScalar, kDefaults);
-  std::vector<uint8_t> want422(bytes), wantPacked(bytes);
+  std::vector<uint8_t> want422(bytes), wantPacked(bytes), want565(bytes565);
   scalar.YUV422toRGB24Row(y.data(), u.data(), v.data(), want422.data(), kWidth, kDefaults);
   scalar.YUYVtoRGB24Row(packed.data(), wantPacked.data(), kWidth, kDefaults);
+  scalar.YUV422toRGB565Row(y.data(), u.data(), v.data(),
+                           reinterpret_cast<uint16_t*>(want565.data()), kWidth565, kDefaults);
   std::vector<uint8_t> got(bytes + 64);
   auto untouched = [&](size_t from, size_t to) {
     return std::all_of(got.begin() + static_cast<ptrdiff_t>(from),
@@ -482,7 +486,7 @@ TEST(LongRuns, OneRowRGB24RowsEqualTheScalarRows) {
   };
   for (yuv565::Isa level : SimdLevels()) {
     const yuv565::ConvertRows rows = yuv565::ConvertRowsFor(level, kDefaults);
-    for (size_t offset : {0, 1, 5, 16, 31}) {
+    for (size_t offset : {0, 1, 2, 4, 5, 16, 30, 31}) {
       SCOPED_TRACE(std::string(yuv565::IsaName(level)) + " offset " + std::to_string(offset));
       std::fill(got.begin(), got.end(), kCanary);
       rows.YUV422toRGB24Row(y.data(), u.data(), v.data(), got.data() + offset, kWidth, kDefaults);
@@ -491,6 +495,13 @@ TEST(LongRuns, OneRowRGB24RowsEqualTheScalarRows) {
       EXPECT_TRUE(untouched(0, offset) && untouched(offset + bytes, got.size()));
       rows.YUYVtoRGB24Row(packed.data(), got.data() + offset, kWidth, kDefaults);
       EXPECT_TRUE(std::equal(wantPacked.begin(), wantPacked.end(), at));
+      if (offset % 2 != 0) continue;  // RGB565 words at even addresses
+      std::fill(got.begin(), got.end(), kCanary);
+      rows.YUV422toRGB565Row(y.data(), u.data(), v.data(),
+                             reinterpret_cast<uint16_t*>(got.data() + offset), kWidth565,
+                             kDefaults);
+      EXPECT_TRUE(std::equal(want565.begin(), want565.end(), at));
+      EXPECT_TRUE(untouched(0, offset) && untouched(offset + bytes565, got.size()));
     }
   }
 }

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // AVX2 rows of the colour converter: 32 pixels a step, the last step of a run ending with it
 // (ForEachStep; the packed pairs into RGB565 take a rest of 16 pixels or fewer in a half step,
-// the one-row RGB24 rows stream the aligned steps of a run as long as a large frame,
-// ForEachStep24, and the stream row pairs those of every run, ForEachStreamedStep); runs
-// shorter than 32 pixels go to the scalar row, so every byte equals the scalar row's. The arithmetic and its ranges are in common/x86/yuv_avx2.h.
+// the one-row rows into RGB24 and the planar 4:2:2 rows into RGB565 stream the aligned steps of
+// a run as long as a large frame, ForEachRowStep, and the stream row pairs those of every run,
+// ForEachStreamedStep); runs shorter than 32 pixels go to the scalar row, so every byte equals
+// the scalar row's. The arithmetic and its ranges are in common/x86/yuv_avx2.h.
 //
 // Packs and unpacks work within each 128-bit half. The planar rows keep 16 pixels in order in
 // each half. The packed rows into RGB565 load 32 bytes a vector and end with pixels 0-7 and
@@ -79,12 +80,12 @@ struct To565T {
   }
 };
 
-// One-row RGB24 runs whose output is larger than this (a whole frame of joined rows) store
-// their steps non-temporally: a frame that size leaves the caches anyway, and its lines are
-// then written without being read first. Measured on an AVX2 EPYC (32 MB L3), calls
-// interleaved: 3840x2160 planar 4:2:2 into RGB24 (25 MB) 1.2 times faster, packed 4:2:2 1.1
-// times (through a buffer on the stack and a streaming copy, as the row pairs do, they were
-// slower).
+// One-row runs into RGB24 and planar 4:2:2 runs into RGB565 whose output is larger than this
+// (a whole frame of joined rows) store their steps non-temporally: a frame that size leaves the
+// caches anyway, and its lines are then written without being read first. Measured on an AVX2
+// EPYC (32 MB L3), calls interleaved: 3840x2160 planar 4:2:2 into RGB24 (25 MB) 1.2 times
+// faster, packed 4:2:2 1.1 times (through a buffer on the stack and a streaming copy, as the
+// row pairs do, they were slower), planar 4:2:2 into RGB565 (16.6 MB) 1.1 times.
 constexpr int64_t kStreamRunBytes = int64_t{12} << 20;
 
 // The first even pixel below kStep whose output starts 32-byte aligned in a row at d of
@@ -118,16 +119,21 @@ YUV565_INLINE void ForEachStreamedStep(int32_t first, int32_t width, Step step) 
   step(width - kStep, std::false_type());
 }
 
-// The walk of a one-row RGB24 row over width pixels (at least kStep): step(x, false_type) with
-// ordinary stores; or, for a run whose output exceeds kStreamRunBytes, the streamed walk,
-// followed by a store fence that orders the streamed stores before the row returns.
-template <typename Step>
-YUV565_INLINE void ForEachStep24(uint8_t* d, int32_t width, Step step) {
-  if (int64_t{width} * 3 <= kStreamRunBytes) {
+// The walk of a one-row row of kBytes-byte pixels at d over width pixels (at least kStep):
+// step(x, false_type) with ordinary stores; or, for a run whose output exceeds kStreamRunBytes,
+// the streamed walk, followed by a store fence that orders the streamed stores before the row
+// returns. ForEachStep24: the walk of an RGB24 row.
+template <int kBytes, typename Step>
+YUV565_INLINE void ForEachRowStep(void* d, int32_t width, Step step) {
+  if (int64_t{width} * kBytes <= kStreamRunBytes) {
     return ForEachStep<kStep>(width, [&](int32_t x, bool) { step(x, std::false_type()); });
   }
-  ForEachStreamedStep(FirstAlignedStep<3>(d), width, step);
+  ForEachStreamedStep(FirstAlignedStep<kBytes>(d), width, step);
   _mm_sfence();
+}
+template <typename Step>
+YUV565_INLINE void ForEachStep24(uint8_t* d, int32_t width, Step step) {
+  ForEachRowStep<3>(d, width, step);
 }
 
 // Byte 3 * p + c of an RGB24 row is channel c of pixel p.
@@ -282,9 +288,8 @@ YUV565_INLINE void Planar420(const uint8_t* y0, const uint8_t* y1, const uint8_t
     }
   };
   if constexpr (!kStream) {
-    ForEachStep<kStep>(width, [&](int32_t x, bool) {
-      step(x, std::false_type(), RowsOfPair<true, true>());
-    });
+    ForEachStep<kStep>(
+        width, [&](int32_t x, bool) { step(x, std::false_type(), RowsOfPair<true, true>()); });
   } else {
     constexpr int kBytes = Out::kUnits * static_cast<int>(sizeof(typename Out::Pixel));
     const int32_t first0 = FirstAlignedStep<kBytes>(d0), first1 = FirstAlignedStep<kBytes>(d1);
@@ -319,11 +324,8 @@ YUV565_INLINE void Planar422(const uint8_t* y, const uint8_t* u, const uint8_t* 
     Out::template StorePlanar<kLimited, decltype(stream)::value>(d + x * Out::kUnits, a, t,
                                                                  dither);
   };
-  if constexpr (Out::kUnits == 3) {
-    ForEachStep24(d, width, step);
-  } else {
-    ForEachStep<kStep>(width, [&](int32_t x, bool) { step(x, std::false_type()); });
-  }
+  constexpr int kBytes = Out::kUnits * static_cast<int>(sizeof(typename Out::Pixel));
+  ForEachRowStep<kBytes>(d, width, step);
 }
 
 // Each word's own luma (lane j the luma of word j), and the other word's of its pair.
@@ -485,9 +487,9 @@ YUV565_COLOR void YUV420toRGB565StreamRowPair(const uint8_t* y0, const uint8_t* 
                                                DitherOf(Dither2x2[1][0], Dither2x2[1][1]));
 }
 
-YUV565_COLOR void YUV420toRGB24StreamRowPair(const uint8_t* y0, const uint8_t* y1,
-                                             const uint8_t* u, const uint8_t* v, uint8_t* d0,
-                                             uint8_t* d1, int32_t width, const ConvCoeffs& c) {
+YUV565_COLOR void YUV420toRGB24StreamRowPair(const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
+                                             const uint8_t* v, uint8_t* d0, uint8_t* d1,
+                                             int32_t width, const ConvCoeffs& c) {
   if (width < kStep) return rest::YUV420toRGB24RowPair(y0, y1, u, v, d0, d1, width, c);
   Planar420<To24, Range, PlanarChroma, true>(y0, y1, u, v, d0, d1, width, c, NoDither(),
                                              NoDither());
