@@ -35,7 +35,9 @@ constexpr int32_t kStep = 32;
 // may point past the run). Rows that read two source rows at once lose the hardware
 // prefetcher's pace on frames that leave the caches: measured at 3840x2160 on an AVX2 EPYC,
 // calls interleaved, YUYV pairs into RGB565 2.3 times and 4:2:0 pairs 1.1 times faster with it,
-// 1920x1080 and smaller the same; the one-row rows gain nothing and have none.
+// 1920x1080 and smaller the same. The planar 4:2:2 rows prefetch their luma in their streamed
+// steps only (a run as long as a large frame): 3840x2160 into RGB565 and RGB24 about 5 %
+// faster so, in their ordinary steps (1920x1080) 2-5 % slower; their chroma gained nothing.
 constexpr int32_t kPrefetchAhead = 1024;
 
 // Where the 32 pixels of an Rgb8 lie.
@@ -317,6 +319,7 @@ YUV565_INLINE void Planar422(const uint8_t* y, const uint8_t* u, const uint8_t* 
   constexpr bool kLimited = Range::kLimited;
   const Factors f = LoadFactors<kLimited>(c);
   auto step = [&](int32_t x, auto stream) {
+    if constexpr (decltype(stream)::value) Prefetch(y + x + kPrefetchAhead);
     __m256i u16, v16;
     PlanarChroma::Load(u, v, x, &u16, &v16);
     const PairTerms t = PlanarTermsOf<kLimited>(u16, v16, f);
