@@ -35,9 +35,11 @@ constexpr int32_t kStep = 32;
 // may point past the run). Rows that read two source rows at once lose the hardware
 // prefetcher's pace on frames that leave the caches: measured at 3840x2160 on an AVX2 EPYC,
 // calls interleaved, YUYV pairs into RGB565 2.3 times and 4:2:0 pairs 1.1 times faster with it,
-// 1920x1080 and smaller the same. The planar 4:2:2 rows prefetch their luma in their streamed
-// steps only (a run as long as a large frame): 3840x2160 into RGB565 and RGB24 about 5 %
-// faster so, in their ordinary steps (1920x1080) 2-5 % slower; their chroma gained nothing.
+// 1920x1080 and smaller the same; the streamed steps of the stream row pairs prefetch the
+// chroma too (3840x2160 into RGB565 3-10 % faster, into RGB24 2-3 %). The planar 4:2:2 rows
+// prefetch their luma in their streamed steps only (a run as long as a large frame):
+// 3840x2160 into RGB565 and RGB24 about 5 % faster so, in their ordinary steps (1920x1080) 2-5 %
+// slower; their chroma gained nothing.
 constexpr int32_t kPrefetchAhead = 1024;
 
 // Where the 32 pixels of an Rgb8 lie.
@@ -271,6 +273,10 @@ YUV565_INLINE void Planar420(const uint8_t* y0, const uint8_t* y1, const uint8_t
     constexpr bool kStreamed = decltype(stream)::value;
     auto store = [&](const uint8_t* y, typename Out::Pixel* d, const Dither& dither) {
       Prefetch(y + x + kPrefetchAhead);
+      if constexpr (kStreamed) {
+        Prefetch(u + x / 2 + kPrefetchAhead);
+        Prefetch(v + x / 2 + kPrefetchAhead);
+      }
       __m256i u16, v16;
       Chroma::Load(u, v, x, &u16, &v16);
       const PairTerms t = PlanarTermsOf<kLimited>(u16, v16, f);
