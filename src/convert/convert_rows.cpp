@@ -198,6 +198,35 @@ YUV565_INLINE void Planar422TableTo24(const uint8_t* y, const uint8_t* u, const 
   });
 }
 
+// Packed pairs: each row's own chroma pair, in the 2x2 rows as the upper or lower row of the
+// block.
+template <typename Range, typename Words, const PackedOrder& kOrder>
+YUV565_INLINE void PackedTableTo565(const uint8_t* s0, const uint8_t* s1, uint16_t* d0,
+                                    uint16_t* d1, int32_t width, const ChromaTable& t) {
+  const TableView table(t);
+  ForEachPairByTwo(width, [&] {
+    const PairRows p0 = table.Of(s0[kOrder.u], s0[kOrder.v]);
+    *d0++ = Word565<Words>(p0, TableLuma<Range>(s0[kOrder.y0]) + kUpperLeftAt);
+    *d0++ = Word565<Words>(p0, TableLuma<Range>(s0[kOrder.y1]) + kUpperRightAt);
+    const PairRows p1 = table.Of(s1[kOrder.u], s1[kOrder.v]);
+    *d1++ = Word565<Words>(p1, TableLuma<Range>(s1[kOrder.y0]) + kLowerLeftAt);
+    *d1++ = Word565<Words>(p1, TableLuma<Range>(s1[kOrder.y1]) + kLowerRightAt);
+    s0 += 4, s1 += 4;
+  });
+}
+
+template <typename Range, const PackedOrder& kOrder>
+YUV565_INLINE void PackedTableTo24(const uint8_t* s, uint8_t* d, int32_t width,
+                                   const ChromaTable& t) {
+  const TableView table(t);
+  ForEachPairByTwo(width, [&] {
+    const PairRows p = table.Of(s[kOrder.u], s[kOrder.v]);
+    d = Pixel24(p, TableLuma<Range>(s[kOrder.y0]), d);
+    d = Pixel24(p, TableLuma<Range>(s[kOrder.y1]), d);
+    s += 4;
+  });
+}
+
 template <typename Terms, typename Range, typename Words, const PackedOrder& kOrder>
 YUV565_INLINE void PackedTo565(const uint8_t* s0, const uint8_t* s1, uint16_t* d0, uint16_t* d1,
                                int32_t width, const ConvCoeffs& c) {
@@ -336,6 +365,21 @@ YUV565_COLOR void YUV422toRGB24TableRow(const uint8_t* y, const uint8_t* u, cons
   Planar422TableTo24<FullRange>(y, u, v, d, width, t);
 }
 
+#define YUV565_SCALAR_PACKED_TABLE_ROWS(layout, kOrder)                                         \
+  YUV565_COLOR void layout##toRGB565TableRowPair(const uint8_t* s0, const uint8_t* s1,          \
+                                                 uint16_t* d0, uint16_t* d1, int32_t width,     \
+                                                 const ChromaTable& t) {                        \
+    PackedTableTo565<FullRange, MachineWords, kOrder>(s0, s1, d0, d1, width, t);                \
+  }                                                                                             \
+  YUV565_COLOR void layout##toRGB24TableRow(const uint8_t* s, uint8_t* d, int32_t width,        \
+                                            const ChromaTable& t) {                             \
+    PackedTableTo24<FullRange, kOrder>(s, d, width, t);                                         \
+  }
+YUV565_SCALAR_PACKED_TABLE_ROWS(YUYV, kYUYV)
+YUV565_SCALAR_PACKED_TABLE_ROWS(UYVY, kUYVY)
+YUV565_SCALAR_PACKED_TABLE_ROWS(VY1UY0, kVY1UY0)
+#undef YUV565_SCALAR_PACKED_TABLE_ROWS
+
 void FillChromaTable2x2(const ConvCoeffs& c, ChromaTable* table) {
   FillChromaTable<kRows2x2>(c, table);
 }
@@ -354,6 +398,12 @@ void SetTableRows(const ConvCoeffs& c, ConvertRows* rows) {
   rows->YUV420toRGB24TableRowPair = YUV420toRGB24TableRowPair;
   rows->YUV422toRGB565TableRow = YUV422toRGB565TableRow;
   rows->YUV422toRGB24TableRow = YUV422toRGB24TableRow;
+  rows->YUYVtoRGB565TableRowPair = YUYVtoRGB565TableRowPair;
+  rows->UYVYtoRGB565TableRowPair = UYVYtoRGB565TableRowPair;
+  rows->VY1UY0toRGB565TableRowPair = VY1UY0toRGB565TableRowPair;
+  rows->YUYVtoRGB24TableRow = YUYVtoRGB24TableRow;
+  rows->UYVYtoRGB24TableRow = UYVYtoRGB24TableRow;
+  rows->VY1UY0toRGB24TableRow = VY1UY0toRGB24TableRow;
 }
 
 ConvertRows WideRows() {
