@@ -137,12 +137,14 @@ struct TableView {
   }
 };
 
-// Runs pair() for each of the width / 2 pixel pairs, two a pass after the first of an odd
-// count (one pointer step and one end test per two pairs).
+// Runs pair() for each of the width / 2 pixel pairs, four a pass after the width / 2 % 4 first
+// ones (one pointer step and one end test per four pairs).
 template <typename Pair>
-YUV565_INLINE void ForEachPairByTwo(int32_t width, Pair&& pair) {
-  if ((width & 2) != 0) pair();
-  for (int32_t n = width >> 2; n > 0; --n) {
+YUV565_INLINE void ForEachPairByFour(int32_t width, Pair&& pair) {
+  for (int32_t n = (width >> 1) & 3; n > 0; --n) pair();
+  for (int32_t n = width >> 3; n > 0; --n) {
+    pair();
+    pair();
     pair();
     pair();
   }
@@ -153,7 +155,7 @@ YUV565_INLINE void Planar420TableTo565(const uint8_t* y0, const uint8_t* y1, con
                                        const uint8_t* v, uint16_t* d0, uint16_t* d1,
                                        int32_t width, const ChromaTable& t) {
   const TableView table(t);
-  ForEachPairByTwo(width, [&] {
+  ForEachPairByFour(width, [&] {
     const PairRows p = table.Of(*u++, *v++);
     *d0++ = Word565<Words>(p, TableLuma<Range>(*y0++) + kUpperLeftAt);
     *d0++ = Word565<Words>(p, TableLuma<Range>(*y0++) + kUpperRightAt);
@@ -167,7 +169,7 @@ YUV565_INLINE void Planar420TableTo24(const uint8_t* y0, const uint8_t* y1, cons
                                       const uint8_t* v, uint8_t* d0, uint8_t* d1, int32_t width,
                                       const ChromaTable& t) {
   const TableView table(t);
-  ForEachPairByTwo(width, [&] {
+  ForEachPairByFour(width, [&] {
     const PairRows p = table.Of(*u++, *v++);
     d0 = Pixel24(p, TableLuma<Range>(*y0++), d0);
     d0 = Pixel24(p, TableLuma<Range>(*y0++), d0);
@@ -180,7 +182,7 @@ template <typename Range, typename Words>
 YUV565_INLINE void Planar422TableTo565(const uint8_t* y, const uint8_t* u, const uint8_t* v,
                                        uint16_t* d, int32_t width, const ChromaTable& t) {
   const TableView table(t);
-  ForEachPairByTwo(width, [&] {
+  ForEachPairByFour(width, [&] {
     const PairRows p = table.Of(*u++, *v++);
     *d++ = Word565<Words>(p, TableLuma<Range>(*y++) + kPairLeftAt);
     *d++ = Word565<Words>(p, TableLuma<Range>(*y++) + kPairRightAt);
@@ -191,7 +193,7 @@ template <typename Range>
 YUV565_INLINE void Planar422TableTo24(const uint8_t* y, const uint8_t* u, const uint8_t* v,
                                       uint8_t* d, int32_t width, const ChromaTable& t) {
   const TableView table(t);
-  ForEachPairByTwo(width, [&] {
+  ForEachPairByFour(width, [&] {
     const PairRows p = table.Of(*u++, *v++);
     d = Pixel24(p, TableLuma<Range>(*y++), d);
     d = Pixel24(p, TableLuma<Range>(*y++), d);
@@ -204,7 +206,7 @@ template <typename Range, typename Words, const PackedOrder& kOrder>
 YUV565_INLINE void PackedTableTo565(const uint8_t* s0, const uint8_t* s1, uint16_t* d0,
                                     uint16_t* d1, int32_t width, const ChromaTable& t) {
   const TableView table(t);
-  ForEachPairByTwo(width, [&] {
+  ForEachPairByFour(width, [&] {
     const PairRows p0 = table.Of(s0[kOrder.u], s0[kOrder.v]);
     *d0++ = Word565<Words>(p0, TableLuma<Range>(s0[kOrder.y0]) + kUpperLeftAt);
     *d0++ = Word565<Words>(p0, TableLuma<Range>(s0[kOrder.y1]) + kUpperRightAt);
@@ -219,7 +221,7 @@ template <typename Range, const PackedOrder& kOrder>
 YUV565_INLINE void PackedTableTo24(const uint8_t* s, uint8_t* d, int32_t width,
                                    const ChromaTable& t) {
   const TableView table(t);
-  ForEachPairByTwo(width, [&] {
+  ForEachPairByFour(width, [&] {
     const PairRows p = table.Of(s[kOrder.u], s[kOrder.v]);
     d = Pixel24(p, TableLuma<Range>(s[kOrder.y0]), d);
     d = Pixel24(p, TableLuma<Range>(s[kOrder.y1]), d);
