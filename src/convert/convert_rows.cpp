@@ -112,12 +112,11 @@ YUV565_INLINE void Planar422To24(const uint8_t* y, const uint8_t* u, const uint8
 template <const RowSet& kSet>
 YUV565_INLINE void FillChromaTable(const ConvCoeffs& c, ChromaTable* t) {
   for (int32_t s = 0; s < 256; ++s) {
-    const int32_t d = s - 128;
-    t->uRow[s] = RowOrigin(kSet.blue) + ((c.uToB * d) >> 14);
-    t->uGreen[s] = 16383 - c.uToG * d;
-    const int32_t redAt = (kSet.red - kSet.green) * kRowBytes + ((c.vToR * d) >> 14);
-    t->vRow[s] = RowOrigin(kSet.green) + redAt;
-    t->vGreen[s] = -c.vToG * d - redAt * (1 << 14);
+    const ChromaSampleParts parts = ChromaSamplePartsOf(s, c, kSet);
+    t->uRow[s] = kRgbTable.entry + parts.uBlueAt;
+    t->uGreen[s] = parts.uGreen;
+    t->vRow[s] = kRgbTable.entry + parts.vRedAt;
+    t->vGreen[s] = parts.vGreen;
   }
 }
 

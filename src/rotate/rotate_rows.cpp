@@ -8,18 +8,43 @@
 #include "common/section.h"
 
 namespace yuv565 {
+
+// The fixed factors' parts of the 2x2 rows for every sample value (ChromaSamplePartsOf), so a
+// chroma pair takes four loads and four additions where its terms take four multiplies. Each
+// sample's two parts side by side: one address a sample, both loads at fixed offsets from it.
+struct RotateChromaTable {
+  int32_t u[256][2];  // blue's row, green's part
+  int32_t v[256][2];  // red's row, green's part
+};
+constexpr RotateChromaTable MakeRotateChromaTable() {
+  RotateChromaTable t{};
+  for (int32_t s = 0; s < 256; ++s) {
+    const ChromaSampleParts parts = ChromaSamplePartsOf(s, RotateConvCoeffs, kRows2x2);
+    t.u[s][0] = parts.uBlueAt;
+    t.u[s][1] = parts.uGreen;
+    t.v[s][0] = parts.vRedAt;
+    t.v[s][1] = parts.vGreen;
+  }
+  return t;
+}
+static_assert(TermsFitRows(RotateConvCoeffs), "the fixed factors' terms need no clamp");
+inline constexpr RotateChromaTable kRotateChromaTable = MakeRotateChromaTable();
+
 namespace scalar {
 
 YUV565_COLOR void YUV420toRGB16RotateRowPair(const uint8_t* y0, const uint8_t* y1,
                                              const uint8_t* u, const uint8_t* v, uint16_t* dst,
                                              ptrdiff_t colStep, ptrdiff_t rowStep,
                                              int32_t width) {
-  constexpr ConvCoeffs c = RotateConvCoeffs;
-  static_assert(TermsFitRows(c), "the fixed factors' terms need no clamp");
+  const RotateChromaTable& t = kRotateChromaTable;
+  const uint8_t* const rgb = kRgbTable.entry;
   // d walks pixel (x, 0); the loop ends at the first luma row's end.
   uint16_t* d = dst;
   for (const uint8_t* const end = y0 + (width & ~1); y0 != end; d += 2 * colStep) {
-    const PairRows p = PairRowsOf<false>(ComputeChromaTerms(*u++, *v++, c), kRows2x2);
+    const int32_t* const us = t.u[*u++];
+    const int32_t* const vs = t.v[*v++];
+    const uint8_t* const red = rgb + vs[0];
+    const PairRows p{red, red + ((us[1] + vs[1]) >> 14), rgb + us[0]};
     d[0] = Word565<MachineWords>(p, *y0++ + kUpperLeftAt);
     d[colStep] = Word565<MachineWords>(p, *y0++ + kUpperRightAt);
     d[rowStep] = Word565<MachineWords>(p, *y1++ + kLowerLeftAt);
