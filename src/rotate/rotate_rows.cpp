@@ -8,6 +8,7 @@
 #include "common/section.h"
 
 namespace yuv565 {
+namespace {
 
 // The fixed factors' parts of the 2x2 rows for every sample value (ChromaSamplePartsOf), so a
 // chroma pair takes four loads and four additions where its terms take four multiplies. Each
@@ -28,7 +29,9 @@ constexpr RotateChromaTable MakeRotateChromaTable() {
   return t;
 }
 static_assert(TermsFitRows(RotateConvCoeffs), "the fixed factors' terms need no clamp");
-inline constexpr RotateChromaTable kRotateChromaTable = MakeRotateChromaTable();
+constexpr RotateChromaTable kRotateChromaTable = MakeRotateChromaTable();
+
+}  // namespace
 
 namespace scalar {
 
