@@ -74,9 +74,15 @@ constexpr int32_t HighU(int32_t i) {
 constexpr int32_t HighV(int32_t i) {
   return HighRed(i) * kVFromRFactor + HighGreen(i) * kVFromGFactor + (128 << 14);
 }
-constexpr int32_t LowY(int32_t i) { return LowGreen(i) * kYFromGFactor + LowBlue(i) * kYFromBFactor; }
-constexpr int32_t LowU(int32_t i) { return LowGreen(i) * kUFromGFactor + LowBlue(i) * kUFromBFactor; }
-constexpr int32_t LowV(int32_t i) { return LowGreen(i) * kVFromGFactor + LowBlue(i) * kVFromBFactor; }
+constexpr int32_t LowY(int32_t i) {
+  return LowGreen(i) * kYFromGFactor + LowBlue(i) * kYFromBFactor;
+}
+constexpr int32_t LowU(int32_t i) {
+  return LowGreen(i) * kUFromGFactor + LowBlue(i) * kUFromBFactor;
+}
+constexpr int32_t LowV(int32_t i) {
+  return LowGreen(i) * kVFromGFactor + LowBlue(i) * kVFromBFactor;
+}
 
 constexpr ByteLaneTable MakeHighByteLanes() {
   ByteLaneTable t{};
