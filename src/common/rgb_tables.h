@@ -122,6 +122,22 @@ constexpr bool TermsFitRows(const ConvCoeffs& f) {
   return size(f.vToR) <= kMax && size(f.uToB) <= kMax && size(f.uToG) + size(f.vToG) <= kMax;
 }
 
+// One sample value's parts of the rows of kSet, for factors that fit the rows, as entry offsets
+// into kRgbTable: blue's row moved by U's blue term, red's row moved by V's red term, and the two
+// green sums whose total >> 14 moves red's row to green's row moved by minus green's term (the
+// per-call chroma table of the converter's scalar rows, ChromaTable in convert/convert_rows.h,
+// says why).
+struct ChromaSampleParts {
+  int32_t uBlueAt, uGreen, vRedAt, vGreen;
+};
+constexpr ChromaSampleParts ChromaSamplePartsOf(int32_t sample, const ConvCoeffs& c,
+                                                const RowSet& set) {
+  const int32_t d = sample - 128;
+  const int32_t redFromGreen = (set.red - set.green) * kRowBytes + ((c.vToR * d) >> 14);
+  return {set.blue * kRowBytes - kSumMin + ((c.uToB * d) >> 14), 16383 - c.uToG * d,
+          set.green * kRowBytes - kSumMin + redFromGreen, -c.vToG * d - redFromGreen * (1 << 14)};
+}
+
 YUV565_INLINE int32_t ClampTerm(int32_t t) {
   return t < kClampedTermMin ? kClampedTermMin : (t > kClampedTermMax ? kClampedTermMax : t);
 }

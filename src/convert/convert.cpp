@@ -198,19 +198,19 @@ YUV565_INLINE void Window(const WindowJob<T>& job,
     row(y0, y0 + y.stride, uv.data + sy / 2 * uv.stride + sx, d, d + dStep, n, job.c);
   }, NeverJoins);
 }
-template <typename T>
-YUV565_INLINE void Window(const WindowJob<T>& job,
+template <typename T, typename Terms>
+YUV565_INLINE void Window(const WindowJob<T, Terms>& job,
                           void row(const uint8_t*, const uint8_t*, T*, T*, int32_t,
-                                   const ConvCoeffs&)) {
+                                   const Terms&)) {
   const Plane<const uint8_t>& s = job.src.plane[0];
   WalkWindow<2, false>(job, [&](ptrdiff_t sy, ptrdiff_t sx, int32_t n, T* d, ptrdiff_t dStep) {
     const uint8_t* s0 = s.data + sy * s.stride + 2 * sx;
     row(s0, s0 + s.stride, d, d + dStep, n, job.c);
   }, NeverJoins);
 }
-template <typename T>
-YUV565_INLINE void Window(const WindowJob<T>& job,
-                          void row(const uint8_t*, T*, int32_t, const ConvCoeffs&)) {
+template <typename T, typename Terms>
+YUV565_INLINE void Window(const WindowJob<T, Terms>& job,
+                          void row(const uint8_t*, T*, int32_t, const Terms&)) {
   const Plane<const uint8_t>& s = job.src.plane[0];
   WalkWindow<1, false>(
       job,
@@ -321,21 +321,20 @@ SourceFrame LayoutSource(const FrameDesc& frame, uint32_t layout) {
                             streamed ? rows.stream : StreamStores{}},                          \
            rows.row);                                                                          \
   }
-// The walks of a planar 4:2:0 window, each in a frame of its own: with the factors (and a stream
-// buffer where the kernel streams), or with a table row, its chroma table filled once by fill.
-// The table rows are the scalar level's, which has no streaming stores: that walk writes in
-// place, its frame holding the table and no stream buffer.
-template <bool kStreamed, typename T>
+// The walks of a planar 4:2:0 or packed window, each in a frame of its own: with the factors
+// (and a stream buffer where the kernel streams), or with a table row, its chroma table filled
+// once by fill. The table rows are the scalar level's, which has no streaming stores: that walk
+// writes in place, its frame holding the table and no stream buffer.
+template <bool kStreamed, typename T, typename Row>
 YUV565_NOINLINE void FactorsWindow(const SourceFrame& src, const Plane<T>& dst,
                                    const ConvWindow& srcWin, const ConvWindow& dstWin,
-                                   const ConvCoeffs& c, StreamStores stream,
-                                   Planar420PairShape<T, ConvCoeffs>* row) {
+                                   const ConvCoeffs& c, StreamStores stream, Row* row) {
   Window(WindowJob<T>{src, dst, srcWin, dstWin, c, kStreamed ? stream : StreamStores{}}, row);
 }
-template <typename T>
+template <typename T, typename Row>
 YUV565_NOINLINE void TableWindow(const SourceFrame& src, const Plane<T>& dst,
                                  const ConvWindow& srcWin, const ConvWindow& dstWin,
-                                 const ConvCoeffs& c, Planar420PairShape<T, ChromaTable>* row,
+                                 const ConvCoeffs& c, Row* row,
                                  void fill(const ConvCoeffs&, ChromaTable*)) {
   ChromaTable table;
   fill(c, &table);
@@ -372,20 +371,35 @@ YUV565_INLINE bool WindowStreams(const SourceFrame& src, const ConvWindow& srcWi
 YUV565_PLANAR420_KERNEL(YUV420toRGB565, uint16_t, YUV420toRGB565, FillChromaTable2x2, false)
 YUV565_PLANAR420_KERNEL(YUV420toRGB24, uint8_t, YUV420toRGB24, FillChromaTable24, true)
 #undef YUV565_PLANAR420_KERNEL
+
+// The kernels of the exports' packed layouts: with the table row where the table has one.
+// `shape` is the rows' suffix (RowPair, Row).
+#define YUV565_TABLE_KERNEL(name, Pixel, shape, fill, streamed)                                \
+  YUV565_COLOR void name(const SourceFrame& src, const Plane<Pixel>& dst,                      \
+                         const ConvWindow* srcWin, const ConvWindow* dstWin,                   \
+                         const ConvCoeffs* coeffs, const ConvertRows& rows) {                  \
+    if (rows.name##Table##shape != nullptr) {                                                  \
+      TableWindow(src, dst, *srcWin, *dstWin, *coeffs, rows.name##Table##shape, scalar::fill); \
+    } else {                                                                                   \
+      FactorsWindow<streamed>(src, dst, *srcWin, *dstWin, *coeffs, rows.stream,               \
+                              rows.name##shape);                                               \
+    }                                                                                          \
+  }
+YUV565_TABLE_KERNEL(YUYVtoRGB565, uint16_t, RowPair, FillChromaTable2x2, false)
+YUV565_TABLE_KERNEL(UYVYtoRGB565, uint16_t, RowPair, FillChromaTable2x2, false)
+YUV565_TABLE_KERNEL(VY1UY0toRGB565, uint16_t, RowPair, FillChromaTable2x2, false)
+YUV565_TABLE_KERNEL(YUYVtoRGB24, uint8_t, Row, FillChromaTable24, false)
+YUV565_TABLE_KERNEL(UYVYtoRGB24, uint8_t, Row, FillChromaTable24, false)
+YUV565_TABLE_KERNEL(VY1UY0toRGB24, uint8_t, Row, FillChromaTable24, false)
+#undef YUV565_TABLE_KERNEL
 YUV565_WINDOW_KERNEL(NV12toRGB565, uint16_t, NV12toRGB565RowPair, false)
 YUV565_WINDOW_KERNEL(NV12toRGB24, uint8_t, NV12toRGB24RowPair, true)
 YUV565_WINDOW_KERNEL(NV21toRGB565, uint16_t, NV21toRGB565RowPair, false)
 YUV565_WINDOW_KERNEL(NV21toRGB24, uint8_t, NV21toRGB24RowPair, true)
-YUV565_WINDOW_KERNEL(YUYVtoRGB565, uint16_t, YUYVtoRGB565RowPair, false)
 YUV565_WINDOW_KERNEL(YVYUtoRGB565, uint16_t, YVYUtoRGB565RowPair, false)
 YUV565_WINDOW_KERNEL(VYUYtoRGB565, uint16_t, VYUYtoRGB565RowPair, false)
-YUV565_WINDOW_KERNEL(UYVYtoRGB565, uint16_t, UYVYtoRGB565RowPair, false)
-YUV565_WINDOW_KERNEL(VY1UY0toRGB565, uint16_t, VY1UY0toRGB565RowPair, false)
-YUV565_WINDOW_KERNEL(YUYVtoRGB24, uint8_t, YUYVtoRGB24Row, false)
 YUV565_WINDOW_KERNEL(YVYUtoRGB24, uint8_t, YVYUtoRGB24Row, false)
 YUV565_WINDOW_KERNEL(VYUYtoRGB24, uint8_t, VYUYtoRGB24Row, false)
-YUV565_WINDOW_KERNEL(UYVYtoRGB24, uint8_t, UYVYtoRGB24Row, false)
-YUV565_WINDOW_KERNEL(VY1UY0toRGB24, uint8_t, VY1UY0toRGB24Row, false)
 #undef YUV565_WINDOW_KERNEL
 
 YUV565_COLOR void YUV422toRGB565(const SourceFrame& src, const Plane<uint16_t>& dst,

@@ -19,15 +19,20 @@ ConvertRows ConvertRowsFor(Isa level, const ConvCoeffs& coeffs) {
   // scalar rows.
   if (!SimdTakesFactors(coeffs, kExportForm)) return rows;
   YUV565_FILL_ARCH_ROWS(FillConvertRows, level, &rows);
-  // A level with planar rows of its own converts with those.
-  if (rows.YUV420toRGB565RowPair != scalar::YUV420toRGB565RowPair) {
-    rows.YUV420toRGB565TableRowPair = nullptr;
-  }
-  if (rows.YUV420toRGB24RowPair != scalar::YUV420toRGB24RowPair) {
-    rows.YUV420toRGB24TableRowPair = nullptr;
-  }
-  if (rows.YUV422toRGB565Row != scalar::YUV422toRGB565Row) rows.YUV422toRGB565TableRow = nullptr;
-  if (rows.YUV422toRGB24Row != scalar::YUV422toRGB24Row) rows.YUV422toRGB24TableRow = nullptr;
+  // A level with rows of its own for a layout converts with those.
+#define YUV565_DROP_TABLE_ROW(layout, shape) \
+  if (rows.layout##shape != scalar::layout##shape) rows.layout##Table##shape = nullptr;
+  YUV565_DROP_TABLE_ROW(YUV420toRGB565, RowPair)
+  YUV565_DROP_TABLE_ROW(YUV420toRGB24, RowPair)
+  YUV565_DROP_TABLE_ROW(YUV422toRGB565, Row)
+  YUV565_DROP_TABLE_ROW(YUV422toRGB24, Row)
+  YUV565_DROP_TABLE_ROW(YUYVtoRGB565, RowPair)
+  YUV565_DROP_TABLE_ROW(UYVYtoRGB565, RowPair)
+  YUV565_DROP_TABLE_ROW(VY1UY0toRGB565, RowPair)
+  YUV565_DROP_TABLE_ROW(YUYVtoRGB24, Row)
+  YUV565_DROP_TABLE_ROW(UYVYtoRGB24, Row)
+  YUV565_DROP_TABLE_ROW(VY1UY0toRGB24, Row)
+#undef YUV565_DROP_TABLE_ROW
   return rows;
 }
 

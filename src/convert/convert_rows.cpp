@@ -112,12 +112,11 @@ YUV565_INLINE void Planar422To24(const uint8_t* y, const uint8_t* u, const uint8
 template <const RowSet& kSet>
 YUV565_INLINE void FillChromaTable(const ConvCoeffs& c, ChromaTable* t) {
   for (int32_t s = 0; s < 256; ++s) {
-    const int32_t d = s - 128;
-    t->uRow[s] = RowOrigin(kSet.blue) + ((c.uToB * d) >> 14);
-    t->uGreen[s] = 16383 - c.uToG * d;
-    const int32_t redAt = (kSet.red - kSet.green) * kRowBytes + ((c.vToR * d) >> 14);
-    t->vRow[s] = RowOrigin(kSet.green) + redAt;
-    t->vGreen[s] = -c.vToG * d - redAt * (1 << 14);
+    const ChromaSampleParts parts = ChromaSamplePartsOf(s, c, kSet);
+    t->uRow[s] = kRgbTable.entry + parts.uBlueAt;
+    t->uGreen[s] = parts.uGreen;
+    t->vRow[s] = kRgbTable.entry + parts.vRedAt;
+    t->vGreen[s] = parts.vGreen;
   }
 }
 
@@ -137,12 +136,14 @@ struct TableView {
   }
 };
 
-// Runs pair() for each of the width / 2 pixel pairs, two a pass after the first of an odd
-// count (one pointer step and one end test per two pairs).
+// Runs pair() for each of the width / 2 pixel pairs, four a pass after the width / 2 % 4 first
+// ones (one pointer step and one end test per four pairs).
 template <typename Pair>
-YUV565_INLINE void ForEachPairByTwo(int32_t width, Pair&& pair) {
-  if ((width & 2) != 0) pair();
-  for (int32_t n = width >> 2; n > 0; --n) {
+YUV565_INLINE void ForEachPairByFour(int32_t width, Pair&& pair) {
+  for (int32_t n = (width >> 1) & 3; n > 0; --n) pair();
+  for (int32_t n = width >> 3; n > 0; --n) {
+    pair();
+    pair();
     pair();
     pair();
   }
@@ -153,7 +154,7 @@ YUV565_INLINE void Planar420TableTo565(const uint8_t* y0, const uint8_t* y1, con
                                        const uint8_t* v, uint16_t* d0, uint16_t* d1,
                                        int32_t width, const ChromaTable& t) {
   const TableView table(t);
-  ForEachPairByTwo(width, [&] {
+  ForEachPairByFour(width, [&] {
     const PairRows p = table.Of(*u++, *v++);
     *d0++ = Word565<Words>(p, TableLuma<Range>(*y0++) + kUpperLeftAt);
     *d0++ = Word565<Words>(p, TableLuma<Range>(*y0++) + kUpperRightAt);
@@ -167,7 +168,7 @@ YUV565_INLINE void Planar420TableTo24(const uint8_t* y0, const uint8_t* y1, cons
                                       const uint8_t* v, uint8_t* d0, uint8_t* d1, int32_t width,
                                       const ChromaTable& t) {
   const TableView table(t);
-  ForEachPairByTwo(width, [&] {
+  ForEachPairByFour(width, [&] {
     const PairRows p = table.Of(*u++, *v++);
     d0 = Pixel24(p, TableLuma<Range>(*y0++), d0);
     d0 = Pixel24(p, TableLuma<Range>(*y0++), d0);
@@ -180,7 +181,7 @@ template <typename Range, typename Words>
 YUV565_INLINE void Planar422TableTo565(const uint8_t* y, const uint8_t* u, const uint8_t* v,
                                        uint16_t* d, int32_t width, const ChromaTable& t) {
   const TableView table(t);
-  ForEachPairByTwo(width, [&] {
+  ForEachPairByFour(width, [&] {
     const PairRows p = table.Of(*u++, *v++);
     *d++ = Word565<Words>(p, TableLuma<Range>(*y++) + kPairLeftAt);
     *d++ = Word565<Words>(p, TableLuma<Range>(*y++) + kPairRightAt);
@@ -191,10 +192,39 @@ template <typename Range>
 YUV565_INLINE void Planar422TableTo24(const uint8_t* y, const uint8_t* u, const uint8_t* v,
                                       uint8_t* d, int32_t width, const ChromaTable& t) {
   const TableView table(t);
-  ForEachPairByTwo(width, [&] {
+  ForEachPairByFour(width, [&] {
     const PairRows p = table.Of(*u++, *v++);
     d = Pixel24(p, TableLuma<Range>(*y++), d);
     d = Pixel24(p, TableLuma<Range>(*y++), d);
+  });
+}
+
+// Packed pairs: each row's own chroma pair, in the 2x2 rows as the upper or lower row of the
+// block.
+template <typename Range, typename Words, const PackedOrder& kOrder>
+YUV565_INLINE void PackedTableTo565(const uint8_t* s0, const uint8_t* s1, uint16_t* d0,
+                                    uint16_t* d1, int32_t width, const ChromaTable& t) {
+  const TableView table(t);
+  ForEachPairByFour(width, [&] {
+    const PairRows p0 = table.Of(s0[kOrder.u], s0[kOrder.v]);
+    *d0++ = Word565<Words>(p0, TableLuma<Range>(s0[kOrder.y0]) + kUpperLeftAt);
+    *d0++ = Word565<Words>(p0, TableLuma<Range>(s0[kOrder.y1]) + kUpperRightAt);
+    const PairRows p1 = table.Of(s1[kOrder.u], s1[kOrder.v]);
+    *d1++ = Word565<Words>(p1, TableLuma<Range>(s1[kOrder.y0]) + kLowerLeftAt);
+    *d1++ = Word565<Words>(p1, TableLuma<Range>(s1[kOrder.y1]) + kLowerRightAt);
+    s0 += 4, s1 += 4;
+  });
+}
+
+template <typename Range, const PackedOrder& kOrder>
+YUV565_INLINE void PackedTableTo24(const uint8_t* s, uint8_t* d, int32_t width,
+                                   const ChromaTable& t) {
+  const TableView table(t);
+  ForEachPairByFour(width, [&] {
+    const PairRows p = table.Of(s[kOrder.u], s[kOrder.v]);
+    d = Pixel24(p, TableLuma<Range>(s[kOrder.y0]), d);
+    d = Pixel24(p, TableLuma<Range>(s[kOrder.y1]), d);
+    s += 4;
   });
 }
 
@@ -336,6 +366,21 @@ YUV565_COLOR void YUV422toRGB24TableRow(const uint8_t* y, const uint8_t* u, cons
   Planar422TableTo24<FullRange>(y, u, v, d, width, t);
 }
 
+#define YUV565_SCALAR_PACKED_TABLE_ROWS(layout, kOrder)                                         \
+  YUV565_COLOR void layout##toRGB565TableRowPair(const uint8_t* s0, const uint8_t* s1,          \
+                                                 uint16_t* d0, uint16_t* d1, int32_t width,     \
+                                                 const ChromaTable& t) {                        \
+    PackedTableTo565<FullRange, MachineWords, kOrder>(s0, s1, d0, d1, width, t);                \
+  }                                                                                             \
+  YUV565_COLOR void layout##toRGB24TableRow(const uint8_t* s, uint8_t* d, int32_t width,        \
+                                            const ChromaTable& t) {                             \
+    PackedTableTo24<FullRange, kOrder>(s, d, width, t);                                         \
+  }
+YUV565_SCALAR_PACKED_TABLE_ROWS(YUYV, kYUYV)
+YUV565_SCALAR_PACKED_TABLE_ROWS(UYVY, kUYVY)
+YUV565_SCALAR_PACKED_TABLE_ROWS(VY1UY0, kVY1UY0)
+#undef YUV565_SCALAR_PACKED_TABLE_ROWS
+
 void FillChromaTable2x2(const ConvCoeffs& c, ChromaTable* table) {
   FillChromaTable<kRows2x2>(c, table);
 }
@@ -354,6 +399,12 @@ void SetTableRows(const ConvCoeffs& c, ConvertRows* rows) {
   rows->YUV420toRGB24TableRowPair = YUV420toRGB24TableRowPair;
   rows->YUV422toRGB565TableRow = YUV422toRGB565TableRow;
   rows->YUV422toRGB24TableRow = YUV422toRGB24TableRow;
+  rows->YUYVtoRGB565TableRowPair = YUYVtoRGB565TableRowPair;
+  rows->UYVYtoRGB565TableRowPair = UYVYtoRGB565TableRowPair;
+  rows->VY1UY0toRGB565TableRowPair = VY1UY0toRGB565TableRowPair;
+  rows->YUYVtoRGB24TableRow = YUYVtoRGB24TableRow;
+  rows->UYVYtoRGB24TableRow = UYVYtoRGB24TableRow;
+  rows->VY1UY0toRGB24TableRow = VY1UY0toRGB24TableRow;
 }
 
 ConvertRows WideRows() {

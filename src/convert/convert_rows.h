@@ -150,10 +150,14 @@ using Planar420TablePairFn = Planar420PairShape<uint16_t, ChromaTable>;
 using Planar420TablePair24Fn = Planar420PairShape<uint8_t, ChromaTable>;
 using Planar422TableRowFn = Planar422RowShape<uint16_t, ChromaTable>;
 using Planar422TableRow24Fn = Planar422RowShape<uint8_t, ChromaTable>;
+// The packed rows' contracts (PackedPairFn, PackedRow24Fn) likewise, for the exports' layouts.
+using PackedTablePairFn = void(const uint8_t* s0, const uint8_t* s1, uint16_t* d0, uint16_t* d1,
+                               int32_t width, const ChromaTable& t);
+using PackedTableRow24Fn = void(const uint8_t* s, uint8_t* d, int32_t width, const ChromaTable& t);
 
 // `stream` is empty at levels without streaming stores (the kernels then write in place). The
-// table rows (the exports' table only) replace the planar rows of the same name where set: where
-// the scalar rows convert that layout and the factors fit the table; null otherwise.
+// table rows (the exports' table only) replace the planar and packed rows of the same name where
+// set: where the scalar rows convert that layout and the factors fit the table; null otherwise.
 struct ConvertRows {
   YUV565_CONVERT_ROWS(YUV565_ROW_MEMBER, )
   StreamStores stream;
@@ -162,6 +166,12 @@ struct ConvertRows {
   Planar420TablePair24Fn* YUV420toRGB24TableRowPair;
   Planar422TableRowFn* YUV422toRGB565TableRow;
   Planar422TableRow24Fn* YUV422toRGB24TableRow;
+  PackedTablePairFn* YUYVtoRGB565TableRowPair;
+  PackedTablePairFn* UYVYtoRGB565TableRowPair;
+  PackedTablePairFn* VY1UY0toRGB565TableRowPair;
+  PackedTableRow24Fn* YUYVtoRGB24TableRow;
+  PackedTableRow24Fn* UYVYtoRGB24TableRow;
+  PackedTableRow24Fn* VY1UY0toRGB24TableRow;
 };
 
 // What a table's rows make besides the layout: full or limited range (LimitedRange in
@@ -221,14 +231,20 @@ ConvertRows WideRows(bool swapped);
 // The plain scalar rows: the exports' (NarrowRows()), every row of a form (companion part).
 ConvertRows NarrowRows();
 ConvertRows NarrowRows(ConvertForm form);
-// The table rows of the exports' planar layouts, and the fills of their tables for the factors:
-// the RGB565 rows' of each dither (2x2: 4:2:0, 1x2: 4:2:2) and the RGB24 rows'. SetTableRows
-// sets the rows in `rows` when the factors fit the table (TermsFitRows), which needs
-// FactorsAreNarrow.
+// The table rows of the exports' planar and packed layouts, and the fills of their tables for
+// the factors: the RGB565 rows' of each dither (2x2: 4:2:0 and packed, 1x2: 4:2:2 planar) and
+// the RGB24 rows'. SetTableRows sets the rows in `rows` when the factors fit the table
+// (TermsFitRows), which needs FactorsAreNarrow.
 Planar420TablePairFn YUV420toRGB565TableRowPair;
 Planar420TablePair24Fn YUV420toRGB24TableRowPair;
 Planar422TableRowFn YUV422toRGB565TableRow;
 Planar422TableRow24Fn YUV422toRGB24TableRow;
+PackedTablePairFn YUYVtoRGB565TableRowPair;
+PackedTablePairFn UYVYtoRGB565TableRowPair;
+PackedTablePairFn VY1UY0toRGB565TableRowPair;
+PackedTableRow24Fn YUYVtoRGB24TableRow;
+PackedTableRow24Fn UYVYtoRGB24TableRow;
+PackedTableRow24Fn VY1UY0toRGB24TableRow;
 void FillChromaTable2x2(const ConvCoeffs& c, ChromaTable* table);
 void FillChromaTable1x2(const ConvCoeffs& c, ChromaTable* table);
 void FillChromaTable24(const ConvCoeffs& c, ChromaTable* table);

@@ -30,8 +30,9 @@ using EncodeLumaFn = void(const uint16_t* s, uint8_t* y, int32_t width);
   X(arg, EncodeLumaFn, RGB565toYRow)
 
 // The table, EncodeRowsFor, the rows of each level and each architecture's fill (common/rows.h).
-// The scalar rows work by table lookup: two lookups (a word's high and low byte), an addition and a
-// shift per sample; U and V for one pixel in four; they are the ARMv4 path and the short-run path.
+// The scalar rows work by table lookup: two lookups per pixel (a word's high and low byte), whose
+// entries hold the byte's parts of all three sums (encode_tables.h), then an addition and a shift
+// per sample; U and V for one pixel in four; they are the ARMv4 path and the short-run path.
 // The SIMD rows have the same contracts and bytes, formed with exact multiplications
 // (encode_simd.h); each steps through the even part of its run with ForEachStep (common/tail.h),
 // every step starting on an even column (the chroma phase) and the last ending with it, rewriting

@@ -4,8 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
+#include "common/words.h"
 
 namespace yuv565::scalar {
 namespace {
@@ -81,23 +81,13 @@ YUV565_INLINE const T* Next(const T* p) {
 // Two 16-bit lanes in one word: lo | hi << 16.
 inline uint32_t Lanes(uint32_t lo, uint32_t hi) { return lo | hi << 16; }
 
-// Whether a run of sums starts on a word, and the word of the two sums at p (so aligned), the
-// first sum in the lane at bit kFirstLane, the second at kSecondLane.
+// A word of two sums (Load32, common/words.h) holds the first in the lane at bit kFirstLane, the
+// second at kSecondLane.
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
 constexpr int kFirstLane = 16, kSecondLane = 0;
 #else
 constexpr int kFirstLane = 0, kSecondLane = 16;
 #endif
-inline bool Aligned32(const uint16_t* p) { return (reinterpret_cast<uintptr_t>(p) & 3) == 0; }
-inline uint32_t Load32(const uint16_t* p) {
-  uint32_t w;
-#if defined(__GNUC__)
-  std::memcpy(&w, __builtin_assume_aligned(p, 4), sizeof(w));
-#else
-  std::memcpy(&w, p, sizeof(w));
-#endif
-  return w;
-}
 
 // An RGB565 pixel spread over a word, (w | w << 16) & 0x07E0F81F: blue at bit 0, red at 11,
 // green at 21, each with room above it. Weights adding up to 8 keep the sums apart (blue and red

@@ -338,8 +338,8 @@ TEST(WideRows, EqualTheNarrowRowsForNarrowFactors) {
   }
 }
 
-// The planar table rows give the plain scalar rows' bytes for every factor set that fits the
-// table, up to the limit of TermsFitRows on either side; beyond it there are none.
+// The planar and packed table rows give the plain scalar rows' bytes for every factor set that
+// fits the table, up to the limit of TermsFitRows on either side; beyond it there are none.
 TEST(TableRows, EqualThePlainRowsWhereTheFactorsFit) {
   std::mt19937 rng(TestSeed());
   const yuv565::ConvertRows narrow = yuv565::scalar::NarrowRows();
@@ -388,6 +388,39 @@ TEST(TableRows, EqualThePlainRowsWhereTheFactorsFit) {
       narrow.YUV422toRGB24Row(y0.data(), u.data(), v.data(), c0.data(), width, f);
       rows.YUV422toRGB24TableRow(y0.data(), u.data(), v.data(), e0.data(), width, t24);
       EXPECT_TRUE(c0 == e0) << "4:2:2 RGB24, width " << width;
+      // Packed: the same samples at each layout's places, the lower row's chroma reversed.
+      struct Packed {
+        const char* name;
+        const yuv565::PackedOrder& order;
+        yuv565::PackedPairFn* pair;
+        yuv565::PackedTablePairFn* tablePair;
+        yuv565::PackedRow24Fn* row24;
+        yuv565::PackedTableRow24Fn* tableRow24;
+      };
+      const Packed packed[] = {
+          {"YUYV", yuv565::kYUYV, narrow.YUYVtoRGB565RowPair, rows.YUYVtoRGB565TableRowPair,
+           narrow.YUYVtoRGB24Row, rows.YUYVtoRGB24TableRow},
+          {"UYVY", yuv565::kUYVY, narrow.UYVYtoRGB565RowPair, rows.UYVYtoRGB565TableRowPair,
+           narrow.UYVYtoRGB24Row, rows.UYVYtoRGB24TableRow},
+          {"VY1UY0", yuv565::kVY1UY0, narrow.VY1UY0toRGB565RowPair,
+           rows.VY1UY0toRGB565TableRowPair, narrow.VY1UY0toRGB24Row, rows.VY1UY0toRGB24TableRow}};
+      for (const Packed& k : packed) {
+        ASSERT_TRUE(k.tablePair != nullptr && k.tableRow24 != nullptr) << k.name;
+        std::vector<uint8_t> s0(2 * width), s1(2 * width);
+        for (int32_t i = 0; i < width / 2; ++i) {
+          const int32_t at = 4 * i, j = width / 2 - 1 - i;
+          s0[at + k.order.y0] = y0[2 * i], s0[at + k.order.y1] = y0[2 * i + 1];
+          s0[at + k.order.u] = u[i], s0[at + k.order.v] = v[i];
+          s1[at + k.order.y0] = y1[2 * i], s1[at + k.order.y1] = y1[2 * i + 1];
+          s1[at + k.order.u] = u[j], s1[at + k.order.v] = v[j];
+        }
+        k.pair(s0.data(), s1.data(), a0.data(), a1.data(), width, f);
+        k.tablePair(s0.data(), s1.data(), b0.data(), b1.data(), width, t2x2);
+        EXPECT_TRUE(a0 == b0 && a1 == b1) << k.name << " RGB565, width " << width;
+        k.row24(s1.data(), c0.data(), width, f);
+        k.tableRow24(s1.data(), e0.data(), width, t24);
+        EXPECT_TRUE(c0 == e0) << k.name << " RGB24, width " << width;
+      }
     }
   }
   for (const ConvCoeffs& f :
@@ -396,7 +429,11 @@ TEST(TableRows, EqualThePlainRowsWhereTheFactorsFit) {
     yuv565::scalar::SetTableRows(f, &rows);
     EXPECT_TRUE(rows.YUV420toRGB565TableRowPair == nullptr &&
                 rows.YUV420toRGB24TableRowPair == nullptr &&
-                rows.YUV422toRGB565TableRow == nullptr && rows.YUV422toRGB24TableRow == nullptr);
+                rows.YUV422toRGB565TableRow == nullptr && rows.YUV422toRGB24TableRow == nullptr &&
+                rows.YUYVtoRGB565TableRowPair == nullptr && rows.YUYVtoRGB24TableRow == nullptr &&
+                rows.UYVYtoRGB565TableRowPair == nullptr && rows.UYVYtoRGB24TableRow == nullptr &&
+                rows.VY1UY0toRGB565TableRowPair == nullptr &&
+                rows.VY1UY0toRGB24TableRow == nullptr);
   }
 }
 
