@@ -2,7 +2,11 @@
 // yuv565_icount: the instruction-count driver, built for every target. Under qemu-user with the
 // counting plugin (bench/qemu/), each cell's call is bracketed by marker system calls.
 //   yuv565_icount --check [--sizes=WxH,...]   ours against the plain implementation, byte for
-//                                             byte; exit status 1 on any difference
+//                                             byte; exit status 1 on any difference. For
+//                                             even sizes whose scaled chroma planes are at
+//                                             least 2x2: the plain one reads an odd frame's
+//                                             last chroma literally and has no rule for
+//                                             outputs one sample wide or high
 //   yuv565_icount --count=IMPL --sizes=WxH    IMPL: yuv565, plain or libyuv (where built with
 //                                             it); prints "TAG<TAB>table<TAB>case<TAB>variant
 //                                             <TAB>WxH<TAB>contender<TAB>output pixels" per cell
