@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 
 namespace yuv565::scalar {
@@ -67,6 +68,44 @@ YUV565_INLINE void ForEachOutputToEndUnrolled(int32_t n, F f) {
   for (; i < 0; ++i) f(i);
 }
 
+// Calls f(k) for k = 0 .. kCount - 1, written out, then step(kCount).
+template <int32_t kCount, typename F, typename Step>
+YUV565_INLINE void Pass(F& f, Step& step) {
+#if defined(__GNUC__)
+#pragma GCC unroll 32
+#endif
+  for (int32_t k = 0; k < kCount; ++k) f(k);
+  step(kCount);
+}
+
+// Passes of 32 outputs while 32 are left, then one of 16 and one of 8 if so many are left, then
+// f(k) for the k below the count left, from the last down, by one jump into the written-out
+// sequence: for rows that move their pointers once a pass and address a pass's outputs by
+// constant offsets, so a run's last outputs cost what a pass's do.
+template <typename F, typename Step>
+YUV565_INLINE void ForEachPass(int32_t n, F f, Step step) {
+  int32_t left = n;
+  for (; left >= 32; left -= 32) Pass<32>(f, step);
+  if (left >= 16) {
+    Pass<16>(f, step);
+    left -= 16;
+  }
+  if (left >= 8) {
+    Pass<8>(f, step);
+    left -= 8;
+  }
+  switch (left) {
+    case 7: f(6); [[fallthrough]];
+    case 6: f(5); [[fallthrough]];
+    case 5: f(4); [[fallthrough]];
+    case 4: f(3); [[fallthrough]];
+    case 3: f(2); [[fallthrough]];
+    case 2: f(1); [[fallthrough]];
+    case 1: f(0); [[fallthrough]];
+    default: break;
+  }
+}
+
 // p + 1 as a pointer of its own: without it GCC folds p[c + 1] into an update of p's copy,
 // a register copy per sample in the ARM loops.
 template <typename T>
@@ -122,8 +161,87 @@ constexpr uint32_t kWeightLanes[8] = {
     ScaleWeightLanes(3, 10), ScaleWeightLanes(4, 10), ScaleWeightLanes(5, 10),
     ScaleWeightLanes(6, 10), ScaleWeightLanes(7, 10)};
 
+// One output's column (from the run's base) and weight lanes, for the 8-bit fused row, from
+// the kernel's plan (three words an output: column, lanes for fy != 0, lanes for fy == 0) or
+// from the taps' columns and fractions; Tap(k) is the pass's output k, Step(m) moves on m.
+struct FusedTap {
+  int32_t column;
+  uint32_t lanes;
+};
+struct PlannedTaps {
+  const uint32_t* at;
+  template <typename Shift>
+  YUV565_INLINE FusedTap Tap(int32_t k, Shift) const {
+    return {static_cast<int32_t>(at[3 * k]), at[3 * k + (Shift::value == 10 ? 1 : 2)]};
+  }
+  YUV565_INLINE void Step(int32_t m) { at += 3 * m; }
+};
+struct TableTaps {
+  const int32_t* column;
+  const uint8_t* fx;  // taps.weight + 1: fx of output k at fx[2k]
+  template <typename Shift>
+  YUV565_INLINE FusedTap Tap(int32_t k, Shift) const {
+    return {column[k], kWeightLanes[fx[2 * k]] << (Shift::value - 10)};
+  }
+  YUV565_INLINE void Step(int32_t m) {
+    column += m;
+    fx += 2 * m;
+  }
+};
+
 // 8 * p + fx * (q - p): (8 - fx) * p + fx * q, lanes or spread fields alike.
 inline uint32_t Eighths(uint32_t p, uint32_t q, uint32_t fx) { return (p << 3) + fx * (q - p); }
+
+// The fused 8-bit outputs of a run that is no point run, n of them from t and b (at the run's
+// base) into out, with the taps from cursor. Each tap's two columns as 16-bit lanes, c + 1 |
+// c << 16. With fy == 0, the top row's lanes T times ScaleWeightLanes(fx, 13) hold (8 - fx) *
+// T[c] + fx * T[c + 1] (at most 2040) in bits 29..39 of the 64-bit product, T[c + 1] * (8 -
+// fx) (under 2^11 << 13) below it and T[c] * fx from bit 45: the output, bits 32..39, is the
+// low byte of the product's high word, where a store takes it. Otherwise both rows blended
+// down, V = (8 - fy) * top + fy * bottom (each lane at most 2040), times ScaleWeightLanes(fx,
+// 10) hold (8 - fx) * V[c] + fx * V[c + 1] (at most 16320) in bits 26..39, the output again
+// bits 32..39. The column and the weight lanes of the pass's output j come from cursor.Tap(j)
+// (the kernel's plan, taps.lanes, or, without one, column[] and a table by fx); out and the
+// cursor step once a pass.
+template <typename Cursor>
+YUV565_INLINE void TapRow8(const uint8_t* t, const uint8_t* b, uint8_t* out, Cursor cursor,
+                           int32_t n, int32_t fy) {
+  auto step = [&](int32_t m) {
+    out += m;
+    cursor.Step(m);
+  };
+  const uint8_t* t1 = Next(t);
+  if (fy == 0) {
+    ForEachPass(n, [&](int32_t j) {
+      const FusedTap tap = cursor.Tap(j, std::integral_constant<int, 13>{});
+      const int32_t c = tap.column;
+      out[j] = static_cast<uint8_t>((uint64_t{Lanes(t1[c], t[c])} * tap.lanes) >> 32);
+    }, step);
+    return;
+  }
+  const uint8_t* b1 = Next(b);
+  const uint32_t wt = 8 - static_cast<uint32_t>(fy), wb = static_cast<uint32_t>(fy);
+  ForEachPass(n, [&](int32_t j) {
+    const FusedTap tap = cursor.Tap(j, std::integral_constant<int, 10>{});
+    const int32_t c = tap.column;
+    const uint32_t v = Lanes(t1[c], t[c]) * wt + Lanes(b1[c], b[c]) * wb;
+    out[j] = static_cast<uint8_t>((uint64_t{v} * tap.lanes) >> 32);
+  }, step);
+}
+
+// A point run's outputs (taps.point k != 0, every fx 0): the sample itself, or its column
+// blended down, 8 * a + fy * (b - a) >> 3.
+YUV565_INLINE void PointRow8(const uint8_t* t, const uint8_t* b, uint8_t* dst, int32_t n,
+                             int32_t k, int32_t fy) {
+  if (fy == 0) {
+    ForEachOutput(n, [&](int32_t i) { dst[i] = t[i * k]; });
+    return;
+  }
+  ForEachOutput(n, [&](int32_t i) {
+    const int32_t a = t[i * k];
+    dst[i] = static_cast<uint8_t>(a + ((fy * (b[i * k] - a)) >> 3));
+  });
+}
 
 }  // namespace
 
@@ -132,54 +250,66 @@ void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, con
   const uint8_t* t = top + static_cast<ptrdiff_t>(taps.base);
   const uint8_t* b = bottom + static_cast<ptrdiff_t>(taps.base);
   const int32_t n = taps.width;
-  const int32_t k = taps.point;
-  if (k != 0) {
-    // Every fx 0: the sample itself, or its column blended down, 8 * a + fy * (b - a) >> 3.
-    if (fy == 0) {
-      ForEachOutput(n, [&](int32_t i) { dst[i] = t[i * k]; });
-      return;
-    }
-    ForEachOutput(n, [&](int32_t i) {
-      const int32_t a = t[i * k];
-      dst[i] = static_cast<uint8_t>(a + ((fy * (b[i * k] - a)) >> 3));
-    });
+  if (taps.point != 0) {
+    PointRow8(t, b, dst, n, taps.point, fy);
+  } else if (taps.lanes != nullptr) {
+    TapRow8(t, b, dst, PlannedTaps{taps.lanes}, n, fy);
+  } else {
+    TapRow8(t, b, dst, TableTaps{taps.column, taps.weight + 1}, n, fy);
+  }
+}
+
+namespace {
+
+// Calls row(top, out, fy) for each of ScalePlane8Rows' rows: top the row's source row sy, out
+// its output row.
+template <typename Row>
+YUV565_INLINE void EachRow8(const uint8_t* strip, ptrdiff_t srcStride, uint8_t* dst,
+                            ptrdiff_t dstStride, int32_t rows, int32_t posY, int32_t stepY,
+                            int32_t lastRow, Row row) {
+  for (int32_t j = 0; j < rows; ++j, posY += stepY, dst += dstStride) {
+    int32_t sy = posY >> 18;
+    if (sy == lastRow) sy = lastRow - 1;
+    row(strip + sy * srcStride, dst, (posY >> 15) & 7);
+  }
+}
+
+// ScalePlane8Rows over planned taps, each row's passes called straight (not inlined into the
+// point runs' loop, whose registers they would take).
+YUV565_NOINLINE void PlannedRows8(const uint8_t* strip, ptrdiff_t srcStride, uint8_t* dst,
+                                  ptrdiff_t dstStride, const ScaleTaps& taps, int32_t rows,
+                                  int32_t posY, int32_t stepY, int32_t lastRow) {
+  const ptrdiff_t base = static_cast<ptrdiff_t>(taps.base);
+  const int32_t n = taps.width;
+  const PlannedTaps planned{taps.lanes};
+  EachRow8(strip + base, srcStride, dst, dstStride, rows, posY, stepY, lastRow,
+           [&](const uint8_t* top, uint8_t* out, int32_t fy) {
+             TapRow8(top, top + srcStride, out, planned, n, fy);
+           });
+}
+
+}  // namespace
+
+void ScalePlane8Rows(const uint8_t* strip, ptrdiff_t srcStride, uint8_t* dst, ptrdiff_t dstStride,
+                     const ScaleTaps& taps, int32_t rows, int32_t posY, int32_t stepY,
+                     int32_t lastRow) {
+  if (taps.point == 0 && taps.lanes != nullptr) {
+    PlannedRows8(strip, srcStride, dst, dstStride, taps, rows, posY, stepY, lastRow);
     return;
   }
-  // Indexed from the run's end: column[i], fx[2i] and dst[i] for i = -n .. -1.
-  const int32_t* column = taps.column + n;
-  const uint8_t* fx = taps.weight + 1 + 2 * n;
-  uint8_t* out = dst + n;
-  const uint8_t* t1 = Next(t);
-  // Each tap's two columns as 16-bit lanes, c + 1 | c << 16. With fy == 0, the top row's lanes
-  // T times ScaleWeightLanes(fx, 13) hold (8 - fx) * T[c] + fx * T[c + 1] (at most 2040) in
-  // bits 29..39 of the 64-bit product, T[c + 1] * (8 - fx) (under 2^11 << 13) below it and
-  // T[c] * fx from bit 45: the output, bits 32..39, is the low byte of the product's high word,
-  // where a store takes it. Otherwise both rows blended down, V = (8 - fy) * top + fy * bottom
-  // (each lane at most 2040), times ScaleWeightLanes(fx, 10) hold (8 - fx) * V[c] + fx * V[c +
-  // 1] (at most 16320) in bits 26..39, the output again bits 32..39. The weight lanes come from
-  // the kernel's plan (taps.lanes) or, without one, from a table by fx.
-  auto rows = [&](int32_t shift, auto lanesOf) {
-    if (fy == 0) {
-      ForEachOutputToEnd(n, [&](int32_t i) {
-        const int32_t c = column[i];
-        out[i] = static_cast<uint8_t>((uint64_t{Lanes(t1[c], t[c])} * lanesOf(i, 13)) >> 32);
-      });
-      return;
-    }
-    const uint32_t wt = 8 - static_cast<uint32_t>(fy), wb = static_cast<uint32_t>(fy);
-    const uint8_t* b1 = Next(b);
-    ForEachOutputToEnd<8>(n, [&](int32_t i) {
-      const int32_t c = column[i];
-      const uint32_t v = Lanes(t1[c], t[c]) * wt + Lanes(b1[c], b[c]) * wb;
-      out[i] = static_cast<uint8_t>((uint64_t{v} * lanesOf(i, shift)) >> 32);
-    });
-  };
-  if (taps.lanes != nullptr) {
-    const uint32_t* lanes = taps.lanes + (fy == 0 ? kScaleStrip : 0) + n;
-    rows(10, [lanes](int32_t i, int32_t) { return lanes[i]; });
+  if (taps.point == 0) {
+    EachRow8(strip, srcStride, dst, dstStride, rows, posY, stepY, lastRow,
+             [&](const uint8_t* top, uint8_t* out, int32_t fy) {
+               ScalePlane8Row(top, top + srcStride, out, taps, fy);
+             });
     return;
   }
-  rows(10, [fx](int32_t i, int32_t shift) { return kWeightLanes[fx[2 * i]] << (shift - 10); });
+  const ptrdiff_t base = static_cast<ptrdiff_t>(taps.base);
+  const int32_t n = taps.width, k = taps.point;
+  EachRow8(strip + base, srcStride, dst, dstStride, rows, posY, stepY, lastRow,
+           [&](const uint8_t* top, uint8_t* out, int32_t fy) {
+             PointRow8(top, top + srcStride, out, n, k, fy);
+           });
 }
 
 void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,

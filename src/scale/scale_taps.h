@@ -113,11 +113,11 @@ struct ScaleTaps {
   int32_t window[kScaleMaxSteps * (kScaleMaxStepOutputs / kScaleGroup)];
   uint8_t pick[2 * (kScaleStrip + kScaleMaxStepOutputs)];
 
-  // The scalar 8-bit fused row's weights, two words per output: ScaleWeightLanes(fx, 10) at
-  // lanes[i] for rows with fy != 0, ScaleWeightLanes(fx, 13) at lanes[kScaleStrip + i] for fy
-  // == 0; planned by PlanScaleWeightLanes into the kernel's frame where the kernel takes those
-  // rows (so not in this record: the RGB565 kernels' frames have no room); null otherwise
-  // (PlanScaleTaps), the row then looking each up by fx.
+  // The scalar 8-bit fused row's taps, three words per output i at lanes[3i]: column[i],
+  // ScaleWeightLanes(fx, 10) for rows with fy != 0 and ScaleWeightLanes(fx, 13) for fy == 0, so
+  // one pointer walks them; planned by PlanScaleWeightLanes into the kernel's frame where the
+  // kernel takes those rows (so not in this record: the RGB565 kernels' frames have no room);
+  // null otherwise (PlanScaleTaps), the row then reading column[] and looking each weight up by fx.
   const uint32_t* lanes;
 };
 
@@ -128,8 +128,8 @@ constexpr uint32_t ScaleWeightLanes(uint32_t fx, int shift) {
   return ((8 - fx) | fx << 16) << shift;
 }
 
-// Writes both weight lanes of each of the run's outputs into lanes (2 * kScaleStrip words) and
-// points taps->lanes at them; lanes must outlive the taps' use.
+// Writes the column and both weight lanes of each of the run's outputs into lanes (3 *
+// kScaleStrip words) and points taps->lanes at them; lanes must outlive the taps' use.
 void PlanScaleWeightLanes(ScaleTaps* taps, uint32_t* lanes);
 
 // Plans the run of `width` outputs (0..kScaleStrip) from posX, for rows that step stepOutputs

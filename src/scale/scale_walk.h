@@ -71,17 +71,23 @@ YUV565_INLINE int64_t FusedFromStep(const ScaleRows& rows) {
   return rows.stepOutputs == 0 ? int64_t{1} << 18 : int64_t{2} << 18;
 }
 
-// The weight lanes of the scalar 8-bit fused row (PlanScaleWeightLanes), kept in the frames of
-// the 8-bit walks over the scalar rows alone (the others' have no room: the SIMD walks hold a
-// strip of output for streamed stores instead) and planned for a strip when that row will read
-// them (not a point run).
-template <bool kLanes>
-struct FusedLanes {
+// The across sums a walk keeps (two strips of kFields runs), and with kLanes the scalar 8-bit
+// fused row's taps (PlanScaleWeightLanes) in the same bytes: the walks over the scalar rows
+// take fused rows for a whole call or split passes for a whole call (FusedFromStep; they have
+// no fusedHalves), never both. Only the 8-bit walks over the scalar rows keep lanes (the others'
+// frames have no room: the SIMD walks hold a strip of output for streamed stores instead); they
+// are planned for a strip when that row will read them (not a point run).
+template <bool kLanes, int kFields>
+struct WalkBuffers {
+  alignas(32) uint16_t sums[2][kFields][kScaleStrip];
   YUV565_INLINE void Plan(ScaleTaps*) {}
 };
 template <>
-struct FusedLanes<true> {
-  uint32_t lanes[2 * kScaleStrip];
+struct WalkBuffers<true, 1> {
+  union {
+    alignas(32) uint16_t sums[2][1][kScaleStrip];
+    uint32_t lanes[3 * kScaleStrip];
+  };
   YUV565_INLINE void Plan(ScaleTaps* taps) {
     if (taps->point == 0) PlanScaleWeightLanes(taps, lanes);
   }
@@ -122,11 +128,11 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
   }
   constexpr int kFields = sizeof(Sample) == 1 ? 1 : 3;
   ScaleTaps taps;
-  alignas(32) uint16_t sums[2][kFields][kScaleStrip];
+  WalkBuffers<kBytes && kScalarRows, kFields> buffers;
+  auto& sums = buffers.sums;
   const bool stream = kBytes && !kScalarRows && rows.stream != nullptr &&
                       int64_t{dstWidth} * dstHeight > kScaleStreamBytes;
   alignas(32) Sample line[kBytes && !kScalarRows ? kScaleStrip + 1 : 1];
-  FusedLanes<kBytes && kScalarRows> lanes;
   const auto cropOffset = static_cast<ptrdiff_t>(ay.origin) * srcStride;
   const int64_t lastRow = ay.size - 1;
   // Crops of up to kScalePrefetchBytes stay in the nearer caches, where the hints only cost.
@@ -176,7 +182,7 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
         (void)o;
       }
     };
-    if (fusedLanes) lanes.Plan(&taps);
+    if (fusedLanes) buffers.Plan(&taps);
     for (int32_t p = 0; p < planes; ++p) {
       const Sample* stripStart = RowAfter(srcs[p], cropOffset) + ax.origin + from;
       Sample* out = dsts[p] + x0;
@@ -214,6 +220,17 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
         };
         auto walk = [&](auto hint) {
           if (1 + (dstHeight - 1) * ay.step <= (int64_t{1} << 31) - 1) {
+            // The scalar 8-bit rows without hints: the strip's rows in one call, which pays the
+            // call and the taps' tests once, not on every row (which costs most at small sizes).
+            if constexpr (kScalarRows && std::is_same_v<Sample, uint8_t> &&
+                          decltype(hint)::value == 0) {
+              if (rows.ScalePlane8Row == &scalar::ScalePlane8Row) {
+                scalar::ScalePlane8Rows(stripStart, srcStride, out, dstStride, taps,
+                                        dstHeight - 1, 1, static_cast<int32_t>(ay.step),
+                                        static_cast<int32_t>(lastRow));
+                return;
+              }
+            }
             fused(int32_t{1}, static_cast<int32_t>(ay.step), static_cast<int32_t>(lastRow), hint);
           } else {
             fused(posY, ay.step, lastRow, hint);
