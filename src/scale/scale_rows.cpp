@@ -138,6 +138,15 @@ inline uint32_t Load32(const uint16_t* p) {
   return w;
 }
 
+// The same word stored at p (aligned).
+inline void Store32(uint16_t* p, uint32_t w) {
+#if defined(__GNUC__)
+  std::memcpy(__builtin_assume_aligned(p, 4), &w, sizeof(w));
+#else
+  std::memcpy(p, &w, sizeof(w));
+#endif
+}
+
 // An RGB565 pixel spread over a word, (w | w << 16) & 0x07E0F81F: blue at bit 0, red at 11,
 // green at 21, each with room above it. Weights adding up to 8 keep the sums apart (blue and red
 // at most 248, green 504: bits 0..7, 11..18, 21..29), so one multiply weighs all three; the
@@ -372,6 +381,18 @@ void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps
     ForEachOutput(n, [&](int32_t i) { sums[i] = static_cast<uint16_t>(s[i * k] << 3); });
     return;
   }
+  if (taps.halves > 0 && Aligned32(sums)) {
+    // Half-column runs: outputs 2m and 2m + 1 are 8 * s[m] and 4 * (s[m] + s[m + 1]), one
+    // word of two sums a column, each column's sample loaded once.
+    uint32_t a = s[0];
+    ForEachOutput(taps.halves / 2, [&](int32_t m) {
+      const uint32_t b = s[m + 1];
+      Store32(sums + 2 * m, (a << (kFirstLane + 3)) | ((a + b) << (kSecondLane + 2)));
+      a = b;
+    });
+    ScalePlane8AcrossFrom(s, sums, taps, taps.halves);
+    return;
+  }
   const int32_t* column = taps.column + n;
   const uint8_t* fx = taps.weight + 1 + 2 * n;
   uint16_t* out = sums + n;
@@ -398,7 +419,21 @@ void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& tap
     ForEachOutput(n, [&](int32_t i) { store(i, Spread(s[i * k]) << 3); });
     return;
   }
-  ForEachOutput(n, [&](int32_t i) {
+  int32_t from = 0;
+  if (taps.halves > 0) {
+    // Half-column runs: outputs 2m and 2m + 1 are 8 * p[m] and 4 * (p[m] + p[m + 1]), spread,
+    // each column spread once.
+    uint32_t a = Spread(s[0]);
+    ForEachOutput(taps.halves / 2, [&](int32_t m) {
+      const uint32_t b = Spread(s[m + 1]);
+      store(2 * m, a << 3);
+      store(2 * m + 1, (a + b) << 2);
+      a = b;
+    });
+    from = taps.halves;
+  }
+  ForEachOutput(n - from, [&](int32_t j) {
+    const int32_t i = from + j;
     const uint16_t* p = s + column[i];
     store(i, Eighths(Spread(p[0]), Spread(p[1]), fx[2 * i]));
   });
