@@ -403,39 +403,75 @@ void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps
   });
 }
 
-void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& taps) {
+namespace {
+
+// The RGB565 across sums of a run, each output's pixels spread by spread(pixel) and summed in
+// eighths, handed to store(i, sums).
+template <typename SpreadFn, typename Store>
+YUV565_INLINE void RGB565AcrossWith(const uint16_t* src, const ScaleTaps& taps, SpreadFn spread,
+                                    Store store) {
   const uint16_t* s = src + static_cast<ptrdiff_t>(taps.base);
   const int32_t n = taps.width;
   const int32_t k = taps.point;
-  const int32_t* column = taps.column;
-  const uint8_t* fx = taps.weight + 1;
-  // The spread sums of eighths (at most 248, 504, 248) taken apart.
-  auto store = [&](int32_t i, uint32_t x) {
-    sums.red[i] = static_cast<uint16_t>((x >> 11) & 0xFF);
-    sums.green[i] = static_cast<uint16_t>(x >> 21);
-    sums.blue[i] = static_cast<uint16_t>(x & 0xFF);
-  };
   if (k != 0) {
-    ForEachOutput(n, [&](int32_t i) { store(i, Spread(s[i * k]) << 3); });
+    ForEachOutput(n, [&](int32_t i) { store(i, spread(s[i * k]) << 3); });
     return;
   }
   int32_t from = 0;
   if (taps.halves > 0) {
-    // Half-column runs: outputs 2m and 2m + 1 are 8 * p[m] and 4 * (p[m] + p[m + 1]), spread,
-    // each column spread once.
-    uint32_t a = Spread(s[0]);
+    // Half-column runs: outputs 2m and 2m + 1 are 8 * p[m] and 4 * (p[m] + p[m + 1]), each
+    // column spread once.
+    uint32_t a = spread(s[0]);
     ForEachOutput(taps.halves / 2, [&](int32_t m) {
-      const uint32_t b = Spread(s[m + 1]);
+      const uint32_t b = spread(s[m + 1]);
       store(2 * m, a << 3);
       store(2 * m + 1, (a + b) << 2);
       a = b;
     });
     from = taps.halves;
   }
+  const int32_t* column = taps.column;
+  const uint8_t* fx = taps.weight + 1;
   ForEachOutput(n - from, [&](int32_t j) {
     const int32_t i = from + j;
     const uint16_t* p = s + column[i];
-    store(i, Eighths(Spread(p[0]), Spread(p[1]), fx[2 * i]));
+    store(i, Eighths(spread(p[0]), spread(p[1]), fx[2 * i]));
+  });
+}
+
+}  // namespace
+
+void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& taps) {
+  // The spread sums of eighths (at most 248, 504, 248) taken apart.
+  RGB565AcrossWith(src, taps, [](uint32_t w) { return Spread(w); }, [&](int32_t i, uint32_t x) {
+    sums.red[i] = static_cast<uint16_t>((x >> 11) & 0xFF);
+    sums.green[i] = static_cast<uint16_t>(x >> 21);
+    sums.blue[i] = static_cast<uint16_t>(x & 0xFF);
+  });
+}
+
+void ScaleRGB565AcrossSpread(const uint16_t* src, uint32_t* sums, const ScaleTaps& taps) {
+  RGB565AcrossWith(src, taps, [](uint32_t w) { return SpreadGreenHigh(w); },
+                   [&](int32_t i, uint32_t x) { sums[i] = x; });
+}
+
+void ScaleRGB565DownSpread(const uint32_t* up, const uint32_t* down, uint16_t* dst, int32_t width,
+                           int32_t fy) {
+  if (fy == 0) {
+    // Each field over 8: blue at bit 0, red at 11, green at 22, moved to 5.
+    ForEachOutput(width, [&](int32_t i) {
+      const uint32_t f = (up[i] >> 3) & 0x0FC0F81Fu;
+      dst[i] = static_cast<uint16_t>(f | f >> 17);
+    });
+    return;
+  }
+  // Summed down in 64 bits: blue's and red's 64ths (at most 1984) at bits 0..10 and 11..21,
+  // green's (at most 4032) at 22..33; each over 64 is its field.
+  const auto wu = static_cast<uint32_t>(8 - fy), wd = static_cast<uint32_t>(fy);
+  ForEachOutput(width, [&](int32_t i) {
+    const uint64_t m = uint64_t{up[i]} * wu + uint64_t{down[i]} * wd;
+    dst[i] = static_cast<uint16_t>(((static_cast<uint32_t>(m) >> 6) & 0xF81Fu) |
+                                   (static_cast<uint32_t>(m >> 23) & 0x7E0u));
   });
 }
 

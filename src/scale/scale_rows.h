@@ -118,6 +118,14 @@ namespace scalar {
 void ScalePlane8Rows(const uint8_t* strip, ptrdiff_t srcStride, uint8_t* dst, ptrdiff_t dstStride,
                      const ScaleTaps& taps, int32_t rows, int32_t posY, int32_t stepY,
                      int32_t lastRow);
+// The scalar RGB565 split passes over one word of sums per output, for the walk over the
+// scalar rows where the table's RGB565 passes are the scalar ones: Across gives the sums of
+// eighths of the pixels spread with green high, blue at bit 0, red at 11, green at 22 (at most
+// 248, 248 and 504); Down the pixels of (8 - fy) * up + fy * down over 64 (up alone over 8
+// with fy == 0, down then not read). The same bytes as ScaleRGB565Across and ScaleRGB565Down.
+void ScaleRGB565AcrossSpread(const uint16_t* src, uint32_t* sums, const ScaleTaps& taps);
+void ScaleRGB565DownSpread(const uint32_t* up, const uint32_t* down, uint16_t* dst, int32_t width,
+                           int32_t fy);
 }  // namespace scalar
 namespace avx2 {
 ScaleStreamFn ScaleStream;

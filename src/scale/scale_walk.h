@@ -71,25 +71,60 @@ YUV565_INLINE int64_t FusedFromStep(const ScaleRows& rows) {
   return rows.stepOutputs == 0 ? int64_t{1} << 18 : int64_t{2} << 18;
 }
 
-// The across sums a walk keeps (two strips of kFields runs), and with kLanes the scalar 8-bit
-// fused row's taps (PlanScaleWeightLanes) in the same bytes: the walks over the scalar rows
-// take fused rows for a whole call or split passes for a whole call (FusedFromStep; they have
-// no fusedHalves), never both. Only the 8-bit walks over the scalar rows keep lanes (the others'
-// frames have no room: the SIMD walks hold a strip of output for streamed stores instead); they
-// are planned for a strip when that row will read them (not a point run).
-template <bool kLanes, int kFields>
-struct WalkBuffers {
-  alignas(32) uint16_t sums[2][kFields][kScaleStrip];
-  YUV565_INLINE void Plan(ScaleTaps*) {}
+// The across sums a walk keeps, two strips of them in slots 0 and 1, summed by Across and
+// blended down by Down. The walks over the scalar rows take fused rows for a whole call or
+// split passes for a whole call (FusedFromStep; they have no fusedHalves), never both, so their
+// frames reuse the bytes: the 8-bit ones hold the scalar fused row's taps there
+// (PlanScaleWeightLanes; the others' frames have no room: the SIMD walks hold a strip of output
+// for streamed stores instead), planned for a strip when that row will read them (not a point
+// run); the RGB565 ones keep one word of spread sums per output where the table's passes are
+// the scalar ones (scalar::ScaleRGB565AcrossSpread), otherwise three runs, one per field.
+template <bool kScalarRows, typename Sample>
+struct WalkBuffersExtra {
+  char none;
 };
 template <>
-struct WalkBuffers<true, 1> {
+struct WalkBuffersExtra<true, uint8_t> {
+  uint32_t lanes[3 * kScaleStrip];
+};
+template <>
+struct WalkBuffersExtra<true, uint16_t> {
+  uint32_t spread[2][kScaleStrip];
+};
+template <bool kScalarRows, typename Sample>
+struct WalkBuffers {
+  static constexpr bool kLanes = kScalarRows && std::is_same_v<Sample, uint8_t>;
+  static constexpr bool kSpread = kScalarRows && std::is_same_v<Sample, uint16_t>;
   union {
-    alignas(32) uint16_t sums[2][1][kScaleStrip];
-    uint32_t lanes[3 * kScaleStrip];
+    alignas(32) uint16_t sums[2][sizeof(Sample) == 1 ? 1 : 3][kScaleStrip];
+    WalkBuffersExtra<kScalarRows, Sample> extra;
   };
   YUV565_INLINE void Plan(ScaleTaps* taps) {
-    if (taps->point == 0) PlanScaleWeightLanes(taps, lanes);
+    if constexpr (kLanes) {
+      if (taps->point == 0) PlanScaleWeightLanes(taps, extra.lanes);
+    } else {
+      (void)taps;
+    }
+  }
+  static YUV565_INLINE bool Spread(const ScaleRows& r) {
+    return kSpread && r.ScaleRGB565Across == &scalar::ScaleRGB565Across &&
+           r.ScaleRGB565Down == &scalar::ScaleRGB565Down;
+  }
+  YUV565_INLINE void Across(const ScaleRows& r, const Sample* src, int slot,
+                            const ScaleTaps& taps) {
+    if constexpr (kSpread) {
+      if (Spread(r)) return scalar::ScaleRGB565AcrossSpread(src, extra.spread[slot], taps);
+    }
+    AcrossRow(r, src, sums[slot], taps);
+  }
+  YUV565_INLINE void Down(const ScaleRows& r, int up, Sample* dst, int32_t width, int32_t fy) {
+    if constexpr (kSpread) {
+      if (Spread(r)) {
+        return scalar::ScaleRGB565DownSpread(extra.spread[up], extra.spread[1 - up], dst, width,
+                                             fy);
+      }
+    }
+    DownRow(r, sums[up], sums[1 - up], dst, width, fy);
   }
 };
 
@@ -126,10 +161,8 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
       !ClipScaleAxis(srcHeight, dstHeight, cropY, cropHeight, &ay)) {
     return;
   }
-  constexpr int kFields = sizeof(Sample) == 1 ? 1 : 3;
   ScaleTaps taps;
-  WalkBuffers<kBytes && kScalarRows, kFields> buffers;
-  auto& sums = buffers.sums;
+  WalkBuffers<kScalarRows, Sample> buffers;
   const bool stream = kBytes && !kScalarRows && rows.stream != nullptr &&
                       int64_t{dstWidth} * dstHeight > kScaleStreamBytes;
   alignas(32) Sample line[kBytes && !kScalarRows ? kScaleStrip + 1 : 1];
@@ -249,7 +282,7 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
       // in a slot while output rows use it.
       int64_t held[2] = {-1, -1};
       auto across = [&](int slot, int64_t sy) {
-        AcrossRow(rows, sourceRow(sy), sums[slot], taps);
+        buffers.Across(rows, sourceRow(sy), slot, taps);
         held[slot] = sy;
         if (prefetch) PrefetchRun(sourceRow(Smaller(sy + 2, lastRow)), taps);
       };
@@ -263,7 +296,7 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
         }
         const int down = 1 - up;
         if (fy != 0 && held[down] != sy + 1) across(down, sy + 1);
-        DownRow(rows, sums[up], sums[down], target(out), static_cast<int32_t>(n), fy);
+        buffers.Down(rows, up, target(out), static_cast<int32_t>(n), fy);
         streamOut(out);
         posY += ay.step;
       }
