@@ -158,6 +158,13 @@ inline uint32_t Spread(uint32_t w) { return (w | w << 16) & kSpread; }
 // green with room for its sums across (at most 504: bits 22..30).
 inline uint32_t SpreadGreenHigh(uint32_t w) { return (w | w << 17) & 0x0FC0F81Fu; }
 
+// The pixel of 64ths of the fields spread with green high, summed in 64 bits: blue's and red's
+// (at most 1984) at bits 0..10 and 11..21, green's (at most 4032) at 22..33; each over 64.
+inline uint16_t RGB565Of64ths(uint64_t m) {
+  return static_cast<uint16_t>(((static_cast<uint32_t>(m) >> 6) & 0xF81Fu) |
+                               (static_cast<uint32_t>(m >> 23) & 0x7E0u));
+}
+
 // The pixel of spread sums of eighths (weights adding up to 8): each field over 8, truncated.
 inline uint16_t PackEighths(uint32_t sums) {
   const uint32_t f = (sums >> 3) & kSpread;
@@ -355,21 +362,17 @@ void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
   }
   // Both rows summed across in eighths, then down in eighths: 64ths, which need six bits above
   // each field. The pixels spread with green at bit 22 (SpreadGreenHigh): the sums across (blue
-  // at most 248 at bits 0..7, red 11..18, green 504 at 22..30) summed down in one word leave
-  // blue's and red's 64ths (at most 1984: bits 0..10 and 11..21) under green's multiples of
-  // 2^22, whatever those add beyond the word; green, taken out of each sum across, is summed
-  // down on its own. Each sum is two products by the weights, 8 - fx and fx, 8 - fy and fy.
-  // Here t + 1 and b + 1 of their own would cost more registers than the loop has: p[c + 1] it
-  // is.
+  // at most 248 at bits 0..7, red 11..18, green 504 at 22..30) summed down in 64 bits leave
+  // blue's and red's 64ths (at most 1984) at bits 0..10 and 11..21 and green's (at most 4032)
+  // at 22..33 (RGB565Of64ths). Here t + 1 and b + 1 of their own would cost more registers than
+  // the loop has: p[c + 1] it is.
   const auto wt = static_cast<uint32_t>(8 - fy);
   ForEachOutputToEndUnrolled(n, [&](int32_t i) {
     const int32_t c = column[i];
-    const uint32_t w1 = fx[2 * i], w0 = 8 - w1;
-    const uint32_t up = SpreadGreenHigh(t[c]) * w0 + SpreadGreenHigh(t[c + 1]) * w1;
-    const uint32_t down = SpreadGreenHigh(b[c]) * w0 + SpreadGreenHigh(b[c + 1]) * w1;
-    const uint32_t rb = up * wt + down * wb;
-    const uint32_t g = (up >> 22) * wt + (down >> 22) * wb;
-    out[i] = static_cast<uint16_t>(((rb >> 6) & 0xF81Fu) | (g & 0xFC0u) >> 1);
+    const uint32_t w1 = fx[2 * i];
+    const uint32_t up = Eighths(SpreadGreenHigh(t[c]), SpreadGreenHigh(t[c + 1]), w1);
+    const uint32_t down = Eighths(SpreadGreenHigh(b[c]), SpreadGreenHigh(b[c + 1]), w1);
+    out[i] = RGB565Of64ths(uint64_t{up} * wt + uint64_t{down} * wb);
   });
 }
 
@@ -465,13 +468,10 @@ void ScaleRGB565DownSpread(const uint32_t* up, const uint32_t* down, uint16_t* d
     });
     return;
   }
-  // Summed down in 64 bits: blue's and red's 64ths (at most 1984) at bits 0..10 and 11..21,
-  // green's (at most 4032) at 22..33; each over 64 is its field.
+  // Summed down in 64 bits (RGB565Of64ths).
   const auto wu = static_cast<uint32_t>(8 - fy), wd = static_cast<uint32_t>(fy);
   ForEachOutput(width, [&](int32_t i) {
-    const uint64_t m = uint64_t{up[i]} * wu + uint64_t{down[i]} * wd;
-    dst[i] = static_cast<uint16_t>(((static_cast<uint32_t>(m) >> 6) & 0xF81Fu) |
-                                   (static_cast<uint32_t>(m >> 23) & 0x7E0u));
+    dst[i] = RGB565Of64ths(uint64_t{up[i]} * wu + uint64_t{down[i]} * wd);
   });
 }
 
