@@ -478,13 +478,24 @@ void ScaleRGB565DownSpread(const uint32_t* up, const uint32_t* down, uint16_t* d
 void ScalePlane8Down(const uint16_t* up, const uint16_t* down, uint8_t* dst, int32_t width,
                      int32_t fy) {
   int32_t i = 0;
+  // Words of two sums, four a pass (eight outputs), the loop's step and branch paid once per
+  // pass: pair(x) writes outputs x and x + 1.
+  auto passes = [&](auto pair) {
+    for (; i + 7 < width; i += 8) {
+      pair(i);
+      pair(i + 2);
+      pair(i + 4);
+      pair(i + 6);
+    }
+    for (; i + 1 < width; i += 2) pair(i);
+  };
   if (fy == 0) {
     if (Aligned32(up)) {
-      for (; i + 1 < width; i += 2) {
-        const uint32_t u = Load32(up + i);
-        dst[i] = static_cast<uint8_t>(u >> (kFirstLane + 3));
-        dst[i + 1] = static_cast<uint8_t>(u >> (kSecondLane + 3));
-      }
+      passes([&](int32_t x) {
+        const uint32_t u = Load32(up + x);
+        dst[x] = static_cast<uint8_t>(u >> (kFirstLane + 3));
+        dst[x + 1] = static_cast<uint8_t>(u >> (kSecondLane + 3));
+      });
     }
     for (; i < width; ++i) dst[i] = static_cast<uint8_t>(up[i] >> 3);
     return;
@@ -492,21 +503,16 @@ void ScalePlane8Down(const uint16_t* up, const uint16_t* down, uint8_t* dst, int
   const auto wu = static_cast<uint32_t>(8 - fy);
   const auto wd = static_cast<uint32_t>(fy);
   if (Aligned32(up) && Aligned32(down)) {
-    // Two sums a word: lanes of (8 - fy) * up + fy * down at most 16320, no carry between them.
-    // Two words a pass, the loop's step and branch paid once per four outputs.
-    auto pair = [&](int32_t x) {
-      const uint32_t v = Load32(up + x) * wu + Load32(down + x) * wd;
-      dst[x] = static_cast<uint8_t>(v >> (kFirstLane + 6));
-      dst[x + 1] = static_cast<uint8_t>(v >> (kSecondLane + 6));
-    };
-    for (; i + 3 < width; i += 4) {
-      pair(i);
-      pair(i + 2);
-    }
-    if (i + 1 < width) {
-      pair(i);
-      i += 2;
-    }
+    // Lanes of (8 - fy) * up + fy * down at most 16320, no carry between them, summed by
+    // weights shifted up by 26 (under 2^29) into 64 bits: the high word is the lanes over 64,
+    // the first output its byte at kFirstLane, the second at kSecondLane.
+    const uint32_t hu = wu << 26, hd = wd << 26;
+    passes([&](int32_t x) {
+      const auto v = static_cast<uint32_t>(
+          (uint64_t{Load32(up + x)} * hu + uint64_t{Load32(down + x)} * hd) >> 32);
+      dst[x] = static_cast<uint8_t>(v >> kFirstLane);
+      dst[x + 1] = static_cast<uint8_t>(v >> kSecondLane);
+    });
   }
   for (; i < width; ++i) dst[i] = static_cast<uint8_t>((wu * up[i] + wd * down[i]) >> 6);
 }
