@@ -138,6 +138,11 @@ inline uint32_t Load32(const uint16_t* p) {
   return w;
 }
 
+// The sample `bytes` bytes after p (an even count).
+inline uint16_t At(const uint16_t* p, int32_t bytes) {
+  return *reinterpret_cast<const uint16_t*>(reinterpret_cast<const unsigned char*>(p) + bytes);
+}
+
 // The same word stored at p (aligned).
 inline void Store32(uint16_t* p, uint32_t w) {
 #if defined(__GNUC__)
@@ -353,11 +358,24 @@ void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
   const uint8_t* fx = taps.weight + 1 + 2 * n;
   uint16_t* out = dst + n;
   if (fy == 0) {
+    // Each output's column offset in bytes and fx from the kernel's plan (PlanScaleRGB565Lanes)
+    // or from the taps.
     const uint16_t* t1 = Next(t);
-    ForEachOutputToEnd<8>(n, [&](int32_t i) {
-      const int32_t c = column[i];
-      out[i] = PackEighths(Eighths(Spread(t[c]), Spread(t1[c]), fx[2 * i]));
-    });
+    auto row = [&](auto tapOf) {
+      ForEachOutputToEnd<8>(n, [&](int32_t i) {
+        const FusedTap tap = tapOf(i);
+        out[i] = PackEighths(Eighths(Spread(At(t, tap.column)), Spread(At(t1, tap.column)),
+                                     tap.lanes));
+      });
+    };
+    if (taps.lanes != nullptr) {
+      const uint32_t* planned = taps.lanes + 2 * n;
+      row([planned](int32_t i) {
+        return FusedTap{static_cast<int32_t>(planned[2 * i]), planned[2 * i + 1]};
+      });
+    } else {
+      row([column, fx](int32_t i) { return FusedTap{2 * column[i], fx[2 * i]}; });
+    }
     return;
   }
   // Both rows summed across in eighths, then down in eighths: 64ths, which need six bits above

@@ -132,4 +132,15 @@ void PlanScaleWeightLanes(ScaleTaps* taps, uint32_t* lanes) {
   taps->lanes = lanes;
 }
 
+void PlanScaleRGB565Lanes(ScaleTaps* taps, uint32_t* lanes) {
+  const int32_t n = taps->width;
+  const int32_t* column = taps->column;
+  const uint8_t* fx = taps->weight + 1;
+  for (int32_t i = 0; i < n; ++i) {
+    lanes[2 * i] = static_cast<uint32_t>(2 * column[i]);
+    lanes[2 * i + 1] = fx[2 * i];
+  }
+  taps->lanes = lanes;
+}
+
 }  // namespace yuv565

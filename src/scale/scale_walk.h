@@ -89,7 +89,10 @@ struct WalkBuffersExtra<true, uint8_t> {
 };
 template <>
 struct WalkBuffersExtra<true, uint16_t> {
-  uint32_t spread[2][kScaleStrip];
+  union {
+    uint32_t spread[2][kScaleStrip];
+    uint32_t lanes[2 * kScaleStrip];
+  };
 };
 template <bool kScalarRows, typename Sample>
 struct WalkBuffers {
@@ -102,6 +105,8 @@ struct WalkBuffers {
   YUV565_INLINE void Plan(ScaleTaps* taps) {
     if constexpr (kLanes) {
       if (taps->point == 0) PlanScaleWeightLanes(taps, extra.lanes);
+    } else if constexpr (kSpread) {
+      if (taps->point == 0) PlanScaleRGB565Lanes(taps, extra.lanes);
     } else {
       (void)taps;
     }
