@@ -34,9 +34,8 @@ YUV565_INLINE void ForEachOutput(int32_t n, F f) {
 
 // Calls f(i) for i = -n .. -1, kPass (8 or 16) a pass and then at most one pass of eight, for
 // rows that index their runs from the end: the loop's count ends at 0, and its pointer steps
-// and branch are paid once per pass. Sixteen suit the small bodies (the 8-bit across row and
-// fused row with fy == 0); the 8-bit fused row with fy != 0 and the RGB565 row with fy == 0
-// spill at sixteen and take eight.
+// and branch are paid once per pass. Sixteen suit the small bodies (the 8-bit across row); the
+// RGB565 row with fy == 0 spills at sixteen and takes eight.
 template <int32_t kPass = 16, typename F>
 YUV565_INLINE void ForEachOutputToEnd(int32_t n, F f) {
   static_assert(kPass == 8 || kPass == 16, "passes of 8 or 16 outputs");
@@ -51,20 +50,6 @@ YUV565_INLINE void ForEachOutputToEnd(int32_t n, F f) {
 #if defined(__GNUC__)
 #pragma GCC unroll 1
 #endif
-  for (; i < 0; ++i) f(i);
-}
-
-// The same with each pass written out whole, for a body GCC would otherwise loop over eight
-// times: the RGB565 fused row's, where the inner loop's count, compare and branch cost a tenth.
-template <typename F>
-YUV565_INLINE void ForEachOutputToEndUnrolled(int32_t n, F f) {
-  int32_t i = -n;
-  for (; i <= -8; i += 8) {
-#if defined(__GNUC__)
-#pragma GCC unroll 8
-#endif
-    for (int32_t k = 0; k < 8; ++k) f(i + k);
-  }
   for (; i < 0; ++i) f(i);
 }
 
@@ -353,13 +338,12 @@ void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
     });
     return;
   }
-  // Indexed from the run's end, as the 8-bit row.
-  const int32_t* column = taps.column + n;
-  const uint8_t* fx = taps.weight + 1 + 2 * n;
-  uint16_t* out = dst + n;
   if (fy == 0) {
-    // Each output's column offset in bytes and fx from the kernel's plan (PlanScaleRGB565Lanes)
-    // or from the taps.
+    // Indexed from the run's end, as the 8-bit row: each output's column offset in bytes and fx
+    // from the kernel's plan (PlanScaleRGB565Lanes) or from the taps.
+    const int32_t* column = taps.column + n;
+    const uint8_t* fx = taps.weight + 1 + 2 * n;
+    uint16_t* out = dst + n;
     const uint16_t* t1 = Next(t);
     auto row = [&](auto tapOf) {
       ForEachOutputToEnd<8>(n, [&](int32_t i) {
@@ -383,14 +367,14 @@ void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
   // at most 248 at bits 0..7, red 11..18, green 504 at 22..30) summed down in 64 bits leave
   // blue's and red's 64ths (at most 1984) at bits 0..10 and 11..21 and green's (at most 4032)
   // at 22..33 (RGB565Of64ths). Here t + 1 and b + 1 of their own would cost more registers than
-  // the loop has: p[c + 1] it is.
+  // the loop has: p[c + 1] it is. Four a pass (ForEachOutput): GCC spills at eight.
   const auto wt = static_cast<uint32_t>(8 - fy);
-  ForEachOutputToEndUnrolled(n, [&](int32_t i) {
-    const int32_t c = column[i];
-    const uint32_t w1 = fx[2 * i];
+  ForEachOutput(n, [&](int32_t i) {
+    const int32_t c = taps.column[i];
+    const uint32_t w1 = taps.weight[2 * i + 1];
     const uint32_t up = Eighths(SpreadGreenHigh(t[c]), SpreadGreenHigh(t[c + 1]), w1);
     const uint32_t down = Eighths(SpreadGreenHigh(b[c]), SpreadGreenHigh(b[c + 1]), w1);
-    out[i] = RGB565Of64ths(uint64_t{up} * wt + uint64_t{down} * wb);
+    dst[i] = RGB565Of64ths(uint64_t{up} * wt + uint64_t{down} * wb);
   });
 }
 
