@@ -34,8 +34,8 @@ YUV565_INLINE void ForEachOutput(int32_t n, F f) {
 
 // Calls f(i) for i = -n .. -1, kPass (8 or 16) a pass and then at most one pass of eight, for
 // rows that index their runs from the end: the loop's count ends at 0, and its pointer steps
-// and branch are paid once per pass. Sixteen suit the small bodies (the 8-bit across row); the
-// RGB565 row with fy == 0 spills at sixteen and takes eight.
+// and branch are paid once per pass: the RGB565 row with fy == 0, which spills at sixteen and
+// takes eight.
 template <int32_t kPass = 16, typename F>
 YUV565_INLINE void ForEachOutputToEnd(int32_t n, F f) {
   static_assert(kPass == 8 || kPass == 16, "passes of 8 or 16 outputs");
@@ -398,13 +398,15 @@ void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps
     ScalePlane8AcrossFrom(s, sums, taps, taps.halves);
     return;
   }
-  const int32_t* column = taps.column + n;
-  const uint8_t* fx = taps.weight + 1 + 2 * n;
-  uint16_t* out = sums + n;
   const uint8_t* s1 = Next(s);
-  ForEachOutputToEnd(n, [&](int32_t i) {
-    const int32_t c = column[i];
-    out[i] = static_cast<uint16_t>(Eighths(s[c], s1[c], fx[2 * i]));
+  TableTaps cursor{taps.column, taps.weight + 1};
+  uint16_t* out = sums;
+  ForEachPass(n, [&](int32_t j) {
+    const int32_t c = cursor.column[j];
+    out[j] = static_cast<uint16_t>(Eighths(s[c], s1[c], cursor.fx[2 * j]));
+  }, [&](int32_t m) {
+    out += m;
+    cursor.Step(m);
   });
 }
 
