@@ -133,6 +133,22 @@ struct WalkBuffers {
   }
 };
 
+// Has scalar::ScalePlane8Rows write the `count` fused output rows of a strip (positions 1 + j *
+// step) where the table's fused row is the scalar 8-bit one; false (nothing written) otherwise.
+YUV565_INLINE bool FusedRowsInOneCall(const ScaleRows& rows, const uint8_t* strip,
+                                      ptrdiff_t srcStride, uint8_t* out, ptrdiff_t dstStride,
+                                      const ScaleTaps& taps, int32_t count, int32_t step,
+                                      int32_t lastRow) {
+  if (rows.ScalePlane8Row != &scalar::ScalePlane8Row) return false;
+  scalar::ScalePlane8Rows(strip, srcStride, out, dstStride, taps, count, 1, step, lastRow);
+  return true;
+}
+template <typename Sample>
+YUV565_INLINE bool FusedRowsInOneCall(const ScaleRows&, const Sample*, ptrdiff_t, Sample*,
+                                      ptrdiff_t, const ScaleTaps&, int32_t, int32_t, int32_t) {
+  return false;
+}
+
 // Asks the caches for the columns a run reads of a source row, ahead of its use: the walk goes
 // down one strip of columns at a time, a few lines of each row, where the hardware sees no
 // stream to fetch ahead. A hint only: it reads nothing and cannot fault. The split passes ask
@@ -260,12 +276,10 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
           if (1 + (dstHeight - 1) * ay.step <= (int64_t{1} << 31) - 1) {
             // The scalar 8-bit rows without hints: the strip's rows in one call, which pays the
             // call and the taps' tests once, not on every row (which costs most at small sizes).
-            if constexpr (kScalarRows && std::is_same_v<Sample, uint8_t> &&
-                          decltype(hint)::value == 0) {
-              if (rows.ScalePlane8Row == &scalar::ScalePlane8Row) {
-                scalar::ScalePlane8Rows(stripStart, srcStride, out, dstStride, taps,
-                                        dstHeight - 1, 1, static_cast<int32_t>(ay.step),
-                                        static_cast<int32_t>(lastRow));
+            if constexpr (kScalarRows && decltype(hint)::value == 0) {
+              if (FusedRowsInOneCall(rows, stripStart, srcStride, out, dstStride, taps,
+                                     dstHeight - 1, static_cast<int32_t>(ay.step),
+                                     static_cast<int32_t>(lastRow))) {
                 return;
               }
             }
