@@ -4,13 +4,14 @@
 // the last column and row; the same geometry serves every instruction-set level.
 //
 // Stack: the kernels keep one strip's taps and two strips of across sums (RGB565: three fields
-// each) in their frame (8-bit: also, over the SIMD rows, one strip of output for streamed stores,
-// or, over the scalar rows, the scalar fused row's weight lanes, two words per output), the rows at
-// most two strips of split fields; no function of the scalers uses more than kScaleFrameBudget
-// bytes of stack, so a call takes at most 2 * kScaleFrameBudget below the export. The pairs
-// kernel's rows (scale_pairs.cpp) sit between its walk and the 8-bit rows: their frames (split
-// planes of at most 2048 columns) and the 8-bit rows' (a few padded columns) together stay within
-// one budget. The build checks the frames (-Wstack-usage on GCC, src/scale/CMakeLists.txt).
+// each) in their frame (8-bit: also, over the SIMD rows, one strip of output for streamed stores;
+// over the scalar rows the same bytes hold, in calls of fused rows, the scalar fused rows' taps:
+// WalkBuffers), the rows at most two strips of split fields; no function of the scalers uses
+// more than kScaleFrameBudget bytes of stack, so a call takes at most 2 * kScaleFrameBudget
+// below the export. The pairs kernel's rows (scale_pairs.cpp) sit between its walk and the 8-bit
+// rows: their frames (split planes of at most 2048 columns) and the 8-bit rows' (a few padded
+// columns) together stay within one budget. The build checks the frames (-Wstack-usage on GCC,
+// src/scale/CMakeLists.txt).
 #ifndef YUV565_SRC_SCALE_SCALE_H_
 #define YUV565_SRC_SCALE_SCALE_H_
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "common/words.h"
 
@@ -33,9 +34,8 @@ YUV565_INLINE void ForEachOutput(int32_t n, F f) {
 
 // Calls f(i) for i = -n .. -1, kPass (8 or 16) a pass and then at most one pass of eight, for
 // rows that index their runs from the end: the loop's count ends at 0, and its pointer steps
-// and branch are paid once per pass. Sixteen suit the small bodies (the 8-bit across row and
-// fused row with fy == 0); the 8-bit fused row with fy != 0 and the RGB565 row with fy == 0
-// spill at sixteen and take eight.
+// and branch are paid once per pass: the RGB565 row with fy == 0, which spills at sixteen and
+// takes eight.
 template <int32_t kPass = 16, typename F>
 YUV565_INLINE void ForEachOutputToEnd(int32_t n, F f) {
   static_assert(kPass == 8 || kPass == 16, "passes of 8 or 16 outputs");
@@ -53,18 +53,42 @@ YUV565_INLINE void ForEachOutputToEnd(int32_t n, F f) {
   for (; i < 0; ++i) f(i);
 }
 
-// The same with each pass written out whole, for a body GCC would otherwise loop over eight
-// times: the RGB565 fused row's, where the inner loop's count, compare and branch cost a tenth.
-template <typename F>
-YUV565_INLINE void ForEachOutputToEndUnrolled(int32_t n, F f) {
-  int32_t i = -n;
-  for (; i <= -8; i += 8) {
+// Calls f(k) for k = 0 .. kCount - 1, written out, then step(kCount).
+template <int32_t kCount, typename F, typename Step>
+YUV565_INLINE void Pass(F& f, Step& step) {
 #if defined(__GNUC__)
-#pragma GCC unroll 8
+#pragma GCC unroll 32
 #endif
-    for (int32_t k = 0; k < 8; ++k) f(i + k);
+  for (int32_t k = 0; k < kCount; ++k) f(k);
+  step(kCount);
+}
+
+// Passes of 32 outputs while 32 are left, then one of 16 and one of 8 if so many are left, then
+// f(k) for the k below the count left, from the last down, by one jump into the written-out
+// sequence: for rows that move their pointers once a pass and address a pass's outputs by
+// constant offsets, so a run's last outputs cost what a pass's do.
+template <typename F, typename Step>
+YUV565_INLINE void ForEachPass(int32_t n, F f, Step step) {
+  int32_t left = n;
+  for (; left >= 32; left -= 32) Pass<32>(f, step);
+  if (left >= 16) {
+    Pass<16>(f, step);
+    left -= 16;
   }
-  for (; i < 0; ++i) f(i);
+  if (left >= 8) {
+    Pass<8>(f, step);
+    left -= 8;
+  }
+  switch (left) {
+    case 7: f(6); [[fallthrough]];
+    case 6: f(5); [[fallthrough]];
+    case 5: f(4); [[fallthrough]];
+    case 4: f(3); [[fallthrough]];
+    case 3: f(2); [[fallthrough]];
+    case 2: f(1); [[fallthrough]];
+    case 1: f(0); [[fallthrough]];
+    default: break;
+  }
 }
 
 // p + 1 as a pointer of its own: without it GCC folds p[c + 1] into an update of p's copy,
@@ -89,6 +113,11 @@ constexpr int kFirstLane = 16, kSecondLane = 0;
 constexpr int kFirstLane = 0, kSecondLane = 16;
 #endif
 
+// The sample `bytes` bytes after p (an even count).
+inline uint16_t At(const uint16_t* p, int32_t bytes) {
+  return *reinterpret_cast<const uint16_t*>(reinterpret_cast<const unsigned char*>(p) + bytes);
+}
+
 // An RGB565 pixel spread over a word, (w | w << 16) & 0x07E0F81F: blue at bit 0, red at 11,
 // green at 21, each with room above it. Weights adding up to 8 keep the sums apart (blue and red
 // at most 248, green 504: bits 0..7, 11..18, 21..29), so one multiply weighs all three; the
@@ -99,6 +128,13 @@ inline uint32_t Spread(uint32_t w) { return (w | w << 16) & kSpread; }
 // The same with green at bit 22, (w | w << 17) & 0x0FC0F81F: blue and red as Spread places them,
 // green with room for its sums across (at most 504: bits 22..30).
 inline uint32_t SpreadGreenHigh(uint32_t w) { return (w | w << 17) & 0x0FC0F81Fu; }
+
+// The pixel of 64ths of the fields spread with green high, summed in 64 bits: blue's and red's
+// (at most 1984) at bits 0..10 and 11..21, green's (at most 4032) at 22..33; each over 64.
+inline uint16_t RGB565Of64ths(uint64_t m) {
+  return static_cast<uint16_t>(((static_cast<uint32_t>(m) >> 6) & 0xF81Fu) |
+                               (static_cast<uint32_t>(m >> 23) & 0x7E0u));
+}
 
 // The pixel of spread sums of eighths (weights adding up to 8): each field over 8, truncated.
 inline uint16_t PackEighths(uint32_t sums) {
@@ -112,8 +148,87 @@ constexpr uint32_t kWeightLanes[8] = {
     ScaleWeightLanes(3, 10), ScaleWeightLanes(4, 10), ScaleWeightLanes(5, 10),
     ScaleWeightLanes(6, 10), ScaleWeightLanes(7, 10)};
 
+// One output's column (from the run's base) and weight lanes, for the 8-bit fused row, from
+// the kernel's plan (three words an output: column, lanes for fy != 0, lanes for fy == 0) or
+// from the taps' columns and fractions; Tap(k) is the pass's output k, Step(m) moves on m.
+struct FusedTap {
+  int32_t column;
+  uint32_t lanes;
+};
+struct PlannedTaps {
+  const uint32_t* at;
+  template <typename Shift>
+  YUV565_INLINE FusedTap Tap(int32_t k, Shift) const {
+    return {static_cast<int32_t>(at[3 * k]), at[3 * k + (Shift::value == 10 ? 1 : 2)]};
+  }
+  YUV565_INLINE void Step(int32_t m) { at += 3 * m; }
+};
+struct TableTaps {
+  const int32_t* column;
+  const uint8_t* fx;  // taps.weight + 1: fx of output k at fx[2k]
+  template <typename Shift>
+  YUV565_INLINE FusedTap Tap(int32_t k, Shift) const {
+    return {column[k], kWeightLanes[fx[2 * k]] << (Shift::value - 10)};
+  }
+  YUV565_INLINE void Step(int32_t m) {
+    column += m;
+    fx += 2 * m;
+  }
+};
+
 // 8 * p + fx * (q - p): (8 - fx) * p + fx * q, lanes or spread fields alike.
 inline uint32_t Eighths(uint32_t p, uint32_t q, uint32_t fx) { return (p << 3) + fx * (q - p); }
+
+// The fused 8-bit outputs of a run that is no point run, n of them from t and b (at the run's
+// base) into out, with the taps from cursor. Each tap's two columns as 16-bit lanes, c + 1 |
+// c << 16. With fy == 0, the top row's lanes T times ScaleWeightLanes(fx, 13) hold (8 - fx) *
+// T[c] + fx * T[c + 1] (at most 2040) in bits 29..39 of the 64-bit product, T[c + 1] * (8 -
+// fx) (under 2^11 << 13) below it and T[c] * fx from bit 45: the output, bits 32..39, is the
+// low byte of the product's high word, where a store takes it. Otherwise both rows blended
+// down, V = (8 - fy) * top + fy * bottom (each lane at most 2040), times ScaleWeightLanes(fx,
+// 10) hold (8 - fx) * V[c] + fx * V[c + 1] (at most 16320) in bits 26..39, the output again
+// bits 32..39. The column and the weight lanes of the pass's output j come from cursor.Tap(j)
+// (the kernel's plan, taps.lanes, or, without one, column[] and a table by fx); out and the
+// cursor step once a pass.
+template <typename Cursor>
+YUV565_INLINE void TapRow8(const uint8_t* t, const uint8_t* b, uint8_t* out, Cursor cursor,
+                           int32_t n, int32_t fy) {
+  auto step = [&](int32_t m) {
+    out += m;
+    cursor.Step(m);
+  };
+  const uint8_t* t1 = Next(t);
+  if (fy == 0) {
+    ForEachPass(n, [&](int32_t j) {
+      const FusedTap tap = cursor.Tap(j, std::integral_constant<int, 13>{});
+      const int32_t c = tap.column;
+      out[j] = static_cast<uint8_t>((uint64_t{Lanes(t1[c], t[c])} * tap.lanes) >> 32);
+    }, step);
+    return;
+  }
+  const uint8_t* b1 = Next(b);
+  const uint32_t wt = 8 - static_cast<uint32_t>(fy), wb = static_cast<uint32_t>(fy);
+  ForEachPass(n, [&](int32_t j) {
+    const FusedTap tap = cursor.Tap(j, std::integral_constant<int, 10>{});
+    const int32_t c = tap.column;
+    const uint32_t v = Lanes(t1[c], t[c]) * wt + Lanes(b1[c], b[c]) * wb;
+    out[j] = static_cast<uint8_t>((uint64_t{v} * tap.lanes) >> 32);
+  }, step);
+}
+
+// A point run's outputs (taps.point k != 0, every fx 0): the sample itself, or its column
+// blended down, 8 * a + fy * (b - a) >> 3.
+YUV565_INLINE void PointRow8(const uint8_t* t, const uint8_t* b, uint8_t* dst, int32_t n,
+                             int32_t k, int32_t fy) {
+  if (fy == 0) {
+    ForEachOutput(n, [&](int32_t i) { dst[i] = t[i * k]; });
+    return;
+  }
+  ForEachOutput(n, [&](int32_t i) {
+    const int32_t a = t[i * k];
+    dst[i] = static_cast<uint8_t>(a + ((fy * (b[i * k] - a)) >> 3));
+  });
+}
 
 }  // namespace
 
@@ -122,54 +237,66 @@ void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, con
   const uint8_t* t = top + static_cast<ptrdiff_t>(taps.base);
   const uint8_t* b = bottom + static_cast<ptrdiff_t>(taps.base);
   const int32_t n = taps.width;
-  const int32_t k = taps.point;
-  if (k != 0) {
-    // Every fx 0: the sample itself, or its column blended down, 8 * a + fy * (b - a) >> 3.
-    if (fy == 0) {
-      ForEachOutput(n, [&](int32_t i) { dst[i] = t[i * k]; });
-      return;
-    }
-    ForEachOutput(n, [&](int32_t i) {
-      const int32_t a = t[i * k];
-      dst[i] = static_cast<uint8_t>(a + ((fy * (b[i * k] - a)) >> 3));
-    });
+  if (taps.point != 0) {
+    PointRow8(t, b, dst, n, taps.point, fy);
+  } else if (taps.lanes != nullptr) {
+    TapRow8(t, b, dst, PlannedTaps{taps.lanes}, n, fy);
+  } else {
+    TapRow8(t, b, dst, TableTaps{taps.column, taps.weight + 1}, n, fy);
+  }
+}
+
+namespace {
+
+// Calls row(top, out, fy) for each of ScalePlane8Rows' rows: top the row's source row sy, out
+// its output row.
+template <typename Row>
+YUV565_INLINE void EachRow8(const uint8_t* strip, ptrdiff_t srcStride, uint8_t* dst,
+                            ptrdiff_t dstStride, int32_t rows, int32_t posY, int32_t stepY,
+                            int32_t lastRow, Row row) {
+  for (int32_t j = 0; j < rows; ++j, posY += stepY, dst += dstStride) {
+    int32_t sy = posY >> 18;
+    if (sy == lastRow) sy = lastRow - 1;
+    row(strip + sy * srcStride, dst, (posY >> 15) & 7);
+  }
+}
+
+// ScalePlane8Rows over planned taps, each row's passes called straight (not inlined into the
+// point runs' loop, whose registers they would take).
+YUV565_NOINLINE void PlannedRows8(const uint8_t* strip, ptrdiff_t srcStride, uint8_t* dst,
+                                  ptrdiff_t dstStride, const ScaleTaps& taps, int32_t rows,
+                                  int32_t posY, int32_t stepY, int32_t lastRow) {
+  const ptrdiff_t base = static_cast<ptrdiff_t>(taps.base);
+  const int32_t n = taps.width;
+  const PlannedTaps planned{taps.lanes};
+  EachRow8(strip + base, srcStride, dst, dstStride, rows, posY, stepY, lastRow,
+           [&](const uint8_t* top, uint8_t* out, int32_t fy) {
+             TapRow8(top, top + srcStride, out, planned, n, fy);
+           });
+}
+
+}  // namespace
+
+void ScalePlane8Rows(const uint8_t* strip, ptrdiff_t srcStride, uint8_t* dst, ptrdiff_t dstStride,
+                     const ScaleTaps& taps, int32_t rows, int32_t posY, int32_t stepY,
+                     int32_t lastRow) {
+  if (taps.point == 0 && taps.lanes != nullptr) {
+    PlannedRows8(strip, srcStride, dst, dstStride, taps, rows, posY, stepY, lastRow);
     return;
   }
-  // Indexed from the run's end: column[i], fx[2i] and dst[i] for i = -n .. -1.
-  const int32_t* column = taps.column + n;
-  const uint8_t* fx = taps.weight + 1 + 2 * n;
-  uint8_t* out = dst + n;
-  const uint8_t* t1 = Next(t);
-  // Each tap's two columns as 16-bit lanes, c + 1 | c << 16. With fy == 0, the top row's lanes
-  // T times ScaleWeightLanes(fx, 13) hold (8 - fx) * T[c] + fx * T[c + 1] (at most 2040) in
-  // bits 29..39 of the 64-bit product, T[c + 1] * (8 - fx) (under 2^11 << 13) below it and
-  // T[c] * fx from bit 45: the output, bits 32..39, is the low byte of the product's high word,
-  // where a store takes it. Otherwise both rows blended down, V = (8 - fy) * top + fy * bottom
-  // (each lane at most 2040), times ScaleWeightLanes(fx, 10) hold (8 - fx) * V[c] + fx * V[c +
-  // 1] (at most 16320) in bits 26..39, the output again bits 32..39. The weight lanes come from
-  // the kernel's plan (taps.lanes) or, without one, from a table by fx.
-  auto rows = [&](int32_t shift, auto lanesOf) {
-    if (fy == 0) {
-      ForEachOutputToEnd(n, [&](int32_t i) {
-        const int32_t c = column[i];
-        out[i] = static_cast<uint8_t>((uint64_t{Lanes(t1[c], t[c])} * lanesOf(i, 13)) >> 32);
-      });
-      return;
-    }
-    const uint32_t wt = 8 - static_cast<uint32_t>(fy), wb = static_cast<uint32_t>(fy);
-    const uint8_t* b1 = Next(b);
-    ForEachOutputToEnd<8>(n, [&](int32_t i) {
-      const int32_t c = column[i];
-      const uint32_t v = Lanes(t1[c], t[c]) * wt + Lanes(b1[c], b[c]) * wb;
-      out[i] = static_cast<uint8_t>((uint64_t{v} * lanesOf(i, shift)) >> 32);
-    });
-  };
-  if (taps.lanes != nullptr) {
-    const uint32_t* lanes = taps.lanes + (fy == 0 ? kScaleStrip : 0) + n;
-    rows(10, [lanes](int32_t i, int32_t) { return lanes[i]; });
+  if (taps.point == 0) {
+    EachRow8(strip, srcStride, dst, dstStride, rows, posY, stepY, lastRow,
+             [&](const uint8_t* top, uint8_t* out, int32_t fy) {
+               ScalePlane8Row(top, top + srcStride, out, taps, fy);
+             });
     return;
   }
-  rows(10, [fx](int32_t i, int32_t shift) { return kWeightLanes[fx[2 * i]] << (shift - 10); });
+  const ptrdiff_t base = static_cast<ptrdiff_t>(taps.base);
+  const int32_t n = taps.width, k = taps.point;
+  EachRow8(strip + base, srcStride, dst, dstStride, rows, posY, stepY, lastRow,
+           [&](const uint8_t* top, uint8_t* out, int32_t fy) {
+             PointRow8(top, top + srcStride, out, n, k, fy);
+           });
 }
 
 void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
@@ -192,35 +319,43 @@ void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
     });
     return;
   }
-  // Indexed from the run's end, as the 8-bit row.
-  const int32_t* column = taps.column + n;
-  const uint8_t* fx = taps.weight + 1 + 2 * n;
-  uint16_t* out = dst + n;
   if (fy == 0) {
+    // Indexed from the run's end, as the 8-bit row: each output's column offset in bytes and fx
+    // from the kernel's plan (PlanScaleRGB565Lanes) or from the taps.
+    const int32_t* column = taps.column + n;
+    const uint8_t* fx = taps.weight + 1 + 2 * n;
+    uint16_t* out = dst + n;
     const uint16_t* t1 = Next(t);
-    ForEachOutputToEnd<8>(n, [&](int32_t i) {
-      const int32_t c = column[i];
-      out[i] = PackEighths(Eighths(Spread(t[c]), Spread(t1[c]), fx[2 * i]));
-    });
+    auto row = [&](auto tapOf) {
+      ForEachOutputToEnd<8>(n, [&](int32_t i) {
+        const FusedTap tap = tapOf(i);
+        out[i] = PackEighths(Eighths(Spread(At(t, tap.column)), Spread(At(t1, tap.column)),
+                                     tap.lanes));
+      });
+    };
+    if (taps.lanes != nullptr) {
+      const uint32_t* planned = taps.lanes + 2 * n;
+      row([planned](int32_t i) {
+        return FusedTap{static_cast<int32_t>(planned[2 * i]), planned[2 * i + 1]};
+      });
+    } else {
+      row([column, fx](int32_t i) { return FusedTap{2 * column[i], fx[2 * i]}; });
+    }
     return;
   }
   // Both rows summed across in eighths, then down in eighths: 64ths, which need six bits above
   // each field. The pixels spread with green at bit 22 (SpreadGreenHigh): the sums across (blue
-  // at most 248 at bits 0..7, red 11..18, green 504 at 22..30) summed down in one word leave
-  // blue's and red's 64ths (at most 1984: bits 0..10 and 11..21) under green's multiples of
-  // 2^22, whatever those add beyond the word; green, taken out of each sum across, is summed
-  // down on its own. Each sum is two products by the weights, 8 - fx and fx, 8 - fy and fy.
-  // Here t + 1 and b + 1 of their own would cost more registers than the loop has: p[c + 1] it
-  // is.
+  // at most 248 at bits 0..7, red 11..18, green 504 at 22..30) summed down in 64 bits leave
+  // blue's and red's 64ths (at most 1984) at bits 0..10 and 11..21 and green's (at most 4032)
+  // at 22..33 (RGB565Of64ths). Here t + 1 and b + 1 of their own would cost more registers than
+  // the loop has: p[c + 1] it is. Four a pass (ForEachOutput): GCC spills at eight.
   const auto wt = static_cast<uint32_t>(8 - fy);
-  ForEachOutputToEndUnrolled(n, [&](int32_t i) {
-    const int32_t c = column[i];
-    const uint32_t w1 = fx[2 * i], w0 = 8 - w1;
-    const uint32_t up = SpreadGreenHigh(t[c]) * w0 + SpreadGreenHigh(t[c + 1]) * w1;
-    const uint32_t down = SpreadGreenHigh(b[c]) * w0 + SpreadGreenHigh(b[c + 1]) * w1;
-    const uint32_t rb = up * wt + down * wb;
-    const uint32_t g = (up >> 22) * wt + (down >> 22) * wb;
-    out[i] = static_cast<uint16_t>(((rb >> 6) & 0xF81Fu) | (g & 0xFC0u) >> 1);
+  ForEachOutput(n, [&](int32_t i) {
+    const int32_t c = taps.column[i];
+    const uint32_t w1 = taps.weight[2 * i + 1];
+    const uint32_t up = Eighths(SpreadGreenHigh(t[c]), SpreadGreenHigh(t[c + 1]), w1);
+    const uint32_t down = Eighths(SpreadGreenHigh(b[c]), SpreadGreenHigh(b[c + 1]), w1);
+    dst[i] = RGB565Of64ths(uint64_t{up} * wt + uint64_t{down} * wb);
   });
 }
 
@@ -232,48 +367,120 @@ void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps
     ForEachOutput(n, [&](int32_t i) { sums[i] = static_cast<uint16_t>(s[i * k] << 3); });
     return;
   }
-  const int32_t* column = taps.column + n;
-  const uint8_t* fx = taps.weight + 1 + 2 * n;
-  uint16_t* out = sums + n;
+  if (taps.halves > 0 && Aligned32(sums)) {
+    // Half-column runs: outputs 2m and 2m + 1 are 8 * s[m] and 4 * (s[m] + s[m + 1]), one
+    // word of two sums a column, each column's sample loaded once.
+    uint32_t a = s[0];
+    ForEachOutput(taps.halves / 2, [&](int32_t m) {
+      const uint32_t b = s[m + 1];
+      Store32(sums + 2 * m, (a << (kFirstLane + 3)) | ((a + b) << (kSecondLane + 2)));
+      a = b;
+    });
+    ScalePlane8AcrossFrom(s, sums, taps, taps.halves);
+    return;
+  }
   const uint8_t* s1 = Next(s);
-  ForEachOutputToEnd(n, [&](int32_t i) {
-    const int32_t c = column[i];
-    out[i] = static_cast<uint16_t>(Eighths(s[c], s1[c], fx[2 * i]));
+  TableTaps cursor{taps.column, taps.weight + 1};
+  uint16_t* out = sums;
+  ForEachPass(n, [&](int32_t j) {
+    const int32_t c = cursor.column[j];
+    out[j] = static_cast<uint16_t>(Eighths(s[c], s1[c], cursor.fx[2 * j]));
+  }, [&](int32_t m) {
+    out += m;
+    cursor.Step(m);
   });
 }
 
-void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& taps) {
+namespace {
+
+// The RGB565 across sums of a run, each output's pixels spread by spread(pixel) and summed in
+// eighths, handed to store(i, sums).
+template <typename SpreadFn, typename Store>
+YUV565_INLINE void RGB565AcrossWith(const uint16_t* src, const ScaleTaps& taps, SpreadFn spread,
+                                    Store store) {
   const uint16_t* s = src + static_cast<ptrdiff_t>(taps.base);
   const int32_t n = taps.width;
   const int32_t k = taps.point;
+  if (k != 0) {
+    ForEachOutput(n, [&](int32_t i) { store(i, spread(s[i * k]) << 3); });
+    return;
+  }
+  int32_t from = 0;
+  if (taps.halves > 0) {
+    // Half-column runs: outputs 2m and 2m + 1 are 8 * p[m] and 4 * (p[m] + p[m + 1]), each
+    // column spread once.
+    uint32_t a = spread(s[0]);
+    ForEachOutput(taps.halves / 2, [&](int32_t m) {
+      const uint32_t b = spread(s[m + 1]);
+      store(2 * m, a << 3);
+      store(2 * m + 1, (a + b) << 2);
+      a = b;
+    });
+    from = taps.halves;
+  }
   const int32_t* column = taps.column;
   const uint8_t* fx = taps.weight + 1;
+  ForEachOutput(n - from, [&](int32_t j) {
+    const int32_t i = from + j;
+    const uint16_t* p = s + column[i];
+    store(i, Eighths(spread(p[0]), spread(p[1]), fx[2 * i]));
+  });
+}
+
+}  // namespace
+
+void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& taps) {
   // The spread sums of eighths (at most 248, 504, 248) taken apart.
-  auto store = [&](int32_t i, uint32_t x) {
+  RGB565AcrossWith(src, taps, [](uint32_t w) { return Spread(w); }, [&](int32_t i, uint32_t x) {
     sums.red[i] = static_cast<uint16_t>((x >> 11) & 0xFF);
     sums.green[i] = static_cast<uint16_t>(x >> 21);
     sums.blue[i] = static_cast<uint16_t>(x & 0xFF);
-  };
-  if (k != 0) {
-    ForEachOutput(n, [&](int32_t i) { store(i, Spread(s[i * k]) << 3); });
+  });
+}
+
+void ScaleRGB565AcrossSpread(const uint16_t* src, uint32_t* sums, const ScaleTaps& taps) {
+  RGB565AcrossWith(src, taps, [](uint32_t w) { return SpreadGreenHigh(w); },
+                   [&](int32_t i, uint32_t x) { sums[i] = x; });
+}
+
+void ScaleRGB565DownSpread(const uint32_t* up, const uint32_t* down, uint16_t* dst, int32_t width,
+                           int32_t fy) {
+  if (fy == 0) {
+    // Each field over 8: blue at bit 0, red at 11, green at 22, moved to 5.
+    ForEachOutput(width, [&](int32_t i) {
+      const uint32_t f = (up[i] >> 3) & 0x0FC0F81Fu;
+      dst[i] = static_cast<uint16_t>(f | f >> 17);
+    });
     return;
   }
-  ForEachOutput(n, [&](int32_t i) {
-    const uint16_t* p = s + column[i];
-    store(i, Eighths(Spread(p[0]), Spread(p[1]), fx[2 * i]));
+  // Summed down in 64 bits (RGB565Of64ths).
+  const auto wu = static_cast<uint32_t>(8 - fy), wd = static_cast<uint32_t>(fy);
+  ForEachOutput(width, [&](int32_t i) {
+    dst[i] = RGB565Of64ths(uint64_t{up[i]} * wu + uint64_t{down[i]} * wd);
   });
 }
 
 void ScalePlane8Down(const uint16_t* up, const uint16_t* down, uint8_t* dst, int32_t width,
                      int32_t fy) {
   int32_t i = 0;
+  // Words of two sums, four a pass (eight outputs), the loop's step and branch paid once per
+  // pass: pair(x) writes outputs x and x + 1.
+  auto passes = [&](auto pair) {
+    for (; i + 7 < width; i += 8) {
+      pair(i);
+      pair(i + 2);
+      pair(i + 4);
+      pair(i + 6);
+    }
+    for (; i + 1 < width; i += 2) pair(i);
+  };
   if (fy == 0) {
     if (Aligned32(up)) {
-      for (; i + 1 < width; i += 2) {
-        const uint32_t u = Load32(up + i);
-        dst[i] = static_cast<uint8_t>(u >> (kFirstLane + 3));
-        dst[i + 1] = static_cast<uint8_t>(u >> (kSecondLane + 3));
-      }
+      passes([&](int32_t x) {
+        const uint32_t u = Load32(up + x);
+        dst[x] = static_cast<uint8_t>(u >> (kFirstLane + 3));
+        dst[x + 1] = static_cast<uint8_t>(u >> (kSecondLane + 3));
+      });
     }
     for (; i < width; ++i) dst[i] = static_cast<uint8_t>(up[i] >> 3);
     return;
@@ -281,21 +488,16 @@ void ScalePlane8Down(const uint16_t* up, const uint16_t* down, uint8_t* dst, int
   const auto wu = static_cast<uint32_t>(8 - fy);
   const auto wd = static_cast<uint32_t>(fy);
   if (Aligned32(up) && Aligned32(down)) {
-    // Two sums a word: lanes of (8 - fy) * up + fy * down at most 16320, no carry between them.
-    // Two words a pass, the loop's step and branch paid once per four outputs.
-    auto pair = [&](int32_t x) {
-      const uint32_t v = Load32(up + x) * wu + Load32(down + x) * wd;
-      dst[x] = static_cast<uint8_t>(v >> (kFirstLane + 6));
-      dst[x + 1] = static_cast<uint8_t>(v >> (kSecondLane + 6));
-    };
-    for (; i + 3 < width; i += 4) {
-      pair(i);
-      pair(i + 2);
-    }
-    if (i + 1 < width) {
-      pair(i);
-      i += 2;
-    }
+    // Lanes of (8 - fy) * up + fy * down at most 16320, no carry between them, summed by
+    // weights shifted up by 26 (under 2^29) into 64 bits: the high word is the lanes over 64,
+    // the first output its byte at kFirstLane, the second at kSecondLane.
+    const uint32_t hu = wu << 26, hd = wd << 26;
+    passes([&](int32_t x) {
+      const auto v = static_cast<uint32_t>(
+          (uint64_t{Load32(up + x)} * hu + uint64_t{Load32(down + x)} * hd) >> 32);
+      dst[x] = static_cast<uint8_t>(v >> kFirstLane);
+      dst[x + 1] = static_cast<uint8_t>(v >> kSecondLane);
+    });
   }
   for (; i < width; ++i) dst[i] = static_cast<uint8_t>((wu * up[i] + wd * down[i]) >> 6);
 }

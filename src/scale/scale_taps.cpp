@@ -109,11 +109,36 @@ void PlanScaleTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX, 
   }
 }
 
+namespace {
+// ScaleWeightLanes(fx, 10) by fx.
+constexpr uint32_t kLanes[8] = {ScaleWeightLanes(0, 10), ScaleWeightLanes(1, 10),
+                                ScaleWeightLanes(2, 10), ScaleWeightLanes(3, 10),
+                                ScaleWeightLanes(4, 10), ScaleWeightLanes(5, 10),
+                                ScaleWeightLanes(6, 10), ScaleWeightLanes(7, 10)};
+}  // namespace
+
 void PlanScaleWeightLanes(ScaleTaps* taps, uint32_t* lanes) {
-  for (int32_t i = 0; i < taps->width; ++i) {
-    const uint32_t fx = taps->weight[2 * i + 1];
-    lanes[i] = ScaleWeightLanes(fx, 10);
-    lanes[kScaleStrip + i] = ScaleWeightLanes(fx, 13);
+  // The lanes for fy == 0 are those for fy != 0 shifted by 3 more.
+  const int32_t n = taps->width;
+  const int32_t* column = taps->column;
+  const uint8_t* fx = taps->weight + 1;
+  uint32_t* at = lanes;
+  for (int32_t i = 0; i < n; ++i, at += 3) {
+    const uint32_t w = kLanes[fx[2 * i]];
+    at[0] = static_cast<uint32_t>(column[i]);
+    at[1] = w;
+    at[2] = w << 3;
+  }
+  taps->lanes = lanes;
+}
+
+void PlanScaleRGB565Lanes(ScaleTaps* taps, uint32_t* lanes) {
+  const int32_t n = taps->width;
+  const int32_t* column = taps->column;
+  const uint8_t* fx = taps->weight + 1;
+  for (int32_t i = 0; i < n; ++i) {
+    lanes[2 * i] = static_cast<uint32_t>(2 * column[i]);
+    lanes[2 * i + 1] = fx[2 * i];
   }
   taps->lanes = lanes;
 }

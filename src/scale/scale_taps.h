@@ -113,11 +113,12 @@ struct ScaleTaps {
   int32_t window[kScaleMaxSteps * (kScaleMaxStepOutputs / kScaleGroup)];
   uint8_t pick[2 * (kScaleStrip + kScaleMaxStepOutputs)];
 
-  // The scalar 8-bit fused row's weights, two words per output: ScaleWeightLanes(fx, 10) at
-  // lanes[i] for rows with fy != 0, ScaleWeightLanes(fx, 13) at lanes[kScaleStrip + i] for fy
-  // == 0; planned by PlanScaleWeightLanes into the kernel's frame where the kernel takes those
-  // rows (so not in this record: the RGB565 kernels' frames have no room); null otherwise
-  // (PlanScaleTaps), the row then looking each up by fx.
+  // The scalar fused rows' taps, planned into the kernel's frame where the kernel takes those
+  // rows (in the bytes of the across sums it then does not need, so not in this record); null
+  // otherwise (PlanScaleTaps), the row then reading column[] and weight[]. The 8-bit row's:
+  // three words per output i at lanes[3i], column[i], ScaleWeightLanes(fx, 10) for rows with
+  // fy != 0 and ScaleWeightLanes(fx, 13) for fy == 0 (PlanScaleWeightLanes); the RGB565 row's:
+  // two, 2 * column[i] (the column's offset in bytes) and fx (PlanScaleRGB565Lanes).
   const uint32_t* lanes;
 };
 
@@ -128,9 +129,12 @@ constexpr uint32_t ScaleWeightLanes(uint32_t fx, int shift) {
   return ((8 - fx) | fx << 16) << shift;
 }
 
-// Writes both weight lanes of each of the run's outputs into lanes (2 * kScaleStrip words) and
-// points taps->lanes at them; lanes must outlive the taps' use.
+// Writes the column and both weight lanes of each of the run's outputs into lanes (3 *
+// kScaleStrip words) and points taps->lanes at them; lanes must outlive the taps' use.
 void PlanScaleWeightLanes(ScaleTaps* taps, uint32_t* lanes);
+// The same for the RGB565 row: each output's column offset in bytes and fx (2 * kScaleStrip
+// words).
+void PlanScaleRGB565Lanes(ScaleTaps* taps, uint32_t* lanes);
 
 // Plans the run of `width` outputs (0..kScaleStrip) from posX, for rows that step stepOutputs
 // (0, 8 or 16) at a time over windows of `shape`. posX >= 0, stepX >= 0, lastColumn >= 1,

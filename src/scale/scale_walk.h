@@ -71,21 +71,83 @@ YUV565_INLINE int64_t FusedFromStep(const ScaleRows& rows) {
   return rows.stepOutputs == 0 ? int64_t{1} << 18 : int64_t{2} << 18;
 }
 
-// The weight lanes of the scalar 8-bit fused row (PlanScaleWeightLanes), kept in the frames of
-// the 8-bit walks over the scalar rows alone (the others' have no room: the SIMD walks hold a
-// strip of output for streamed stores instead) and planned for a strip when that row will read
-// them (not a point run).
-template <bool kLanes>
-struct FusedLanes {
-  YUV565_INLINE void Plan(ScaleTaps*) {}
+// The across sums a walk keeps, two strips of them in slots 0 and 1, summed by Across and
+// blended down by Down. The walks over the scalar rows take fused rows for a whole call or
+// split passes for a whole call (FusedFromStep; they have no fusedHalves), never both, so their
+// frames reuse the bytes: the 8-bit ones hold the scalar fused row's taps there
+// (PlanScaleWeightLanes; the others' frames have no room: the SIMD walks hold a strip of output
+// for streamed stores instead), planned for a strip when that row will read them (not a point
+// run); the RGB565 ones keep one word of spread sums per output where the table's passes are
+// the scalar ones (scalar::ScaleRGB565AcrossSpread), otherwise three runs, one per field.
+template <bool kScalarRows, typename Sample>
+struct WalkBuffersExtra {
+  char none;
 };
 template <>
-struct FusedLanes<true> {
-  uint32_t lanes[2 * kScaleStrip];
+struct WalkBuffersExtra<true, uint8_t> {
+  uint32_t lanes[3 * kScaleStrip];
+};
+template <>
+struct WalkBuffersExtra<true, uint16_t> {
+  union {
+    uint32_t spread[2][kScaleStrip];
+    uint32_t lanes[2 * kScaleStrip];
+  };
+};
+template <bool kScalarRows, typename Sample>
+struct WalkBuffers {
+  static constexpr bool kLanes = kScalarRows && std::is_same_v<Sample, uint8_t>;
+  static constexpr bool kSpread = kScalarRows && std::is_same_v<Sample, uint16_t>;
+  union {
+    alignas(32) uint16_t sums[2][sizeof(Sample) == 1 ? 1 : 3][kScaleStrip];
+    WalkBuffersExtra<kScalarRows, Sample> extra;
+  };
   YUV565_INLINE void Plan(ScaleTaps* taps) {
-    if (taps->point == 0) PlanScaleWeightLanes(taps, lanes);
+    if constexpr (kLanes) {
+      if (taps->point == 0) PlanScaleWeightLanes(taps, extra.lanes);
+    } else if constexpr (kSpread) {
+      if (taps->point == 0) PlanScaleRGB565Lanes(taps, extra.lanes);
+    } else {
+      (void)taps;
+    }
+  }
+  static YUV565_INLINE bool Spread(const ScaleRows& r) {
+    return kSpread && r.ScaleRGB565Across == &scalar::ScaleRGB565Across &&
+           r.ScaleRGB565Down == &scalar::ScaleRGB565Down;
+  }
+  YUV565_INLINE void Across(const ScaleRows& r, const Sample* src, int slot,
+                            const ScaleTaps& taps) {
+    if constexpr (kSpread) {
+      if (Spread(r)) return scalar::ScaleRGB565AcrossSpread(src, extra.spread[slot], taps);
+    }
+    AcrossRow(r, src, sums[slot], taps);
+  }
+  YUV565_INLINE void Down(const ScaleRows& r, int up, Sample* dst, int32_t width, int32_t fy) {
+    if constexpr (kSpread) {
+      if (Spread(r)) {
+        return scalar::ScaleRGB565DownSpread(extra.spread[up], extra.spread[1 - up], dst, width,
+                                             fy);
+      }
+    }
+    DownRow(r, sums[up], sums[1 - up], dst, width, fy);
   }
 };
+
+// Has scalar::ScalePlane8Rows write the `count` fused output rows of a strip (positions 1 + j *
+// step) where the table's fused row is the scalar 8-bit one; false (nothing written) otherwise.
+YUV565_INLINE bool FusedRowsInOneCall(const ScaleRows& rows, const uint8_t* strip,
+                                      ptrdiff_t srcStride, uint8_t* out, ptrdiff_t dstStride,
+                                      const ScaleTaps& taps, int32_t count, int32_t step,
+                                      int32_t lastRow) {
+  if (rows.ScalePlane8Row != &scalar::ScalePlane8Row) return false;
+  scalar::ScalePlane8Rows(strip, srcStride, out, dstStride, taps, count, 1, step, lastRow);
+  return true;
+}
+template <typename Sample>
+YUV565_INLINE bool FusedRowsInOneCall(const ScaleRows&, const Sample*, ptrdiff_t, Sample*,
+                                      ptrdiff_t, const ScaleTaps&, int32_t, int32_t, int32_t) {
+  return false;
+}
 
 // Asks the caches for the columns a run reads of a source row, ahead of its use: the walk goes
 // down one strip of columns at a time, a few lines of each row, where the hardware sees no
@@ -120,13 +182,11 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
       !ClipScaleAxis(srcHeight, dstHeight, cropY, cropHeight, &ay)) {
     return;
   }
-  constexpr int kFields = sizeof(Sample) == 1 ? 1 : 3;
   ScaleTaps taps;
-  alignas(32) uint16_t sums[2][kFields][kScaleStrip];
+  WalkBuffers<kScalarRows, Sample> buffers;
   const bool stream = kBytes && !kScalarRows && rows.stream != nullptr &&
                       int64_t{dstWidth} * dstHeight > kScaleStreamBytes;
   alignas(32) Sample line[kBytes && !kScalarRows ? kScaleStrip + 1 : 1];
-  FusedLanes<kBytes && kScalarRows> lanes;
   const auto cropOffset = static_cast<ptrdiff_t>(ay.origin) * srcStride;
   const int64_t lastRow = ay.size - 1;
   // Crops of up to kScalePrefetchBytes stay in the nearer caches, where the hints only cost.
@@ -176,7 +236,7 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
         (void)o;
       }
     };
-    if (fusedLanes) lanes.Plan(&taps);
+    if (fusedLanes) buffers.Plan(&taps);
     for (int32_t p = 0; p < planes; ++p) {
       const Sample* stripStart = RowAfter(srcs[p], cropOffset) + ax.origin + from;
       Sample* out = dsts[p] + x0;
@@ -214,6 +274,15 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
         };
         auto walk = [&](auto hint) {
           if (1 + (dstHeight - 1) * ay.step <= (int64_t{1} << 31) - 1) {
+            // The scalar 8-bit rows without hints: the strip's rows in one call, which pays the
+            // call and the taps' tests once, not on every row (which costs most at small sizes).
+            if constexpr (kScalarRows && decltype(hint)::value == 0) {
+              if (FusedRowsInOneCall(rows, stripStart, srcStride, out, dstStride, taps,
+                                     dstHeight - 1, static_cast<int32_t>(ay.step),
+                                     static_cast<int32_t>(lastRow))) {
+                return;
+              }
+            }
             fused(int32_t{1}, static_cast<int32_t>(ay.step), static_cast<int32_t>(lastRow), hint);
           } else {
             fused(posY, ay.step, lastRow, hint);
@@ -232,7 +301,7 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
       // in a slot while output rows use it.
       int64_t held[2] = {-1, -1};
       auto across = [&](int slot, int64_t sy) {
-        AcrossRow(rows, sourceRow(sy), sums[slot], taps);
+        buffers.Across(rows, sourceRow(sy), slot, taps);
         held[slot] = sy;
         if (prefetch) PrefetchRun(sourceRow(Smaller(sy + 2, lastRow)), taps);
       };
@@ -246,7 +315,7 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
         }
         const int down = 1 - up;
         if (fy != 0 && held[down] != sy + 1) across(down, sy + 1);
-        DownRow(rows, sums[up], sums[down], target(out), static_cast<int32_t>(n), fy);
+        buffers.Down(rows, up, target(out), static_cast<int32_t>(n), fy);
         streamOut(out);
         posY += ay.step;
       }
