@@ -509,10 +509,10 @@ YUV565_NOINLINE void Plane8RowSteps(const uint8_t* top, const uint8_t* bottom, u
   });
 }
 
-}  // namespace
-
-void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, const ScaleTaps& taps,
-                    int32_t fy) {
+// Every row but a halving's (below), out of line: its frame (the point pads, the realigned
+// stack) is not set up for those.
+YUV565_NOINLINE void Plane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst,
+                               const ScaleTaps& taps, int32_t fy) {
   if (taps.width < kStep) {
     scalar::ScalePlane8Row(top, bottom, dst, taps, fy);
   } else if (taps.halves >= 32) {
@@ -521,6 +521,22 @@ void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, con
   } else if (!Plane8PointRow(top, bottom, dst, taps, fy)) {
     Plane8RowSteps(top, bottom, dst, taps, fy);
   }
+}
+
+}  // namespace
+
+void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, const ScaleTaps& taps,
+                    int32_t fy) {
+  if (fy == 0 && taps.point == 2 && taps.width >= 32) {
+    // A halving's rows first, with nothing set up: every other byte from the run's base. The
+    // last step reads up to column 2 * width - 1, which the crop has (column[width - 1] is
+    // 2 * (width - 1), below its last column), so it needs no pad.
+    const uint8_t* up = top + static_cast<ptrdiff_t>(taps.base);
+    ForEachStep<32>(taps.width,
+                    [&](int32_t x, bool) { Store256(dst + x, Decimate<2>(up + 2 * x)); });
+    return;
+  }
+  Plane8Row(top, bottom, dst, taps, fy);
 }
 
 void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
