@@ -5,6 +5,7 @@
 #ifndef YUV565_SRC_SCALE_SCALE_ROWS_H_
 #define YUV565_SRC_SCALE_SCALE_ROWS_H_
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/cpu.h"
@@ -37,6 +38,12 @@ using ScalePlane8RowFn = void(const uint8_t* top, const uint8_t* bottom, uint8_t
                               const ScaleTaps& taps, int32_t fy);
 using ScaleRGB565RowFn = void(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
                               const ScaleTaps& taps, int32_t fy);
+// The fused 8-bit row with fy == 0 over `count` output rows (count >= 0) of whole row steps:
+// output row r, dst + r * dstStride, from the source row src + r * srcStep (each as the fused
+// row makes it from that row alone), so a level walks the rows of an integral step down (a
+// halving: every other row) in one call. Writes exactly the count runs.
+using ScalePlane8RowsFn = void(const uint8_t* src, ptrdiff_t srcStep, uint8_t* dst,
+                               ptrdiff_t dstStride, int32_t count, const ScaleTaps& taps);
 // The same sums split in two passes, for kernels that keep a source row's across sums for
 // every output row it serves. Across gives, for one source row src, sums[i] = (8 - fx) *
 // src[c] + fx * src[c + 1] (at most 2040). Down: dst[i] = ((8 - fy) * up[i] + fy * down[i]) >>
@@ -69,6 +76,7 @@ using ScaleFenceFn = void();
 // The scalers' rows: X(arg, Type, name) for each (common/rows.h).
 #define YUV565_SCALE_ROWS(X, arg)                   \
   X(arg, ScalePlane8RowFn, ScalePlane8Row)          \
+  X(arg, ScalePlane8RowsFn, ScalePlane8Rows)        \
   X(arg, ScaleRGB565RowFn, ScaleRGB565Row)          \
   X(arg, ScalePlane8AcrossFn, ScalePlane8Across)    \
   X(arg, ScalePlane8DownFn, ScalePlane8Down)        \
@@ -108,6 +116,17 @@ ScaleRows ScaleRowsFor(Isa level);
 // them (steps of at most two columns, or four for the table's wide windows), gathered column
 // pairs elsewhere.
 YUV565_DECLARE_ROWS(YUV565_SCALE_ROWS, ScaleRows, FillScaleRows)
+
+// ScalePlane8Rows by a level's fused row, once per output row (the source row as both rows:
+// with fy == 0 the second has no weight), for levels with nothing better for those rows.
+template <ScalePlane8RowFn* kRow>
+YUV565_INLINE void ScalePlane8RowsByRow(const uint8_t* src, ptrdiff_t srcStep, uint8_t* dst,
+                                        ptrdiff_t dstStride, int32_t count, const ScaleTaps& taps) {
+  for (int32_t r = 0; r < count; ++r) {
+    const uint8_t* row = src + r * srcStep;
+    kRow(row, row, dst + r * dstStride, taps, 0);
+  }
+}
 namespace avx2 {
 ScaleStreamFn ScaleStream;
 ScaleFenceFn ScaleFence;

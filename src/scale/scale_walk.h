@@ -212,6 +212,17 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
             pos += step;
           }
         };
+        // Whole row steps (every fy 0) that never reach the crop's last row: the 8-bit rows
+        // take all of the plane's rows in one call.
+        if constexpr (kBytes) {
+          const int64_t wholeRows = ay.step >> 18;
+          if (!stream && (ay.step & ((1 << 18) - 1)) == 0 &&
+              (dstHeight - 2) * wholeRows < lastRow) {
+            rows.ScalePlane8Rows(stripStart, static_cast<ptrdiff_t>(wholeRows) * srcStride, out,
+                                 dstStride, dstHeight - 1, taps);
+            continue;
+          }
+        }
         auto walk = [&](auto hint) {
           if (1 + (dstHeight - 1) * ay.step <= (int64_t{1} << 31) - 1) {
             fused(int32_t{1}, static_cast<int32_t>(ay.step), static_cast<int32_t>(lastRow), hint);
