@@ -41,9 +41,15 @@ using ScaleRGB565RowFn = void(const uint16_t* top, const uint16_t* bottom, uint1
 // The fused 8-bit row with fy == 0 over `count` output rows (count >= 0) of whole row steps:
 // output row r, dst + r * dstStride, from the source row src + r * srcStep (each as the fused
 // row makes it from that row alone), so a level walks the rows of an integral step down (a
-// halving: every other row) in one call. Writes exactly the count runs.
+// halving: every other row) in one call. Each row has `outputs` outputs: taps.width, or for a
+// point run (taps.point = k) any number from taps.width on, output i then src[i * k] (the run
+// repeated along the row: at outputs 0, w, 2w, ... and outputs - w, w = taps.width, the last
+// rewriting equal bytes), the source rows holding columns up to outputs * k from the run's base
+// (each output reads its column and the next, as the fused row does). Writes exactly the count
+// rows of outputs.
 using ScalePlane8RowsFn = void(const uint8_t* src, ptrdiff_t srcStep, uint8_t* dst,
-                               ptrdiff_t dstStride, int32_t count, const ScaleTaps& taps);
+                               ptrdiff_t dstStride, int32_t count, int32_t outputs,
+                               const ScaleTaps& taps);
 // The same sums split in two passes, for kernels that keep a source row's across sums for
 // every output row it serves. Across gives, for one source row src, sums[i] = (8 - fx) *
 // src[c] + fx * src[c + 1] (at most 2040). Down: dst[i] = ((8 - fy) * up[i] + fy * down[i]) >>
@@ -117,14 +123,27 @@ ScaleRows ScaleRowsFor(Isa level);
 // pairs elsewhere.
 YUV565_DECLARE_ROWS(YUV565_SCALE_ROWS, ScaleRows, FillScaleRows)
 
-// ScalePlane8Rows by a level's fused row, once per output row (the source row as both rows:
-// with fy == 0 the second has no weight), for levels with nothing better for those rows.
+// ScalePlane8Rows by a level's fused row, once per run of each output row (the source row as
+// both rows: with fy == 0 the second has no weight), for levels with nothing better for those
+// rows. A point run from output x reads from column x * k: the same taps serve every run.
 template <ScalePlane8RowFn* kRow>
 YUV565_INLINE void ScalePlane8RowsByRow(const uint8_t* src, ptrdiff_t srcStep, uint8_t* dst,
-                                        ptrdiff_t dstStride, int32_t count, const ScaleTaps& taps) {
+                                        ptrdiff_t dstStride, int32_t count, int32_t outputs,
+                                        const ScaleTaps& taps) {
+  const int32_t w = taps.width;
   for (int32_t r = 0; r < count; ++r) {
     const uint8_t* row = src + r * srcStep;
-    kRow(row, row, dst + r * dstStride, taps, 0);
+    uint8_t* out = dst + r * dstStride;
+    if (outputs == w) {
+      kRow(row, row, out, taps, 0);
+      continue;
+    }
+    for (int32_t x = 0;; x += w) {
+      const int32_t at = x + w < outputs ? x : outputs - w;
+      const uint8_t* from = row + static_cast<ptrdiff_t>(at) * taps.point;
+      kRow(from, from, out + at, taps, 0);
+      if (at == outputs - w) break;
+    }
   }
 }
 namespace avx2 {

@@ -177,6 +177,7 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
       }
     };
     if (fusedLanes) lanes.Plan(&taps);
+    bool wholeRow = false;  // the rows took the whole rows, every strip
     for (int32_t p = 0; p < planes; ++p) {
       const Sample* stripStart = RowAfter(srcs[p], cropOffset) + ax.origin + from;
       Sample* out = dsts[p] + x0;
@@ -213,13 +214,18 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
           }
         };
         // Whole row steps (every fy 0) that never reach the crop's last row: the 8-bit rows
-        // take all of the plane's rows in one call.
+        // take all of the plane's rows in one call, and with whole steps across too (the first
+        // strip a point run) the whole row: the crop then holds at least the step times the
+        // destination's columns, every position stays before its last column, and no later
+        // strip would step back or differ.
         if constexpr (kBytes) {
           const int64_t wholeRows = ay.step >> 18;
           if (!stream && (ay.step & ((1 << 18) - 1)) == 0 &&
               (dstHeight - 2) * wholeRows < lastRow) {
+            wholeRow = x0 == 0 && taps.point != 0;
             rows.ScalePlane8Rows(stripStart, static_cast<ptrdiff_t>(wholeRows) * srcStride, out,
-                                 dstStride, dstHeight - 1, taps);
+                                 dstStride, dstHeight - 1,
+                                 static_cast<int32_t>(wholeRow ? dstWidth - 1 : n), taps);
             continue;
           }
         }
@@ -262,6 +268,7 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
         posY += ay.step;
       }
     }
+    if (wholeRow) n = dstWidth - 1;
   }
   // Streamed rows have their last column already (the last strip's); one fence for the call.
   if (stream) rows.fence();

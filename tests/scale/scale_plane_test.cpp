@@ -335,9 +335,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::yuv565_test::CaseName());
 
 // Whole steps both ways (every fraction 0: the rows of a halving pick every other byte of every
-// other row, several output rows a call) against the model: odd row counts, runs under one
-// vector and one past it, several strips, crops from odd origins, thirds, quarters, eighths and
-// a halving down that is not one across.
+// other row, several output rows a call, whole rows past one strip) against the model: odd row
+// counts, runs under one vector and one past it, several strips, crops from odd origins, thirds,
+// quarters, eighths, a halving down that is not one across and one that keeps the width.
 struct WholeCase {
   const char* name;
   int32_t sw, sh, cx, cy, cw, ch, dw, dh;
@@ -365,7 +365,10 @@ INSTANTIATE_TEST_SUITE_P(
                     WholeCase{"Quarter", 404, 84, 1, 3, 400, 80, 100, 20},
                     WholeCase{"Eighth", 1024, 64, 0, 0, 1024, 64, 128, 8},
                     WholeCase{"HalfDownThirdAcross", 300, 40, 0, 0, 300, 40, 100, 20},
-                    WholeCase{"HalfDownOnly", 300, 40, 0, 0, 300, 40, 170, 20}),
+                    WholeCase{"HalfDownOnly", 300, 40, 0, 0, 300, 40, 170, 20},
+                    WholeCase{"HalfDownSameAcrossTwoStrips", 700, 20, 0, 0, 700, 20, 700, 10},
+                    WholeCase{"ThirdTwoStrips", 1803, 12, 3, 0, 1800, 12, 600, 4},
+                    WholeCase{"QuarterTwoStrips", 2400, 16, 0, 0, 2400, 16, 600, 4}),
     ::yuv565_test::CaseName());
 
 // Random planes, crops (partly outside the source, negative origins, whole-ratio sizes that

@@ -9,8 +9,8 @@ namespace yuv565 {
 namespace neon {
 // The fused row once per output row (its point runs of 16 outputs and more load by structure).
 void ScalePlane8Rows(const uint8_t* src, ptrdiff_t srcStep, uint8_t* dst, ptrdiff_t dstStride,
-                     int32_t count, const ScaleTaps& taps) {
-  ScalePlane8RowsByRow<ScalePlane8Row>(src, srcStep, dst, dstStride, count, taps);
+                     int32_t count, int32_t outputs, const ScaleTaps& taps) {
+  ScalePlane8RowsByRow<ScalePlane8Row>(src, srcStep, dst, dstStride, count, outputs, taps);
 }
 }  // namespace neon
 

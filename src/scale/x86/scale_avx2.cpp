@@ -540,28 +540,19 @@ void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, con
 }
 
 void ScalePlane8Rows(const uint8_t* src, ptrdiff_t srcStep, uint8_t* dst, ptrdiff_t dstStride,
-                     int32_t count, const ScaleTaps& taps) {
+                     int32_t count, int32_t outputs, const ScaleTaps& taps) {
   if (taps.point != 2 || taps.width < 32) {
-    ScalePlane8RowsByRow<ScalePlane8Row>(src, srcStep, dst, dstStride, count, taps);
+    ScalePlane8RowsByRow<ScalePlane8Row>(src, srcStep, dst, dstStride, count, outputs, taps);
     return;
   }
   // A halving across and down: every other byte of every other row, as the fused row above,
-  // two output rows a pass (two streams of source lines in flight: measured faster at 1080p
-  // and 4K than one row at a time, with or without prefetches of the rows ahead).
+  // one whole row at a time (measured faster than two output rows a pass; prefetches of the
+  // rows ahead measured no faster).
   const uint8_t* up = src + static_cast<ptrdiff_t>(taps.base);
-  int32_t r = 0;
-  for (; r + 1 < count; r += 2) {
+  for (int32_t r = 0; r < count; ++r) {
     const uint8_t* row = up + r * srcStep;
     uint8_t* out = dst + r * dstStride;
-    ForEachStep<32>(taps.width, [&](int32_t x, bool) {
-      Store256(out + x, Decimate<2>(row + 2 * x));
-      Store256(out + dstStride + x, Decimate<2>(row + srcStep + 2 * x));
-    });
-  }
-  if (r < count) {
-    const uint8_t* row = up + r * srcStep;
-    uint8_t* out = dst + r * dstStride;
-    ForEachStep<32>(taps.width,
+    ForEachStep<32>(outputs,
                     [&](int32_t x, bool) { Store256(out + x, Decimate<2>(row + 2 * x)); });
   }
 }

@@ -44,8 +44,8 @@ void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, con
 }
 
 void ScalePlane8Rows(const uint8_t* src, ptrdiff_t srcStep, uint8_t* dst, ptrdiff_t dstStride,
-                     int32_t count, const ScaleTaps& taps) {
-  ScalePlane8RowsByRow<ScalePlane8Row>(src, srcStep, dst, dstStride, count, taps);
+                     int32_t count, int32_t outputs, const ScaleTaps& taps) {
+  ScalePlane8RowsByRow<ScalePlane8Row>(src, srcStep, dst, dstStride, count, outputs, taps);
 }
 
 void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
