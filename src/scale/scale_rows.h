@@ -45,8 +45,10 @@ using ScaleRGB565RowFn = void(const uint16_t* top, const uint16_t* bottom, uint1
 // point run (taps.point = k) any number from taps.width on, output i then src[i * k] (the run
 // repeated along the row: at outputs 0, w, 2w, ... and outputs - w, w = taps.width, the last
 // rewriting equal bytes), the source rows holding columns up to outputs * k from the run's base
-// (each output reads its column and the next, as the fused row does). Writes exactly the count
-// rows of outputs.
+// (each output reads its column and the next, as the fused row does). After its outputs each
+// row gets a copy of its last, dst[outputs] = dst[outputs - 1] (the scaler's last column, or
+// the next strip's first, which that strip then writes). outputs >= 1; writes exactly the count
+// rows of outputs + 1 bytes.
 using ScalePlane8RowsFn = void(const uint8_t* src, ptrdiff_t srcStep, uint8_t* dst,
                                ptrdiff_t dstStride, int32_t count, int32_t outputs,
                                const ScaleTaps& taps);
@@ -134,16 +136,13 @@ YUV565_INLINE void ScalePlane8RowsByRow(const uint8_t* src, ptrdiff_t srcStep, u
   for (int32_t r = 0; r < count; ++r) {
     const uint8_t* row = src + r * srcStep;
     uint8_t* out = dst + r * dstStride;
-    if (outputs == w) {
-      kRow(row, row, out, taps, 0);
-      continue;
-    }
     for (int32_t x = 0;; x += w) {
       const int32_t at = x + w < outputs ? x : outputs - w;
       const uint8_t* from = row + static_cast<ptrdiff_t>(at) * taps.point;
       kRow(from, from, out + at, taps, 0);
       if (at == outputs - w) break;
     }
+    out[outputs] = out[outputs - 1];
   }
 }
 namespace avx2 {

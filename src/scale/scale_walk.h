@@ -150,6 +150,8 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
   const int64_t limitOutputs =
       limit != 0 && ax.step != 0 ? 1 + ((limit - kScaleWindow - 1) << 18) / ax.step : kScaleStrip;
   const bool fusedLanes = ay.step >= FusedFromStep(rows);
+  // Whether the rows have written the last column (ScalePlane8Rows, below).
+  bool lastColumns = false;
   for (int64_t x0 = 0, n = 0; x0 < dstWidth - 1; x0 += n) {
     const int64_t posX = 1 + x0 * ax.step;
     const int64_t from = Smaller(posX >> 18, lastColumn - 1);
@@ -226,6 +228,8 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
             rows.ScalePlane8Rows(stripStart, static_cast<ptrdiff_t>(wholeRows) * srcStride, out,
                                  dstStride, dstHeight - 1,
                                  static_cast<int32_t>(wholeRow ? dstWidth - 1 : n), taps);
+            // The rows copy each row's last output after it: on the last strip the last column.
+            lastColumns = true;
             continue;
           }
         }
@@ -274,7 +278,7 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
   if (stream) rows.fence();
   for (int32_t p = 0; p < planes; ++p) {
     Sample* out = RowAfter(dsts[p], static_cast<ptrdiff_t>(dstHeight - 1) * dstStride);
-    if (!stream) {
+    if (!stream && !lastColumns) {
       out = dsts[p];
       for (int32_t j = 0; j < dstHeight - 1; ++j, out = RowAfter(out, dstStride)) {
         out[dstWidth - 1] = out[dstWidth - 2];

@@ -192,7 +192,8 @@ struct Scale::Shape<yuv565::ScalePlane8RowFn> : Scale::Taps {
 // The fused row over several output rows of whole row steps: one to three rows, each source
 // and destination row a random gap after the one before; half of the calls on whole steps of
 // one to eight columns from a column (point runs, the halving's above all), whose rows may be
-// longer than one strip (the run repeated along them, up to four strips), the others one run.
+// longer than one strip (the run repeated along them, up to four strips), the others one run;
+// each row one byte longer, for the copy of its last output.
 struct RowsArgs : Scale::TapArgs {
   int32_t count, outputs;
   ptrdiff_t srcStep, dstStride;
@@ -203,7 +204,7 @@ struct Scale::Shape<yuv565::ScalePlane8RowsFn> : Scale::Taps {
   using Args = RowsArgs;
   static constexpr int32_t kMaxWidth = 4 * yuv565::kScaleStrip;
   static Args Draw(std::mt19937& rng, int32_t width, int k, Isa level) {
-    const int32_t run = std::min(width, yuv565::kScaleStrip);
+    const int32_t run = std::clamp(width, 1, yuv565::kScaleStrip);
     Args a{Taps::Draw(rng, run, k, level), 1 + k % 3, run, 0, 0};
     if (k % 2 == 0) {
       const int64_t whole = k % 4 == 0 ? 2 : 1 + static_cast<int64_t>(rng() % 8);
@@ -219,7 +220,7 @@ struct Scale::Shape<yuv565::ScalePlane8RowsFn> : Scale::Taps {
       if (a.taps->point != 0) a.outputs = width;
     }
     a.srcStep = static_cast<ptrdiff_t>(a.lastColumn + 1 + static_cast<int64_t>(rng() % 40));
-    a.dstStride = a.outputs + static_cast<ptrdiff_t>(rng() % 40);
+    a.dstStride = a.outputs + 1 + static_cast<ptrdiff_t>(rng() % 40);
     return a;
   }
   static std::string Describe(const Args& a) {
@@ -230,7 +231,7 @@ struct Scale::Shape<yuv565::ScalePlane8RowsFn> : Scale::Taps {
   static Runs Layout(int32_t, const Args& a) {
     const auto rows = static_cast<size_t>(a.count - 1);
     return {{{rows * static_cast<size_t>(a.srcStep) + static_cast<size_t>(a.lastColumn + 1)}},
-            {{rows * static_cast<size_t>(a.dstStride) + static_cast<size_t>(a.outputs)}}};
+            {{rows * static_cast<size_t>(a.dstStride) + static_cast<size_t>(a.outputs) + 1}}};
   }
   static void Call(yuv565::ScalePlane8RowsFn* row, const uint8_t* const* s, uint8_t* const* d,
                    int32_t, const Args& a) {

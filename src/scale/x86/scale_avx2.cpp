@@ -552,8 +552,13 @@ void ScalePlane8Rows(const uint8_t* src, ptrdiff_t srcStep, uint8_t* dst, ptrdif
   for (int32_t r = 0; r < count; ++r) {
     const uint8_t* row = up + r * srcStep;
     uint8_t* out = dst + r * dstStride;
-    ForEachStep<32>(outputs,
-                    [&](int32_t x, bool) { Store256(out + x, Decimate<2>(row + 2 * x)); });
+    // The copy of the last output from the register: a byte read back from the vector just
+    // stored waits for the store.
+    ForEachStep<32>(outputs, [&](int32_t x, bool last) {
+      const __m256i bytes = Decimate<2>(row + 2 * x);
+      Store256(out + x, bytes);
+      if (last) out[outputs] = static_cast<uint8_t>(_mm256_extract_epi8(bytes, 31));
+    });
   }
 }
 
