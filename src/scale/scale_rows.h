@@ -109,6 +109,10 @@ struct ScaleRows {
   // The streamed stores of 8-bit outputs (the walk's kScaleStreamBytes), null for none.
   ScaleStreamFn* stream;
   ScaleFenceFn* fence;
+  // The point steps k (bit k) whose runs ScalePlane8Rows takes along whole rows past one strip
+  // as fast as strip by strip (the others repeat the run, rewriting the overlap): the walk
+  // hands it whole rows of those only.
+  uint32_t wholeRowPoints;
 };
 
 // The rows for `level`, filled in code and returned by value.

@@ -217,14 +217,15 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
         };
         // Whole row steps (every fy 0) that never reach the crop's last row: the 8-bit rows
         // take all of the plane's rows in one call, and with whole steps across too (the first
-        // strip a point run) the whole row: the crop then holds at least the step times the
-        // destination's columns, every position stays before its last column, and no later
-        // strip would step back or differ.
+        // strip a point run of a step the rows take along whole rows) the whole row: the crop
+        // then holds at least the step times the destination's columns, every position stays
+        // before its last column, and no later strip would step back or differ.
         if constexpr (kBytes) {
           const int64_t wholeRows = ay.step >> 18;
           if (!stream && (ay.step & ((1 << 18) - 1)) == 0 &&
               (dstHeight - 2) * wholeRows < lastRow) {
-            wholeRow = x0 == 0 && taps.point != 0;
+            wholeRow = x0 == 0 && taps.point != 0 && taps.point < 32 &&
+                       ((rows.wholeRowPoints >> taps.point) & 1) != 0;
             rows.ScalePlane8Rows(stripStart, static_cast<ptrdiff_t>(wholeRows) * srcStride, out,
                                  dstStride, dstHeight - 1,
                                  static_cast<int32_t>(wholeRow ? dstWidth - 1 : n), taps);

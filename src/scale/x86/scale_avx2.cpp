@@ -541,25 +541,26 @@ void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, con
 
 void ScalePlane8Rows(const uint8_t* src, ptrdiff_t srcStep, uint8_t* dst, ptrdiff_t dstStride,
                      int32_t count, int32_t outputs, const ScaleTaps& taps) {
-  if (taps.point != 2 || taps.width < 32) {
-    ScalePlane8RowsByRow<ScalePlane8Row>(src, srcStep, dst, dstStride, count, outputs, taps);
+  // Point runs of 32 outputs or more along the whole row, packed down as the fused row's: the
+  // last step reads up to column outputs * k - 1, which the rows hold, so no pads. A halving's
+  // rows one at a time (measured faster than two output rows a pass; prefetches of the rows
+  // ahead measured no faster); the copy of the last output from the register (a byte read
+  // back from the vector just stored waits for the store).
+  const uint8_t* up = src + static_cast<ptrdiff_t>(taps.base);
+  if (taps.width >= 32 && WithPointStep<1, 2, 3, 4, 8>(taps.point, [&](auto k) {
+        for (int32_t r = 0; r < count; ++r) {
+          const uint8_t* row = up + r * srcStep;
+          uint8_t* out = dst + r * dstStride;
+          ForEachStep<32>(outputs, [&](int32_t x, bool last) {
+            const __m256i bytes = Decimate<decltype(k)::value>(row + x * decltype(k)::value);
+            Store256(out + x, bytes);
+            if (last) out[outputs] = static_cast<uint8_t>(_mm256_extract_epi8(bytes, 31));
+          });
+        }
+      })) {
     return;
   }
-  // A halving across and down: every other byte of every other row, as the fused row above,
-  // one whole row at a time (measured faster than two output rows a pass; prefetches of the
-  // rows ahead measured no faster).
-  const uint8_t* up = src + static_cast<ptrdiff_t>(taps.base);
-  for (int32_t r = 0; r < count; ++r) {
-    const uint8_t* row = up + r * srcStep;
-    uint8_t* out = dst + r * dstStride;
-    // The copy of the last output from the register: a byte read back from the vector just
-    // stored waits for the store.
-    ForEachStep<32>(outputs, [&](int32_t x, bool last) {
-      const __m256i bytes = Decimate<2>(row + 2 * x);
-      Store256(out + x, bytes);
-      if (last) out[outputs] = static_cast<uint8_t>(_mm256_extract_epi8(bytes, 31));
-    });
-  }
+  ScalePlane8RowsByRow<ScalePlane8Row>(src, srcStep, dst, dstStride, count, outputs, taps);
 }
 
 void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
