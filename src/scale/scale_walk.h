@@ -2,7 +2,8 @@
 // The walk both scalers share, over any sample type: strips of destination columns, each planned
 // once (PlanScaleTaps) for every plane of the call; rows by Q18 position, the step-back on the
 // crop's last row, the copies of the last column and row. Rows shrunk enough (FusedFromStep) take
-// one fused row per output row; otherwise each source row is summed across once per strip and every
+// one fused row per output row, or for whole row steps of 8-bit samples all of a plane's rows in
+// one call (ScalePlane8Rows); otherwise each source row is summed across once per strip and every
 // output row blended down from the two kept strips: the same sums regrouped.
 #ifndef YUV565_SRC_SCALE_SCALE_WALK_H_
 #define YUV565_SRC_SCALE_SCALE_WALK_H_
@@ -94,7 +95,8 @@ struct FusedLanes<true> {
 // two or more ask for the next output row's top row when they shrink across by at most two
 // (every line of the span read: 1/2 at 1080p 30.5 -> 28.1 us), not when they shrink more,
 // where it measured slower (they read few of the lines of a run's span); nor do crops of up to
-// kScalePrefetchBytes.
+// kScalePrefetchBytes, nor whole row steps (ScalePlane8Rows along whole rows, where the hardware
+// sees the stream: hints measured no faster there at any size).
 constexpr int64_t kScalePrefetchBytes = int64_t{1} << 20;
 template <typename Sample>
 YUV565_INLINE void PrefetchRun(const Sample* row, const ScaleTaps& taps) {
