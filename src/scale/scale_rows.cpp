@@ -541,4 +541,9 @@ void ScaleRGB565Down(FieldSums up, FieldSums down, uint16_t* dst, int32_t width,
   }
 }
 
+void ScalePlane8Rows(const uint8_t* src, ptrdiff_t srcStep, uint8_t* dst, ptrdiff_t dstStride,
+                     int32_t count, int32_t outputs, const ScaleTaps& taps) {
+  ScalePlane8RowsByRow<ScalePlane8Row>(src, srcStep, dst, dstStride, count, outputs, taps);
+}
+
 }  // namespace yuv565::scalar

@@ -38,6 +38,20 @@ using ScalePlane8RowFn = void(const uint8_t* top, const uint8_t* bottom, uint8_t
                               const ScaleTaps& taps, int32_t fy);
 using ScaleRGB565RowFn = void(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,
                               const ScaleTaps& taps, int32_t fy);
+// The fused 8-bit row with fy == 0 over `count` output rows (count >= 0) of whole row steps:
+// output row r, dst + r * dstStride, from the source row src + r * srcStep (each as the fused
+// row makes it from that row alone), so a level walks the rows of an integral step down (a
+// halving: every other row) in one call. Each row has `outputs` outputs: taps.width, or for a
+// point run (taps.point = k) any number from taps.width on, output i then src[i * k] (the run
+// repeated along the row: at outputs 0, w, 2w, ... and outputs - w, w = taps.width, the last
+// rewriting equal bytes), the source rows holding columns up to outputs * k from the run's base
+// (each output reads its column and the next, as the fused row does). After its outputs each
+// row gets a copy of its last, dst[outputs] = dst[outputs - 1] (the scaler's last column, or
+// the next strip's first, which that strip then writes). outputs >= 1; writes exactly the count
+// rows of outputs + 1 bytes.
+using ScalePlane8RowsFn = void(const uint8_t* src, ptrdiff_t srcStep, uint8_t* dst,
+                               ptrdiff_t dstStride, int32_t count, int32_t outputs,
+                               const ScaleTaps& taps);
 // The same sums split in two passes, for kernels that keep a source row's across sums for
 // every output row it serves. Across gives, for one source row src, sums[i] = (8 - fx) *
 // src[c] + fx * src[c + 1] (at most 2040). Down: dst[i] = ((8 - fy) * up[i] + fy * down[i]) >>
@@ -70,6 +84,7 @@ using ScaleFenceFn = void();
 // The scalers' rows: X(arg, Type, name) for each (common/rows.h).
 #define YUV565_SCALE_ROWS(X, arg)                   \
   X(arg, ScalePlane8RowFn, ScalePlane8Row)          \
+  X(arg, ScalePlane8RowsFn, ScalePlane8Rows)        \
   X(arg, ScaleRGB565RowFn, ScaleRGB565Row)          \
   X(arg, ScalePlane8AcrossFn, ScalePlane8Across)    \
   X(arg, ScalePlane8DownFn, ScalePlane8Down)        \
@@ -94,6 +109,10 @@ struct ScaleRows {
   // The streamed stores of 8-bit outputs (the walk's kScaleStreamBytes), null for none.
   ScaleStreamFn* stream;
   ScaleFenceFn* fence;
+  // The point steps k (bit k) whose runs ScalePlane8Rows takes along whole rows past one strip
+  // as fast as strip by strip (the others repeat the run, rewriting the overlap): the walk
+  // hands it whole rows of those only.
+  uint32_t wholeRowPoints;
 };
 
 // The rows for `level`, filled in code and returned by value.
@@ -127,6 +146,27 @@ void ScaleRGB565AcrossSpread(const uint16_t* src, uint32_t* sums, const ScaleTap
 void ScaleRGB565DownSpread(const uint32_t* up, const uint32_t* down, uint16_t* dst, int32_t width,
                            int32_t fy);
 }  // namespace scalar
+
+// ScalePlane8Rows by a level's fused row, once per run of each output row (the source row as
+// both rows: with fy == 0 the second has no weight), for levels with nothing better for those
+// rows. A point run from output x reads from column x * k: the same taps serve every run.
+template <ScalePlane8RowFn* kRow>
+YUV565_INLINE void ScalePlane8RowsByRow(const uint8_t* src, ptrdiff_t srcStep, uint8_t* dst,
+                                        ptrdiff_t dstStride, int32_t count, int32_t outputs,
+                                        const ScaleTaps& taps) {
+  const int32_t w = taps.width;
+  for (int32_t r = 0; r < count; ++r) {
+    const uint8_t* row = src + r * srcStep;
+    uint8_t* out = dst + r * dstStride;
+    for (int32_t x = 0;; x += w) {
+      const int32_t at = x + w < outputs ? x : outputs - w;
+      const uint8_t* from = row + static_cast<ptrdiff_t>(at) * taps.point;
+      kRow(from, from, out + at, taps, 0);
+      if (at == outputs - w) break;
+    }
+    out[outputs] = out[outputs - 1];
+  }
+}
 namespace avx2 {
 ScaleStreamFn ScaleStream;
 ScaleFenceFn ScaleFence;

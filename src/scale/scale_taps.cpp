@@ -31,13 +31,24 @@ void PlanScaleTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX, 
     }
   };
   constexpr int64_t kMax32 = (int64_t{1} << 31) - 1;
-  if (posX + int64_t{width} * stepX <= kMax32) {
+  const int64_t whole = stepX >> 18;
+  if ((stepX & ((1 << 18) - 1)) == 0 && ((posX >> 15) & 7) == 0 &&
+      int64_t{width} * whole <= kMax32) {
+    // Whole steps from a position with fx 0: every fx is 0 and the columns step by `whole`
+    // from the first, a plain fill (the loop below gives the same).
+    const auto first = static_cast<int32_t>((posX >> 18) - base);
+    const auto by = static_cast<int32_t>(whole);
+    for (int32_t i = 0; i < width; ++i) taps->column[i] = Smaller(first + i * by, last);
+    for (int32_t i = 0; i < width; ++i) {
+      taps->weight[2 * i] = 8;
+      taps->weight[2 * i + 1] = 0;
+    }
+  } else if (posX + int64_t{width} * stepX <= kMax32) {
     plan(static_cast<int32_t>(posX), static_cast<int32_t>(stepX), static_cast<int32_t>(base));
   } else {
     plan(posX, stepX, base);
   }
   taps->point = 0;
-  const int64_t whole = stepX >> 18;
   if (width >= 1 && (stepX & ((1 << 18) - 1)) == 0 && ((posX >> 15) & 7) == 0 && whole >= 1 &&
       taps->column[width - 1] == (width - 1) * whole) {
     taps->point = static_cast<int32_t>(whole);  // every fx is that of posX; no column stepped back

@@ -2,7 +2,8 @@
 // The walk both scalers share, over any sample type: strips of destination columns, each planned
 // once (PlanScaleTaps) for every plane of the call; rows by Q18 position, the step-back on the
 // crop's last row, the copies of the last column and row. Rows shrunk enough (FusedFromStep) take
-// one fused row per output row; otherwise each source row is summed across once per strip and every
+// one fused row per output row, or for whole row steps of 8-bit samples all of a plane's rows in
+// one call (ScalePlane8Rows); otherwise each source row is summed across once per strip and every
 // output row blended down from the two kept strips: the same sums regrouped.
 #ifndef YUV565_SRC_SCALE_SCALE_WALK_H_
 #define YUV565_SRC_SCALE_SCALE_WALK_H_
@@ -156,7 +157,8 @@ YUV565_INLINE bool FusedRowsInOneCall(const ScaleRows&, const Sample*, ptrdiff_t
 // two or more ask for the next output row's top row when they shrink across by at most two
 // (every line of the span read: 1/2 at 1080p 30.5 -> 28.1 us), not when they shrink more,
 // where it measured slower (they read few of the lines of a run's span); nor do crops of up to
-// kScalePrefetchBytes.
+// kScalePrefetchBytes, nor whole row steps (ScalePlane8Rows along whole rows, where the hardware
+// sees the stream: hints measured no faster there at any size).
 constexpr int64_t kScalePrefetchBytes = int64_t{1} << 20;
 template <typename Sample>
 YUV565_INLINE void PrefetchRun(const Sample* row, const ScaleTaps& taps) {
@@ -210,6 +212,8 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
   const int64_t limitOutputs =
       limit != 0 && ax.step != 0 ? 1 + ((limit - kScaleWindow - 1) << 18) / ax.step : kScaleStrip;
   const bool fusedLanes = ay.step >= FusedFromStep(rows);
+  // Whether the rows have written the last column (ScalePlane8Rows, below).
+  bool lastColumns = false;
   for (int64_t x0 = 0, n = 0; x0 < dstWidth - 1; x0 += n) {
     const int64_t posX = 1 + x0 * ax.step;
     const int64_t from = Smaller(posX >> 18, lastColumn - 1);
@@ -237,6 +241,7 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
       }
     };
     if (fusedLanes) buffers.Plan(&taps);
+    bool wholeRow = false;  // the rows took the whole rows, every strip
     for (int32_t p = 0; p < planes; ++p) {
       const Sample* stripStart = RowAfter(srcs[p], cropOffset) + ax.origin + from;
       Sample* out = dsts[p] + x0;
@@ -272,6 +277,25 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
             pos += step;
           }
         };
+        // Whole row steps (every fy 0) that never reach the crop's last row: the 8-bit rows
+        // take all of the plane's rows in one call, and with whole steps across too (the first
+        // strip a point run of a step the rows take along whole rows) the whole row: the crop
+        // then holds at least the step times the destination's columns, every position stays
+        // before its last column, and no later strip would step back or differ.
+        if constexpr (kBytes) {
+          const int64_t wholeRows = ay.step >> 18;
+          if (!stream && (ay.step & ((1 << 18) - 1)) == 0 &&
+              (dstHeight - 2) * wholeRows < lastRow) {
+            wholeRow = x0 == 0 && taps.point != 0 && taps.point < 32 &&
+                       ((rows.wholeRowPoints >> taps.point) & 1) != 0;
+            rows.ScalePlane8Rows(stripStart, static_cast<ptrdiff_t>(wholeRows) * srcStride, out,
+                                 dstStride, dstHeight - 1,
+                                 static_cast<int32_t>(wholeRow ? dstWidth - 1 : n), taps);
+            // The rows copy each row's last output after it: on the last strip the last column.
+            lastColumns = true;
+            continue;
+          }
+        }
         auto walk = [&](auto hint) {
           if (1 + (dstHeight - 1) * ay.step <= (int64_t{1} << 31) - 1) {
             // The scalar 8-bit rows without hints: the strip's rows in one call, which pays the
@@ -320,12 +344,13 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
         posY += ay.step;
       }
     }
+    if (wholeRow) n = dstWidth - 1;
   }
   // Streamed rows have their last column already (the last strip's); one fence for the call.
   if (stream) rows.fence();
   for (int32_t p = 0; p < planes; ++p) {
     Sample* out = RowAfter(dsts[p], static_cast<ptrdiff_t>(dstHeight - 1) * dstStride);
-    if (!stream) {
+    if (!stream && !lastColumns) {
       out = dsts[p];
       for (int32_t j = 0; j < dstHeight - 1; ++j, out = RowAfter(out, dstStride)) {
         out[dstWidth - 1] = out[dstWidth - 2];

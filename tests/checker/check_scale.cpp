@@ -189,6 +189,56 @@ struct Scale::Shape<yuv565::ScalePlane8RowFn> : Scale::Taps {
   }
 };
 
+// The fused row over several output rows of whole row steps: one to three rows, each source
+// and destination row a random gap after the one before; half of the calls on whole steps of
+// one to eight columns from a column (point runs, the halving's above all), whose rows may be
+// longer than one strip (the run repeated along them, up to four strips), the others one run;
+// each row one byte longer, for the copy of its last output.
+struct RowsArgs : Scale::TapArgs {
+  int32_t count, outputs;
+  ptrdiff_t srcStep, dstStride;
+};
+
+template <>
+struct Scale::Shape<yuv565::ScalePlane8RowsFn> : Scale::Taps {
+  using Args = RowsArgs;
+  static constexpr int32_t kMaxWidth = 4 * yuv565::kScaleStrip;
+  static Args Draw(std::mt19937& rng, int32_t width, int k, Isa level) {
+    const int32_t run = std::clamp(width, 1, yuv565::kScaleStrip);
+    Args a{Taps::Draw(rng, run, k, level), 1 + k % 3, run, 0, 0};
+    if (k % 2 == 0) {
+      const int64_t whole = k % 4 == 0 ? 2 : 1 + static_cast<int64_t>(rng() % 8);
+      a.stepX = whole * kOne;
+      a.posX = static_cast<int64_t>(rng() % 4) * kOne + (k % 8 == 2 ? 1 : 0);
+      // Columns up to width * whole from the first: every output of the longer rows and the
+      // column after the last (the fused rows read pairs).
+      a.lastColumn = std::max<int64_t>(
+          (a.posX >> 18) + width * whole + static_cast<int64_t>(rng() % 3), 1);
+      const ScaleRows rows = yuv565::ScaleRowsFor(level);
+      yuv565::PlanScaleTaps(a.taps.get(), run, a.posX, a.stepX, a.lastColumn, rows.stepOutputs,
+                            rows.windows);
+      if (a.taps->point != 0) a.outputs = width;
+    }
+    a.srcStep = static_cast<ptrdiff_t>(a.lastColumn + 1 + static_cast<int64_t>(rng() % 40));
+    a.dstStride = a.outputs + 1 + static_cast<ptrdiff_t>(rng() % 40);
+    return a;
+  }
+  static std::string Describe(const Args& a) {
+    return Taps::Describe(a) + " rows " + std::to_string(a.count) + " outputs " +
+           std::to_string(a.outputs) + " srcStep " + std::to_string(a.srcStep) + " dstStride " +
+           std::to_string(a.dstStride);
+  }
+  static Runs Layout(int32_t, const Args& a) {
+    const auto rows = static_cast<size_t>(a.count - 1);
+    return {{{rows * static_cast<size_t>(a.srcStep) + static_cast<size_t>(a.lastColumn + 1)}},
+            {{rows * static_cast<size_t>(a.dstStride) + static_cast<size_t>(a.outputs) + 1}}};
+  }
+  static void Call(yuv565::ScalePlane8RowsFn* row, const uint8_t* const* s, uint8_t* const* d,
+                   int32_t, const Args& a) {
+    row(s[0], a.srcStep, d[0], a.dstStride, a.count, a.outputs, *a.taps);
+  }
+};
+
 template <>
 struct Scale::Shape<yuv565::ScaleRGB565RowFn> : Scale::Taps16 {
   static Runs Layout(int32_t w, const Args& a) {

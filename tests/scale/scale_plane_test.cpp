@@ -334,6 +334,43 @@ INSTANTIATE_TEST_SUITE_P(
                     StreamedCase{"ThreefoldSplitOddRows", 1003, 931, 3009, 2793, 17, 1, false}),
     ::yuv565_test::CaseName());
 
+// Whole steps both ways (every fraction 0: the rows of a halving pick every other byte of every
+// other row, several output rows a call, whole rows past one strip) against the model: odd row
+// counts, runs under one vector and one past it, several strips, crops from odd origins, thirds,
+// quarters, eighths, a halving down that is not one across and one that keeps the width.
+struct WholeCase {
+  const char* name;
+  int32_t sw, sh, cx, cy, cw, ch, dw, dh;
+};
+class ScalePlaneWholeSteps : public testing::TestWithParam<WholeCase> {};
+
+TEST_P(ScalePlaneWholeSteps, MatchTheModel) {
+  const WholeCase& c = GetParam();
+  std::mt19937 rng(yuv565_test::TestSeed());
+  Plane src(Area(c.sw, c.sh));
+  for (auto& v : src) v = static_cast<uint8_t>(rng());
+  EXPECT_EQ(Scale(src, c.sw, c.sh, c.dw, c.dh, c.cx, c.cy, c.cw, c.ch),
+            Model(src, c.sw, c.sh, c.dw, c.dh, c.cx, c.cy, c.cw, c.ch));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ratios, ScalePlaneWholeSteps,
+    testing::Values(WholeCase{"Half", 640, 480, 0, 0, 640, 480, 320, 240},
+                    WholeCase{"HalfEvenRowCount", 642, 482, 0, 0, 642, 482, 321, 241},
+                    WholeCase{"HalfUnderOneVector", 62, 40, 0, 0, 62, 40, 31, 20},
+                    WholeCase{"HalfOnePastOneVector", 68, 10, 0, 0, 68, 10, 34, 5},
+                    WholeCase{"HalfTwoWholeStrips", 2050, 6, 0, 0, 2050, 6, 1025, 3},
+                    WholeCase{"HalfThreeStripsOddCrop", 2110, 50, 3, 5, 2100, 40, 1050, 20},
+                    WholeCase{"Third", 300, 90, 0, 0, 300, 90, 100, 30},
+                    WholeCase{"Quarter", 404, 84, 1, 3, 400, 80, 100, 20},
+                    WholeCase{"Eighth", 1024, 64, 0, 0, 1024, 64, 128, 8},
+                    WholeCase{"HalfDownThirdAcross", 300, 40, 0, 0, 300, 40, 100, 20},
+                    WholeCase{"HalfDownOnly", 300, 40, 0, 0, 300, 40, 170, 20},
+                    WholeCase{"HalfDownSameAcrossTwoStrips", 700, 20, 0, 0, 700, 20, 700, 10},
+                    WholeCase{"ThirdTwoStrips", 1803, 12, 3, 0, 1800, 12, 600, 4},
+                    WholeCase{"QuarterTwoStrips", 2400, 16, 0, 0, 2400, 16, 600, 4}),
+    ::yuv565_test::CaseName());
+
 // Random planes, crops (partly outside the source, negative origins, whole-ratio sizes that
 // land on fraction boundaries) and destinations against the model; buffers of exactly the
 // plane sizes, guarded after and before.

@@ -6,6 +6,14 @@
 #include "scale/scale_rows.h"
 
 namespace yuv565 {
+namespace neon {
+// The fused row once per output row (its point runs of 16 outputs and more load by structure).
+void ScalePlane8Rows(const uint8_t* src, ptrdiff_t srcStep, uint8_t* dst, ptrdiff_t dstStride,
+                     int32_t count, int32_t outputs, const ScaleTaps& taps) {
+  ScalePlane8RowsByRow<ScalePlane8Row>(src, srcStep, dst, dstStride, count, outputs, taps);
+}
+}  // namespace neon
+
 // AArch64 looks up 16 outputs at a time in tables of up to four registers (32 and 64 bytes),
 // ARMv7 8 outputs in tables of up to four doublewords (16 and 32 bytes); point runs of 16
 // outputs and more go to structure loads, without windows. The rows (scale_neon.cpp) read

@@ -509,10 +509,10 @@ YUV565_NOINLINE void Plane8RowSteps(const uint8_t* top, const uint8_t* bottom, u
   });
 }
 
-}  // namespace
-
-void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, const ScaleTaps& taps,
-                    int32_t fy) {
+// Every row but a halving's (below), out of line: its frame (the point pads, the realigned
+// stack) is not set up for those.
+YUV565_NOINLINE void Plane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst,
+                               const ScaleTaps& taps, int32_t fy) {
   if (taps.width < kStep) {
     scalar::ScalePlane8Row(top, bottom, dst, taps, fy);
   } else if (taps.halves >= 32) {
@@ -521,6 +521,46 @@ void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, con
   } else if (!Plane8PointRow(top, bottom, dst, taps, fy)) {
     Plane8RowSteps(top, bottom, dst, taps, fy);
   }
+}
+
+}  // namespace
+
+void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, const ScaleTaps& taps,
+                    int32_t fy) {
+  if (fy == 0 && taps.point == 2 && taps.width >= 32) {
+    // A halving's rows first, with nothing set up: every other byte from the run's base. The
+    // last step reads up to column 2 * width - 1, which the crop has (column[width - 1] is
+    // 2 * (width - 1), below its last column), so it needs no pad.
+    const uint8_t* up = top + static_cast<ptrdiff_t>(taps.base);
+    ForEachStep<32>(taps.width,
+                    [&](int32_t x, bool) { Store256(dst + x, Decimate<2>(up + 2 * x)); });
+    return;
+  }
+  Plane8Row(top, bottom, dst, taps, fy);
+}
+
+void ScalePlane8Rows(const uint8_t* src, ptrdiff_t srcStep, uint8_t* dst, ptrdiff_t dstStride,
+                     int32_t count, int32_t outputs, const ScaleTaps& taps) {
+  // Point runs of 32 outputs or more along the whole row, packed down as the fused row's: the
+  // last step reads up to column outputs * k - 1, which the rows hold, so no pads. A halving's
+  // rows one at a time (measured faster than two output rows a pass; prefetches of the rows
+  // ahead measured no faster); the copy of the last output from the register (a byte read
+  // back from the vector just stored waits for the store).
+  const uint8_t* up = src + static_cast<ptrdiff_t>(taps.base);
+  if (taps.width >= 32 && WithPointStep<1, 2, 3, 4, 8>(taps.point, [&](auto k) {
+        for (int32_t r = 0; r < count; ++r) {
+          const uint8_t* row = up + r * srcStep;
+          uint8_t* out = dst + r * dstStride;
+          ForEachStep<32>(outputs, [&](int32_t x, bool last) {
+            const __m256i bytes = Decimate<decltype(k)::value>(row + x * decltype(k)::value);
+            Store256(out + x, bytes);
+            if (last) out[outputs] = static_cast<uint8_t>(_mm256_extract_epi8(bytes, 31));
+          });
+        }
+      })) {
+    return;
+  }
+  ScalePlane8RowsByRow<ScalePlane8Row>(src, srcStep, dst, dstStride, count, outputs, taps);
 }
 
 void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,

@@ -2,6 +2,7 @@
 // SSE2 scaling rows: the gathering rows of scale_gather.h for every step, and the down rows.
 #include <emmintrin.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/tail.h"
@@ -23,11 +24,28 @@ YUV565_INLINE __m128i Mean16(const uint16_t* up, const uint16_t* down, int32_t f
 
 void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, const ScaleTaps& taps,
                     int32_t fy) {
+  if (fy == 0 && taps.point == 2 && taps.width >= 16) {
+    // A halving's rows: every other byte from the run's base, 16 a step. The last step reads
+    // up to column 2 * width - 1, which the crop has (column[width - 1] is 2 * (width - 1),
+    // below its last column).
+    const uint8_t* up = top + static_cast<ptrdiff_t>(taps.base);
+    const __m128i low = Set16(0x00FF);
+    ForEachStep<16>(taps.width, [&](int32_t x, bool) {
+      const uint8_t* p = up + 2 * x;
+      Store128(dst + x, PackU8Saturate(And(Load128(p), low), And(Load128(p + 16), low)));
+    });
+    return;
+  }
   if (taps.width < scale_gather::kStep) {
     scalar::ScalePlane8Row(top, bottom, dst, taps, fy);
     return;
   }
   scale_gather::Plane8Row(top, bottom, dst, taps, fy);
+}
+
+void ScalePlane8Rows(const uint8_t* src, ptrdiff_t srcStep, uint8_t* dst, ptrdiff_t dstStride,
+                     int32_t count, int32_t outputs, const ScaleTaps& taps) {
+  ScalePlane8RowsByRow<ScalePlane8Row>(src, srcStep, dst, dstStride, count, outputs, taps);
 }
 
 void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,

@@ -5,8 +5,13 @@
 #include "scale/scale_rows.h"
 
 namespace yuv565 {
+// The wide windows, none planned for the point runs of at least 32 outputs that the AVX2 rows
+// pack down.
+constexpr ScaleWindowShape kAvx2Windows = {kScaleGroup, kScaleWindow, kScaleWideGroup,
+                                           kScaleWindow, 32};
 YUV565_DEFINE_X86_FILL(YUV565_SCALE_ROWS, ScaleRows, FillScaleRows, rows->stepOutputs = 16;
-                       rows->windows = kScaleWideWindows;
+                       rows->windows = kAvx2Windows;
                        rows->windowsRGB565 = kScaleWindows; rows->fusedHalves = true;
-                       rows->stream = avx2::ScaleStream; rows->fence = avx2::ScaleFence;)
+                       rows->stream = avx2::ScaleStream; rows->fence = avx2::ScaleFence;
+                       rows->wholeRowPoints = 1U << 1 | 1U << 2 | 1U << 3 | 1U << 4 | 1U << 8;)
 }  // namespace yuv565
