@@ -16,6 +16,7 @@ ScaleRows ScaleRowsFor(Isa level) {
   table.stream = nullptr;
   table.fence = nullptr;
   table.wholeRowPoints = 0;
+  table.rowSteps = false;
   YUV565_FILL_ARCH_ROWS(FillScaleRows, level, rows);
   return table;
 }

@@ -113,6 +113,10 @@ struct ScaleRows {
   // as fast as strip by strip (the others repeat the run, rewriting the overlap): the walk
   // hands it whole rows of those only.
   uint32_t wholeRowPoints;
+  // Whether the walk hands a plane's whole row steps (every fy 0) to ScalePlane8Rows in one
+  // call; levels whose ScalePlane8Rows only calls their fused row on each row leave those rows
+  // to the walk (under qemu the ARM walks' own paths count fewer instructions).
+  bool rowSteps;
 };
 
 // The rows for `level`, filled in code and returned by value.

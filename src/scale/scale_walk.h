@@ -284,7 +284,7 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
         // before its last column, and no later strip would step back or differ.
         if constexpr (kBytes) {
           const int64_t wholeRows = ay.step >> 18;
-          if (!stream && (ay.step & ((1 << 18) - 1)) == 0 &&
+          if (rows.rowSteps && !stream && (ay.step & ((1 << 18) - 1)) == 0 &&
               (dstHeight - 2) * wholeRows < lastRow) {
             wholeRow = x0 == 0 && taps.point != 0 && taps.point < 32 &&
                        ((rows.wholeRowPoints >> taps.point) & 1) != 0;

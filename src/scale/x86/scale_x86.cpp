@@ -13,5 +13,6 @@ YUV565_DEFINE_X86_FILL(YUV565_SCALE_ROWS, ScaleRows, FillScaleRows, rows->stepOu
                        rows->windows = kAvx2Windows;
                        rows->windowsRGB565 = kScaleWindows; rows->fusedHalves = true;
                        rows->stream = avx2::ScaleStream; rows->fence = avx2::ScaleFence;
-                       rows->wholeRowPoints = 1U << 1 | 1U << 2 | 1U << 3 | 1U << 4 | 1U << 8;)
+                       rows->wholeRowPoints = 1U << 1 | 1U << 2 | 1U << 3 | 1U << 4 | 1U << 8;
+                       rows->rowSteps = true;)
 }  // namespace yuv565
