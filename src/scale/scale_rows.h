@@ -90,7 +90,8 @@ struct ScaleRows {
   // table lookups over several registers).
   ScaleWindowShape windows;
   ScaleWindowShape windowsRGB565;
-  // The streamed stores of 8-bit outputs (the walk's kScaleStreamBytes), null for none.
+  // The streamed stores of 8-bit outputs (the walk's kScaleStreamBytes), null for none; a level
+  // with them also streams the half-column runs of its fused 8-bit row when the taps ask.
   ScaleStreamFn* stream;
   ScaleFenceFn* fence;
 };

@@ -124,7 +124,7 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
   ScaleTaps taps;
   alignas(32) uint16_t sums[2][kFields][kScaleStrip];
   const bool stream = kBytes && !kScalarRows && rows.stream != nullptr &&
-                      int64_t{dstWidth} * dstHeight > kScaleStreamBytes;
+                      int64_t{dstWidth} * dstHeight * planes > kScaleStreamBytes;
   alignas(32) Sample line[kBytes && !kScalarRows ? kScaleStrip + 1 : 1];
   FusedLanes<kBytes && kScalarRows> lanes;
   const auto cropOffset = static_cast<ptrdiff_t>(ay.origin) * srcStride;
@@ -150,7 +150,49 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
   const int64_t limitOutputs =
       limit != 0 && ax.step != 0 ? 1 + ((limit - kScaleWindow - 1) << 18) / ax.step : kScaleStrip;
   const bool fusedLanes = ay.step >= FusedFromStep(rows);
-  for (int64_t x0 = 0, n = 0; x0 < dstWidth - 1; x0 += n) {
+  // Twofold enlargements both ways into streamed outputs, by rows whose fused row takes
+  // half-column runs and streams them itself: every strip but the last has the same taps (a
+  // whole strip from a position on a column, each strip kScaleStrip / 2 columns on from the one
+  // before), so those strips go row by row across, the source read and the output streamed in
+  // order (3840x2160 doubled: 1.2 -> 1.6-1.8 times libyuv's speed, the same output streamed
+  // strip by strip 1.5); the last strip (the crop's last column, the output's last column)
+  // follows in the strip walk below. The taps are planned for the last of those strips, whose
+  // crop ends nearest, so they hold for every one; on the first of a source row's two output
+  // rows the one two on is asked for.
+  int64_t firstStrip = 0;
+  if (kBytes && stream && rows.fusedHalves && ax.step == (int64_t{1} << 17) &&
+      ay.step == ax.step) {
+    const int64_t strips = (dstWidth - 2) / kScaleStrip;
+    if (strips > 0) {
+      PlanScaleTaps(&taps, kScaleStrip, 1, ax.step, lastColumn - (strips - 1) * (kScaleStrip / 2),
+                    rows.stepOutputs, WindowsFor(rows, src));
+    }
+    if (strips > 0 && taps.halves == kScaleStrip) {
+      taps.stream = true;
+      firstStrip = strips * kScaleStrip;
+      for (int32_t p = 0; p < planes; ++p) {
+        const Sample* crop = RowAfter(srcs[p], cropOffset) + ax.origin;
+        auto sourceRow = [&](int64_t sy) {
+          return RowAfter(crop, static_cast<ptrdiff_t>(sy) * srcStride);
+        };
+        Sample* out = dsts[p];
+        int64_t posY = 1;
+        for (int32_t j = 0; j < dstHeight - 1; ++j, out = RowAfter(out, dstStride)) {
+          int32_t fy = 0;
+          const int64_t sy = rowAt(posY, &fy);
+          const Sample* top = sourceRow(sy);
+          const Sample* ahead = sourceRow(Smaller(sy + 2, lastRow));
+          for (int64_t k = 0; k < strips; ++k) {
+            const auto at = static_cast<ptrdiff_t>(k * (kScaleStrip / 2));
+            if (prefetch && fy == 0) PrefetchRun(ahead + at, taps);
+            FusedRow(rows, top + at, RowAfter(top + at, srcStride), out + 2 * at, taps, fy);
+          }
+          posY += ay.step;
+        }
+      }
+    }
+  }
+  for (int64_t x0 = firstStrip, n = 0; x0 < dstWidth - 1; x0 += n) {
     const int64_t posX = 1 + x0 * ax.step;
     const int64_t from = Smaller(posX >> 18, lastColumn - 1);
     n = Smaller<int64_t>(Smaller<int64_t>(kScaleStrip, limitOutputs), dstWidth - 1 - x0);
@@ -193,6 +235,7 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
         // 32-bit cores a 64-bit position costs twice its operations on every row.
         // The prefetch hint is settled per call (hint: none, enlargement, shrink; a constant),
         // not tested on every row.
+        constexpr int32_t kAhead = kScalarRows ? 2 : 8;
         auto fused = [&](auto pos, const auto step, const auto endRow, auto hint) {
           constexpr int kHint = decltype(hint)::value;
           for (int32_t j = 0; j < dstHeight - 1; ++j, out = RowAfter(out, dstStride)) {
@@ -200,10 +243,11 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
             if (sy == endRow) sy = endRow - 1;
             const auto fy = static_cast<int32_t>((pos >> 15) & 7);
             const Sample* top = sourceRow(sy);
-            // An enlargement here meets each source row on two output rows: ask for the next
-            // new one on the first.
+            // An enlargement here meets each source row on two output rows: ask on the first
+            // for the one kAhead on (the SIMD rows' 2x at 4K went 5.2 -> 3.9 ms from 2 to 8
+            // rows, which cover 16 output rows of a strip: the latency of memory).
             if constexpr (kHint == 1) {
-              if (fy == 0) PrefetchRun(sourceRow(Smaller(sy + 2, endRow)), taps);
+              if (fy == 0) PrefetchRun(sourceRow(Smaller(sy + kAhead, endRow)), taps);
             } else if constexpr (kHint == 2) {
               PrefetchRun(sourceRow(Smaller((pos + step) >> 18, endRow)), taps);
             }

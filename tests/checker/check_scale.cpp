@@ -141,11 +141,14 @@ struct Scale {
       const ScaleRows rows = yuv565::ScaleRowsFor(level);
       yuv565::PlanScaleTaps(a.taps.get(), width, a.posX, a.stepX, a.lastColumn, rows.stepOutputs,
                             kRGB565 ? rows.windowsRGB565 : rows.windows);
+      // Every other pair of those half-column cases asks for streamed stores (each fy in turn).
+      a.taps->stream = (k / 80) % 2 == 1;
       return a;
     }
     static std::string Describe(const Args& a) {
       return "posX " + std::to_string(a.posX) + " stepX " + std::to_string(a.stepX) +
-             " lastColumn " + std::to_string(a.lastColumn) + " fy " + std::to_string(a.fy);
+             " lastColumn " + std::to_string(a.lastColumn) + " fy " + std::to_string(a.fy) +
+             (a.taps->stream ? " streamed" : "");
     }
     // The source columns 0..lastColumn, of `sample` bytes each.
     static Run Columns(const Args& a, size_t sample) {
@@ -178,10 +181,13 @@ struct Scale {
   struct Shape;
 };
 
+// A streamed run starts on an even byte (whole elements of 2), where the steps of a half-column
+// run, which start on even outputs, can meet the destination's lines.
 template <>
 struct Scale::Shape<yuv565::ScalePlane8RowFn> : Scale::Taps {
   static Runs Layout(int32_t w, const Args& a) {
-    return {{Columns(a, 1), Columns(a, 1)}, {{static_cast<size_t>(w)}}};
+    return {{Columns(a, 1), Columns(a, 1)},
+            {{static_cast<size_t>(w), a.taps->stream ? size_t{2} : size_t{1}}}};
   }
   static void Call(yuv565::ScalePlane8RowFn* row, const uint8_t* const* s, uint8_t* const* d,
                    int32_t, const Args& a) {

@@ -296,13 +296,14 @@ TEST(ScalePlane, WideCropsAtAndPastThe32BitLimit) {
 
 // Destinations larger than the walk's kScaleStreamBytes, which levels with streamed stores send
 // out whole lines at a time: every level's bytes are the scalar level's, for the fused rows of a
-// twofold enlargement and the split passes, on rows of any alignment and bottom-up, the bytes
-// between rows untouched.
+// twofold enlargement (row by row across all strips but the last) and the split passes, on
+// rows of any alignment and bottom-up, from crops, the bytes between rows untouched.
 struct StreamedCase {
   const char* name;
   int32_t sw, sh, dw, dh;
   ptrdiff_t offset, gap;  // of the destination's first row, between its rows
   bool bottomUp;
+  int32_t cropX = 0, cropY = 0;  // the crop runs from there to the source's end
 };
 class ScalePlaneStreamed : public testing::TestWithParam<StreamedCase> {};
 
@@ -316,8 +317,9 @@ TEST_P(ScalePlaneStreamed, EveryLevelGivesTheScalarBytes) {
   auto scale = [&](yuv565::Isa level) {
     Plane d(static_cast<size_t>(c.offset + ds * c.dh), 0xA5);
     uint8_t* d0 = d.data() + c.offset + (c.bottomUp ? (c.dh - 1) * ds : 0);
-    yuv565::ScalePlane8(src.data(), c.sw, d0, c.bottomUp ? -ds : ds, c.sw, c.sh, c.dw, c.dh, 0,
-                        0, c.sw, c.sh, yuv565::ScaleRowsFor(level));
+    yuv565::ScalePlane8(src.data(), c.sw, d0, c.bottomUp ? -ds : ds, c.sw, c.sh, c.dw, c.dh,
+                        c.cropX, c.cropY, c.sw - c.cropX, c.sh - c.cropY,
+                        yuv565::ScaleRowsFor(level));
     return d;
   };
   const Plane want = scale(yuv565::Isa::kScalar);
@@ -330,6 +332,7 @@ INSTANTIATE_TEST_SUITE_P(
     Sizes, ScalePlaneStreamed,
     testing::Values(StreamedCase{"TwofoldFused", 1500, 1402, 3000, 2804, 0, 0, false},
                     StreamedCase{"TwofoldOddRowsBottomUp", 1501, 1401, 3002, 2802, 3, 5, true},
+                    StreamedCase{"TwofoldCropped", 1600, 1500, 3000, 2804, 6, 2, false, 100, 98},
                     StreamedCase{"ThreefoldSplit", 1000, 934, 3000, 2802, 0, 0, false},
                     StreamedCase{"ThreefoldSplitOddRows", 1003, 931, 3009, 2793, 17, 1, false}),
     ::yuv565_test::CaseName());

@@ -290,6 +290,28 @@ YUV565_INLINE __m256i MeanDownU8(__m256i a, __m256i b) {
   return _mm256_sub_epi8(_mm256_avg_epu8(a, b), _mm256_and_si256(_mm256_xor_si256(a, b), Set8(1)));
 }
 
+// Copies n bytes (0..63) from s to d by ordinary stores, two overlapping ones of the largest
+// size that fits: reads s[0, n) and writes d[0, n) only.
+YUV565_INLINE void CopyShort(const uint8_t* s, uint8_t* d, int32_t n) {
+  if (n >= 32) {
+    Store256(d, Load256(s));
+    Store256(d + n - 32, Load256(s + n - 32));
+  } else if (n >= 16) {
+    Store128(d, Load128(s));
+    Store128(d + n - 16, Load128(s + n - 16));
+  } else if (n >= 8) {
+    std::memcpy(d, s, 8);
+    std::memcpy(d + n - 8, s + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(d, s, 4);
+    std::memcpy(d + n - 4, s + n - 4, 4);
+  } else if (n > 0) {
+    d[0] = s[0];
+    d[n / 2] = s[n / 2];
+    d[n - 1] = s[n - 1];
+  }
+}
+
 // Half-column runs of 64 outputs or more with fy 0 and 4 (the rows of a twofold enlargement),
 // in bytes: 64 outputs a step from the 33 columns from x / 2 of each row, even outputs and odd
 // ones interleaved by unpacks and put in order by the cross-half permutes. With fy 4 the pair
@@ -300,13 +322,45 @@ YUV565_INLINE bool HalvesRowBytes(const uint8_t* up, const uint8_t* low, uint8_t
                                   const ScaleTaps& taps, int32_t fy) {
   if (taps.halves < 64 || (fy != 0 && fy != 4)) return false;
   auto run = [&](auto pairs) {
-    ForEachStep<64>(taps.halves, [&](int32_t x, bool) {
+    // The 64 outputs from x (even), in order.
+    auto step = [&](int32_t x, __m256i* lo, __m256i* hi) {
       __m256i even, odd;
       pairs(x / 2, &even, &odd);
-      const __m256i lo = _mm256_unpacklo_epi8(even, odd), hi = _mm256_unpackhi_epi8(even, odd);
-      Store256(dst + x, _mm256_permute2x128_si256(lo, hi, 0x20));
-      Store256(dst + x + 32, _mm256_permute2x128_si256(lo, hi, 0x31));
-    });
+      const __m256i l = _mm256_unpacklo_epi8(even, odd), h = _mm256_unpackhi_epi8(even, odd);
+      *lo = _mm256_permute2x128_si256(l, h, 0x20);
+      *hi = _mm256_permute2x128_si256(l, h, 0x31);
+    };
+    const auto head = static_cast<int32_t>((0 - reinterpret_cast<uintptr_t>(dst)) & 63);
+    if (!taps.stream || (head & 1) != 0 || head + 64 > taps.halves) {
+      ForEachStep<64>(taps.halves, [&](int32_t x, bool) {
+        __m256i lo, hi;
+        step(x, &lo, &hi);
+        Store256(dst + x, lo);
+        Store256(dst + x + 32, hi);
+      });
+      return;
+    }
+    // Streamed (taps.stream): a step on each whole line of dst from the first, at output head
+    // (even, so the steps start on columns); the outputs before it and after the last whole
+    // line come from the steps at 0 and at halves - 64, stored by ordinary stores of exactly
+    // those bytes (an ordinary store into a streamed line would read it back).
+    auto part = [&](int32_t x, int32_t from, int32_t to) {
+      alignas(32) uint8_t bytes[64];
+      __m256i lo, hi;
+      step(x, &lo, &hi);
+      Store256(bytes, lo);
+      Store256(bytes + 32, hi);
+      CopyShort(bytes + (from - x), dst + from, to - from);
+    };
+    if (head > 0) part(0, 0, head);
+    int32_t x = head;
+    for (; x + 64 <= taps.halves; x += 64) {
+      __m256i lo, hi;
+      step(x, &lo, &hi);
+      _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + x), lo);
+      _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + x + 32), hi);
+    }
+    if (x < taps.halves) part(taps.halves - 64, x, taps.halves);
   };
   if (fy == 0) {
     run([&](int32_t k, __m256i* even, __m256i* odd) {
@@ -672,25 +726,20 @@ void ScaleRGB565Down(FieldSums up, FieldSums down, uint16_t* dst, int32_t width,
 }
 
 void ScaleStream(const uint8_t* src, uint8_t* dst, int32_t count) {
-  // The whole 64-byte lines of dst streamed; the first 64 bytes and the bytes after the last
-  // whole line by plain stores, which may overlap streamed lines with the same bytes (measured
-  // faster than plain stores of exactly the partial lines, on Zen 5 with 512-byte strips).
-  const auto head = static_cast<int32_t>((0 - reinterpret_cast<uintptr_t>(dst)) & 63);
-  if (count < head + 64) {
-    std::memcpy(dst, src, static_cast<size_t>(count));
-    return;
-  }
-  Store256(dst, Load256(src));
-  Store256(dst + 32, Load256(src + 32));
+  // The whole 64-byte lines of dst streamed, the bytes before the first and after the last by
+  // ordinary stores of exactly those bytes: an ordinary store into a line just streamed waits
+  // for the streamed line to leave and then reads it back (3840x2160 doubled into a
+  // destination 16 bytes off its lines: 15 ms with stores that overlapped streamed lines, 5 ms
+  // with these).
+  auto head = static_cast<int32_t>((0 - reinterpret_cast<uintptr_t>(dst)) & 63);
+  if (head > count) head = count;
+  CopyShort(src, dst, head);
   int32_t i = head;
   for (; i + 64 <= count; i += 64) {
     _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + i), Load256(src + i));
     _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + i + 32), Load256(src + i + 32));
   }
-  if (i < count) {
-    Store256(dst + count - 64, Load256(src + count - 64));
-    Store256(dst + count - 32, Load256(src + count - 32));
-  }
+  CopyShort(src + i, dst + i, count - i);
 }
 
 void ScaleFence() { _mm_sfence(); }
