@@ -15,6 +15,7 @@ ScaleRows ScaleRowsFor(Isa level) {
   table.windowsRGB565 = kScaleWindows;
   table.stream = nullptr;
   table.fence = nullptr;
+  table.streamDown = nullptr;
   YUV565_FILL_ARCH_ROWS(FillScaleRows, level, rows);
   return table;
 }

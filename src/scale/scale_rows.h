@@ -94,6 +94,9 @@ struct ScaleRows {
   // with them also streams the half-column runs of its fused 8-bit row when the taps ask.
   ScaleStreamFn* stream;
   ScaleFenceFn* fence;
+  // The down pass streamed: ScalePlane8Down's bytes, the whole 64-byte lines of dst by
+  // non-temporal stores, for the walk's streamed outputs; null where the level has none.
+  ScalePlane8DownFn* streamDown;
 };
 
 // The rows for `level`, filled in code and returned by value.
@@ -112,6 +115,7 @@ YUV565_DECLARE_ROWS(YUV565_SCALE_ROWS, ScaleRows, FillScaleRows)
 namespace avx2 {
 ScaleStreamFn ScaleStream;
 ScaleFenceFn ScaleFence;
+ScalePlane8DownFn ScaleStreamDown;
 }  // namespace avx2
 
 }  // namespace yuv565

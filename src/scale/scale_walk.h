@@ -47,6 +47,16 @@ YUV565_INLINE void DownRow(const ScaleRows& r, uint16_t (*up)[kScaleStrip],
   r.ScaleRGB565Down({up[0], up[1], up[2]}, {down[0], down[1], down[2]}, dst, width, fy);
 }
 
+// The streamed down pass, of 8-bit samples only (the walk streams no other outputs).
+YUV565_INLINE void StreamDownRow(const ScaleRows& r, uint16_t (*up)[kScaleStrip],
+                                 uint16_t (*down)[kScaleStrip], uint8_t* dst, int32_t width,
+                                 int32_t fy) {
+  r.streamDown(up[0], down[0], dst, width, fy);
+}
+template <typename Sample>
+YUV565_INLINE void StreamDownRow(const ScaleRows&, uint16_t (*)[kScaleStrip],
+                                 uint16_t (*)[kScaleStrip], Sample*, int32_t, int32_t) {}
+
 // The most columns a strip's rows may read, from the strip's first: none for planes of
 // samples (0); a sample type whose rows copy the columns they read sets its own (scale_pairs.cpp).
 YUV565_INLINE int64_t StripColumns(const uint8_t*) { return 0; }
@@ -133,6 +143,10 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
   const bool prefetch = ax.size * ay.size * int64_t{sizeof(Sample)} > kScalePrefetchBytes;
   const bool prefetchFused = prefetch && ay.step < (int64_t{2} << 18);
   const bool prefetchShrunk = prefetch && !prefetchFused && ax.step <= (int64_t{2} << 18);
+  // How many source rows on the split passes and the fused rows of enlargements ask for: with
+  // the SIMD rows a strip's rows take so little time that 2 came too late (3840x2160 at 3/2:
+  // 3.5 -> 3.0 ms at 8, 2x 5.2 -> 3.9 ms strip by strip, 2/3 1.4 -> 0.9 ms).
+  constexpr int32_t kAhead = kScalarRows ? 2 : 8;
   const int64_t lastColumn = ax.size - 1;
   auto rowAt = [&](int64_t posY, int32_t* fy) {
     int64_t sy = posY >> 18;
@@ -203,8 +217,11 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
     PlanScaleTaps(&taps, static_cast<int32_t>(n), posX - (from << 18), ax.step, last,
                   rows.stepOutputs, WindowsFor(rows, src));
     // Where the rows write output row `o` of the strip, and its streaming out after (with the
-    // last column, on the last strip).
+    // last column, on the last strip). The split passes of a level that streams its down pass
+    // stream straight into the destination, except on the last strip (its last column is the
+    // output before it, which must not be read back from a streamed line).
     auto target = [&](Sample* o) { return stream ? line : o; };
+    const bool streamDown = stream && rows.streamDown != nullptr && x0 + n != dstWidth - 1;
     auto streamOut = [&](Sample* o) {
       if constexpr (kBytes && !kScalarRows) {
         if (!stream) return;
@@ -235,7 +252,6 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
         // 32-bit cores a 64-bit position costs twice its operations on every row.
         // The prefetch hint is settled per call (hint: none, enlargement, shrink; a constant),
         // not tested on every row.
-        constexpr int32_t kAhead = kScalarRows ? 2 : 8;
         auto fused = [&](auto pos, const auto step, const auto endRow, auto hint) {
           constexpr int kHint = decltype(hint)::value;
           for (int32_t j = 0; j < dstHeight - 1; ++j, out = RowAfter(out, dstStride)) {
@@ -244,8 +260,7 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
             const auto fy = static_cast<int32_t>((pos >> 15) & 7);
             const Sample* top = sourceRow(sy);
             // An enlargement here meets each source row on two output rows: ask on the first
-            // for the one kAhead on (the SIMD rows' 2x at 4K went 5.2 -> 3.9 ms from 2 to 8
-            // rows, which cover 16 output rows of a strip: the latency of memory).
+            // for the one kAhead on.
             if constexpr (kHint == 1) {
               if (fy == 0) PrefetchRun(sourceRow(Smaller(sy + kAhead, endRow)), taps);
             } else if constexpr (kHint == 2) {
@@ -278,7 +293,7 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
       auto across = [&](int slot, int64_t sy) {
         AcrossRow(rows, sourceRow(sy), sums[slot], taps);
         held[slot] = sy;
-        if (prefetch) PrefetchRun(sourceRow(Smaller(sy + 2, lastRow)), taps);
+        if (prefetch) PrefetchRun(sourceRow(Smaller(sy + kAhead, lastRow)), taps);
       };
       for (int32_t j = 0; j < dstHeight - 1; ++j, out = RowAfter(out, dstStride)) {
         int32_t fy = 0;
@@ -290,8 +305,12 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
         }
         const int down = 1 - up;
         if (fy != 0 && held[down] != sy + 1) across(down, sy + 1);
-        DownRow(rows, sums[up], sums[down], target(out), static_cast<int32_t>(n), fy);
-        streamOut(out);
+        if (streamDown) {
+          StreamDownRow(rows, sums[up], sums[down], out, static_cast<int32_t>(n), fy);
+        } else {
+          DownRow(rows, sums[up], sums[down], target(out), static_cast<int32_t>(n), fy);
+          streamOut(out);
+        }
         posY += ay.step;
       }
     }

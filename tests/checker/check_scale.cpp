@@ -292,5 +292,18 @@ struct Scale::Shape<yuv565::ScalePairs8JoinFn> : PairShape {
 
 YUV565_CHECK_ROWS(ScaleRowCheck, YUV565_SCALE_ROWS, Scale);
 
+// The streamed down pass of the levels that have one, against the scalar down row: the same
+// shapes, the table's down row standing in where a level streams none.
+struct ScaleStreamed : Scale {
+  template <typename Args>
+  static Rows RowsFor(Isa level, const Args&) {
+    Rows rows = yuv565::ScaleRowsFor(level);
+    if (rows.streamDown == nullptr) rows.streamDown = rows.ScalePlane8Down;
+    return rows;
+  }
+};
+#define YUV565_SCALE_STREAMED_ROWS(X, arg) X(arg, ScalePlane8DownFn, streamDown)
+YUV565_CHECK_ROWS(ScaleStreamedRowCheck, YUV565_SCALE_STREAMED_ROWS, ScaleStreamed);
+
 }  // namespace
 }  // namespace yuv565_test

@@ -312,6 +312,36 @@ YUV565_INLINE void CopyShort(const uint8_t* s, uint8_t* d, int32_t n) {
   }
 }
 
+// Writes the `width` bytes of dst that line(x, &lo, &hi) makes 64 at a time (bytes x .. x + 63,
+// for any x from 0 to width - 64 that is a multiple of kAlign): the whole 64-byte lines of dst
+// by non-temporal stores, the bytes before the first and after the last by ordinary stores of
+// exactly those bytes, from the steps at 0 and at width - 64 (an ordinary store into a line
+// just streamed waits for it to leave and reads it back). False, nothing written, where no
+// whole line starts at such an x with its 64 bytes inside the run.
+template <int32_t kAlign, typename Line>
+YUV565_INLINE bool StreamRun(uint8_t* dst, int32_t width, Line line) {
+  const auto head = static_cast<int32_t>((0 - reinterpret_cast<uintptr_t>(dst)) & 63);
+  if (head % kAlign != 0 || head + 64 > width) return false;
+  auto part = [&](int32_t x, int32_t from, int32_t to) {
+    alignas(32) uint8_t bytes[64];
+    __m256i lo, hi;
+    line(x, &lo, &hi);
+    Store256(bytes, lo);
+    Store256(bytes + 32, hi);
+    CopyShort(bytes + (from - x), dst + from, to - from);
+  };
+  if (head > 0) part(0, 0, head);
+  int32_t x = head;
+  for (; x + 64 <= width; x += 64) {
+    __m256i lo, hi;
+    line(x, &lo, &hi);
+    _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + x), lo);
+    _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + x + 32), hi);
+  }
+  if (x < width) part(width - 64, x, width);
+  return true;
+}
+
 // Half-column runs of 64 outputs or more with fy 0 and 4 (the rows of a twofold enlargement),
 // in bytes: 64 outputs a step from the 33 columns from x / 2 of each row, even outputs and odd
 // ones interleaved by unpacks and put in order by the cross-half permutes. With fy 4 the pair
@@ -330,37 +360,15 @@ YUV565_INLINE bool HalvesRowBytes(const uint8_t* up, const uint8_t* low, uint8_t
       *lo = _mm256_permute2x128_si256(l, h, 0x20);
       *hi = _mm256_permute2x128_si256(l, h, 0x31);
     };
-    const auto head = static_cast<int32_t>((0 - reinterpret_cast<uintptr_t>(dst)) & 63);
-    if (!taps.stream || (head & 1) != 0 || head + 64 > taps.halves) {
-      ForEachStep<64>(taps.halves, [&](int32_t x, bool) {
-        __m256i lo, hi;
-        step(x, &lo, &hi);
-        Store256(dst + x, lo);
-        Store256(dst + x + 32, hi);
-      });
-      return;
-    }
-    // Streamed (taps.stream): a step on each whole line of dst from the first, at output head
-    // (even, so the steps start on columns); the outputs before it and after the last whole
-    // line come from the steps at 0 and at halves - 64, stored by ordinary stores of exactly
-    // those bytes (an ordinary store into a streamed line would read it back).
-    auto part = [&](int32_t x, int32_t from, int32_t to) {
-      alignas(32) uint8_t bytes[64];
+    // Streamed (taps.stream): steps on dst's lines where they start on even outputs, as every
+    // step must (on a column).
+    if (taps.stream && StreamRun<2>(dst, taps.halves, step)) return;
+    ForEachStep<64>(taps.halves, [&](int32_t x, bool) {
       __m256i lo, hi;
       step(x, &lo, &hi);
-      Store256(bytes, lo);
-      Store256(bytes + 32, hi);
-      CopyShort(bytes + (from - x), dst + from, to - from);
-    };
-    if (head > 0) part(0, 0, head);
-    int32_t x = head;
-    for (; x + 64 <= taps.halves; x += 64) {
-      __m256i lo, hi;
-      step(x, &lo, &hi);
-      _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + x), lo);
-      _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + x + 32), hi);
-    }
-    if (x < taps.halves) part(taps.halves - 64, x, taps.halves);
+      Store256(dst + x, lo);
+      Store256(dst + x + 32, hi);
+    });
   };
   if (fy == 0) {
     run([&](int32_t k, __m256i* even, __m256i* odd) {
@@ -695,25 +703,50 @@ void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& tap
       });
 }
 
+namespace {
+
+// Calls f(bytes) with bytes(i): the down pass's 32 outputs from i as bytes in order, each
+// fraction its own loop: fy == 0 reads up alone, fy == 4 (every other row of a twofold
+// enlargement) is (up + down) >> 4, the rest multiply.
+template <typename F>
+YUV565_INLINE void WithDownBytes(const uint16_t* up, const uint16_t* down, int32_t fy, F f) {
+  auto bytes = [](auto mean) {
+    return [mean](int32_t i) { return PackU8SaturateInOrder(mean(i), mean(i + 16)); };
+  };
+  if (fy == 0) {
+    f(bytes([up](int32_t i) { return _mm256_srli_epi16(Load256(up + i), 3); }));
+  } else if (fy == 4) {
+    f(bytes([up, down](int32_t i) {
+      return _mm256_srli_epi16(_mm256_add_epi16(Load256(up + i), Load256(down + i)), 4);
+    }));
+  } else {
+    f(bytes([up, down, fy](int32_t i) { return Mean16(up + i, down + i, fy); }));
+  }
+}
+
+}  // namespace
+
 void ScalePlane8Down(const uint16_t* up, const uint16_t* down, uint8_t* dst, int32_t width,
                      int32_t fy) {
-  // Each fraction its own loop: fy == 0 reads up alone, fy == 4 (every other row of a twofold
-  // enlargement) is (up + down) >> 4, the rest multiply.
-  auto run = [&](auto mean) {
-    return StepThrough<32>(
-        width, [&](int32_t i) { Store256(dst + i, PackU8SaturateInOrder(mean(i), mean(i + 16))); });
-  };
-  bool done;
-  if (fy == 0) {
-    done = run([&](int32_t i) { return _mm256_srli_epi16(Load256(up + i), 3); });
-  } else if (fy == 4) {
-    done = run([&](int32_t i) {
-      return _mm256_srli_epi16(_mm256_add_epi16(Load256(up + i), Load256(down + i)), 4);
-    });
-  } else {
-    done = run([&](int32_t i) { return Mean16(up + i, down + i, fy); });
+  if (width < 32) {
+    scalar::ScalePlane8Down(up, down, dst, width, fy);
+    return;
   }
-  if (!done) scalar::ScalePlane8Down(up, down, dst, width, fy);
+  WithDownBytes(up, down, fy, [&](auto bytes) {
+    ForEachStep<32>(width, [&](int32_t i, bool) { Store256(dst + i, bytes(i)); });
+  });
+}
+
+void ScaleStreamDown(const uint16_t* up, const uint16_t* down, uint8_t* dst, int32_t width,
+                     int32_t fy) {
+  bool streamed = false;
+  WithDownBytes(up, down, fy, [&](auto bytes) {
+    streamed = StreamRun<1>(dst, width, [&](int32_t x, __m256i* lo, __m256i* hi) {
+      *lo = bytes(x);
+      *hi = bytes(x + 32);
+    });
+  });
+  if (!streamed) ScalePlane8Down(up, down, dst, width, fy);
 }
 
 void ScaleRGB565Down(FieldSums up, FieldSums down, uint16_t* dst, int32_t width, int32_t fy) {

@@ -8,5 +8,6 @@ namespace yuv565 {
 YUV565_DEFINE_X86_FILL(YUV565_SCALE_ROWS, ScaleRows, FillScaleRows, rows->stepOutputs = 16;
                        rows->windows = kScaleWideWindows;
                        rows->windowsRGB565 = kScaleWindows; rows->fusedHalves = true;
-                       rows->stream = avx2::ScaleStream; rows->fence = avx2::ScaleFence;)
+                       rows->stream = avx2::ScaleStream; rows->fence = avx2::ScaleFence;
+                       rows->streamDown = avx2::ScaleStreamDown;)
 }  // namespace yuv565
