@@ -16,6 +16,7 @@ ScaleRows ScaleRowsFor(Isa level) {
   table.stream = nullptr;
   table.fence = nullptr;
   table.streamDown = nullptr;
+  table.streamDownRGB565 = nullptr;
   YUV565_FILL_ARCH_ROWS(FillScaleRows, level, rows);
   return table;
 }

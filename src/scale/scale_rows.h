@@ -94,9 +94,11 @@ struct ScaleRows {
   // with them also streams the half-column runs of its fused 8-bit row when the taps ask.
   ScaleStreamFn* stream;
   ScaleFenceFn* fence;
-  // The down pass streamed: ScalePlane8Down's bytes, the whole 64-byte lines of dst by
-  // non-temporal stores, for the walk's streamed outputs; null where the level has none.
+  // The down passes streamed: ScalePlane8Down's and ScaleRGB565Down's bytes, the whole 64-byte
+  // lines of dst by non-temporal stores, for the walk's streamed outputs; null where the level
+  // has none.
   ScalePlane8DownFn* streamDown;
+  ScaleRGB565DownFn* streamDownRGB565;
 };
 
 // The rows for `level`, filled in code and returned by value.
@@ -116,6 +118,7 @@ namespace avx2 {
 ScaleStreamFn ScaleStream;
 ScaleFenceFn ScaleFence;
 ScalePlane8DownFn ScaleStreamDown;
+ScaleRGB565DownFn ScaleStreamDownRGB565;
 }  // namespace avx2
 
 }  // namespace yuv565

@@ -47,15 +47,31 @@ YUV565_INLINE void DownRow(const ScaleRows& r, uint16_t (*up)[kScaleStrip],
   r.ScaleRGB565Down({up[0], up[1], up[2]}, {down[0], down[1], down[2]}, dst, width, fy);
 }
 
-// The streamed down pass, of 8-bit samples only (the walk streams no other outputs).
+// The streamed down passes (ScaleRows::streamDown), of 8-bit samples and RGB565 pixels, and
+// whether the level has the one of a sample type (none for other types).
 YUV565_INLINE void StreamDownRow(const ScaleRows& r, uint16_t (*up)[kScaleStrip],
                                  uint16_t (*down)[kScaleStrip], uint8_t* dst, int32_t width,
                                  int32_t fy) {
   r.streamDown(up[0], down[0], dst, width, fy);
 }
+YUV565_INLINE void StreamDownRow(const ScaleRows& r, uint16_t (*up)[kScaleStrip],
+                                 uint16_t (*down)[kScaleStrip], uint16_t* dst, int32_t width,
+                                 int32_t fy) {
+  r.streamDownRGB565({up[0], up[1], up[2]}, {down[0], down[1], down[2]}, dst, width, fy);
+}
 template <typename Sample>
 YUV565_INLINE void StreamDownRow(const ScaleRows&, uint16_t (*)[kScaleStrip],
                                  uint16_t (*)[kScaleStrip], Sample*, int32_t, int32_t) {}
+template <typename Sample>
+YUV565_INLINE bool StreamsDown(const ScaleRows&, const Sample*) {
+  return false;
+}
+YUV565_INLINE bool StreamsDown(const ScaleRows& r, const uint8_t*) {
+  return r.streamDown != nullptr;
+}
+YUV565_INLINE bool StreamsDown(const ScaleRows& r, const uint16_t*) {
+  return r.streamDownRGB565 != nullptr;
+}
 
 // The most columns a strip's rows may read, from the strip's first: none for planes of
 // samples (0); a sample type whose rows copy the columns they read sets its own (scale_pairs.cpp).
@@ -133,8 +149,12 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
   constexpr int kFields = sizeof(Sample) == 1 ? 1 : 3;
   ScaleTaps taps;
   alignas(32) uint16_t sums[2][kFields][kScaleStrip];
-  const bool stream = kBytes && !kScalarRows && rows.stream != nullptr &&
-                      int64_t{dstWidth} * dstHeight * planes > kScaleStreamBytes;
+  // Outputs past kScaleStreamBytes: 8-bit ones streamed by every row (or through `line`),
+  // RGB565 ones by the split passes' down rows.
+  const bool big = !kScalarRows && int64_t{dstWidth} * dstHeight * planes *
+                                           int64_t{sizeof(Sample)} > kScaleStreamBytes;
+  const bool stream = kBytes && big && rows.stream != nullptr;
+  const bool streamsDown = big && StreamsDown(rows, src) && rows.fence != nullptr;
   alignas(32) Sample line[kBytes && !kScalarRows ? kScaleStrip + 1 : 1];
   FusedLanes<kBytes && kScalarRows> lanes;
   const auto cropOffset = static_cast<ptrdiff_t>(ay.origin) * srcStride;
@@ -221,7 +241,7 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
     // stream straight into the destination, except on the last strip (its last column is the
     // output before it, which must not be read back from a streamed line).
     auto target = [&](Sample* o) { return stream ? line : o; };
-    const bool streamDown = stream && rows.streamDown != nullptr && x0 + n != dstWidth - 1;
+    const bool streamDown = streamsDown && x0 + n != dstWidth - 1;
     auto streamOut = [&](Sample* o) {
       if constexpr (kBytes && !kScalarRows) {
         if (!stream) return;
@@ -316,7 +336,7 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
     }
   }
   // Streamed rows have their last column already (the last strip's); one fence for the call.
-  if (stream) rows.fence();
+  if (stream || streamsDown) rows.fence();
   for (int32_t p = 0; p < planes; ++p) {
     Sample* out = RowAfter(dsts[p], static_cast<ptrdiff_t>(dstHeight - 1) * dstStride);
     if (!stream) {

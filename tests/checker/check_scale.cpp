@@ -292,17 +292,20 @@ struct Scale::Shape<yuv565::ScalePairs8JoinFn> : PairShape {
 
 YUV565_CHECK_ROWS(ScaleRowCheck, YUV565_SCALE_ROWS, Scale);
 
-// The streamed down pass of the levels that have one, against the scalar down row: the same
-// shapes, the table's down row standing in where a level streams none.
+// The streamed down passes of the levels that have them, against the scalar down rows: the
+// same shapes, the table's down rows standing in where a level streams none.
 struct ScaleStreamed : Scale {
   template <typename Args>
   static Rows RowsFor(Isa level, const Args&) {
     Rows rows = yuv565::ScaleRowsFor(level);
     if (rows.streamDown == nullptr) rows.streamDown = rows.ScalePlane8Down;
+    if (rows.streamDownRGB565 == nullptr) rows.streamDownRGB565 = rows.ScaleRGB565Down;
     return rows;
   }
 };
-#define YUV565_SCALE_STREAMED_ROWS(X, arg) X(arg, ScalePlane8DownFn, streamDown)
+#define YUV565_SCALE_STREAMED_ROWS(X, arg)   \
+  X(arg, ScalePlane8DownFn, streamDown)      \
+  X(arg, ScaleRGB565DownFn, streamDownRGB565)
 YUV565_CHECK_ROWS(ScaleStreamedRowCheck, YUV565_SCALE_STREAMED_ROWS, ScaleStreamed);
 
 }  // namespace

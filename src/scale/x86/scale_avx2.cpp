@@ -749,13 +749,31 @@ void ScaleStreamDown(const uint16_t* up, const uint16_t* down, uint8_t* dst, int
   if (!streamed) ScalePlane8Down(up, down, dst, width, fy);
 }
 
+namespace {
+
+// The down pass's 16 RGB565 pixels from i.
+YUV565_INLINE __m256i Down565(FieldSums up, FieldSums down, int32_t i, int32_t fy) {
+  return PackFields(Mean16(up.red + i, down.red + i, fy), Mean16(up.green + i, down.green + i, fy),
+                    Mean16(up.blue + i, down.blue + i, fy));
+}
+
+}  // namespace
+
 void ScaleRGB565Down(FieldSums up, FieldSums down, uint16_t* dst, int32_t width, int32_t fy) {
-  const bool done = StepThrough<16>(width, [&](int32_t i) {
-    Store256(dst + i, PackFields(Mean16(up.red + i, down.red + i, fy),
-                                 Mean16(up.green + i, down.green + i, fy),
-                                 Mean16(up.blue + i, down.blue + i, fy)));
-  });
+  const bool done = StepThrough<16>(
+      width, [&](int32_t i) { Store256(dst + i, Down565(up, down, i, fy)); });
   if (!done) scalar::ScaleRGB565Down(up, down, dst, width, fy);
+}
+
+void ScaleStreamDownRGB565(FieldSums up, FieldSums down, uint16_t* dst, int32_t width,
+                           int32_t fy) {
+  // Lines of 32 pixels; every x is a whole pixel (2 bytes).
+  const bool streamed = StreamRun<2>(reinterpret_cast<uint8_t*>(dst), 2 * width,
+                                     [&](int32_t x, __m256i* lo, __m256i* hi) {
+                                       *lo = Down565(up, down, x / 2, fy);
+                                       *hi = Down565(up, down, x / 2 + 16, fy);
+                                     });
+  if (!streamed) ScaleRGB565Down(up, down, dst, width, fy);
 }
 
 void ScaleStream(const uint8_t* src, uint8_t* dst, int32_t count) {

@@ -9,5 +9,6 @@ YUV565_DEFINE_X86_FILL(YUV565_SCALE_ROWS, ScaleRows, FillScaleRows, rows->stepOu
                        rows->windows = kScaleWideWindows;
                        rows->windowsRGB565 = kScaleWindows; rows->fusedHalves = true;
                        rows->stream = avx2::ScaleStream; rows->fence = avx2::ScaleFence;
-                       rows->streamDown = avx2::ScaleStreamDown;)
+                       rows->streamDown = avx2::ScaleStreamDown;
+                       rows->streamDownRGB565 = avx2::ScaleStreamDownRGB565;)
 }  // namespace yuv565
