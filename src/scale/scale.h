@@ -24,10 +24,12 @@ namespace yuv565 {
 
 constexpr size_t kScaleFrameBudget = 12288;
 
-// Outputs of more than kScaleStreamBytes leave the caches before anything reads them again; a
-// plain store then reads each line it fills, a streamed one does not. So the walk has the rows
-// of such 8-bit outputs write into a buffer that the level's Stream sends out (the last column
-// with the last strip), and fences once at the end, where the level has them (ScaleRows).
+// Outputs of more than kScaleStreamBytes (all the planes of one walk) leave the caches before
+// anything reads them again; a plain store then reads each line it fills, a streamed one does
+// not. So the walk has the rows of such 8-bit outputs write into a buffer that the level's
+// Stream sends out (the last column with the last strip), or has the fused row stream its
+// half-column runs itself (ScaleTaps::stream), and fences once at the end, where the level has
+// them (ScaleRows).
 constexpr int64_t kScaleStreamBytes = int64_t{8} << 20;
 
 // One axis of a scale: the clipped crop and the Q18 step per output sample.

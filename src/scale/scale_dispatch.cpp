@@ -17,6 +17,8 @@ ScaleRows ScaleRowsFor(Isa level) {
   table.fence = nullptr;
   table.wholeRowPoints = 0;
   table.rowSteps = false;
+  table.streamDown = nullptr;
+  table.streamDownRGB565 = nullptr;
   YUV565_FILL_ARCH_ROWS(FillScaleRows, level, rows);
   return table;
 }

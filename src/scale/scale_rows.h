@@ -106,7 +106,8 @@ struct ScaleRows {
   // table lookups over several registers).
   ScaleWindowShape windows;
   ScaleWindowShape windowsRGB565;
-  // The streamed stores of 8-bit outputs (the walk's kScaleStreamBytes), null for none.
+  // The streamed stores of 8-bit outputs (the walk's kScaleStreamBytes), null for none; a level
+  // with them also streams the half-column runs of its fused 8-bit row when the taps ask.
   ScaleStreamFn* stream;
   ScaleFenceFn* fence;
   // The point steps k (bit k) whose runs ScalePlane8Rows takes along whole rows past one strip
@@ -117,6 +118,11 @@ struct ScaleRows {
   // call; levels whose ScalePlane8Rows only calls their fused row on each row leave those rows
   // to the walk (under qemu the ARM walks' own paths count fewer instructions).
   bool rowSteps;
+  // The down passes streamed: ScalePlane8Down's and ScaleRGB565Down's bytes, the whole 64-byte
+  // lines of dst by non-temporal stores, for the walk's streamed outputs; null where the level
+  // has none.
+  ScalePlane8DownFn* streamDown;
+  ScaleRGB565DownFn* streamDownRGB565;
 };
 
 // The rows for `level`, filled in code and returned by value.
@@ -174,6 +180,8 @@ YUV565_INLINE void ScalePlane8RowsByRow(const uint8_t* src, ptrdiff_t srcStep, u
 namespace avx2 {
 ScaleStreamFn ScaleStream;
 ScaleFenceFn ScaleFence;
+ScalePlane8DownFn ScaleStreamDown;
+ScaleRGB565DownFn ScaleStreamDownRGB565;
 }  // namespace avx2
 
 }  // namespace yuv565

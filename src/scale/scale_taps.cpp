@@ -19,6 +19,7 @@ void PlanScaleTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX, 
   taps->lastColumn = lastColumn;
   taps->stepX = stepX;
   taps->lanes = nullptr;
+  taps->stream = false;
   // Columns are below 2^31 (lastColumn is), so each sx - base fits 32 bits; a run whose
   // positions all fit 31 bits walks them in 32 bits, with the same columns and fractions.
   const auto last = static_cast<int32_t>(lastColumn - 1 - base);

@@ -84,6 +84,12 @@ struct ScaleTaps {
   // last column steps back; halves is that count (even), otherwise 0.
   int32_t halves;
 
+  // Whether the fused row may write the whole 64-byte lines of dst inside its run by
+  // non-temporal stores (lines not read first nor kept in the caches, ordered for other threads
+  // only by the kernel's fence), for outputs far larger than the caches; the bytes are the same
+  // either way. False as planned; the kernel sets it.
+  bool stream;
+
   // Windows, planned when the table's rows step `stepOutputs` outputs at a time, the step is
   // at most kScaleWindowStep (or kScaleWideStep for a shape with wide windows) and the run has
   // at least one SIMD step; otherwise steps == 0.

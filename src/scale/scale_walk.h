@@ -48,6 +48,32 @@ YUV565_INLINE void DownRow(const ScaleRows& r, uint16_t (*up)[kScaleStrip],
   r.ScaleRGB565Down({up[0], up[1], up[2]}, {down[0], down[1], down[2]}, dst, width, fy);
 }
 
+// The streamed down passes (ScaleRows::streamDown), of 8-bit samples and RGB565 pixels, and
+// whether the level has the one of a sample type (none for other types).
+YUV565_INLINE void StreamDownRow(const ScaleRows& r, uint16_t (*up)[kScaleStrip],
+                                 uint16_t (*down)[kScaleStrip], uint8_t* dst, int32_t width,
+                                 int32_t fy) {
+  r.streamDown(up[0], down[0], dst, width, fy);
+}
+YUV565_INLINE void StreamDownRow(const ScaleRows& r, uint16_t (*up)[kScaleStrip],
+                                 uint16_t (*down)[kScaleStrip], uint16_t* dst, int32_t width,
+                                 int32_t fy) {
+  r.streamDownRGB565({up[0], up[1], up[2]}, {down[0], down[1], down[2]}, dst, width, fy);
+}
+template <typename Sample>
+YUV565_INLINE void StreamDownRow(const ScaleRows&, uint16_t (*)[kScaleStrip],
+                                 uint16_t (*)[kScaleStrip], Sample*, int32_t, int32_t) {}
+template <typename Sample>
+YUV565_INLINE bool StreamsDown(const ScaleRows&, const Sample*) {
+  return false;
+}
+YUV565_INLINE bool StreamsDown(const ScaleRows& r, const uint8_t*) {
+  return r.streamDown != nullptr;
+}
+YUV565_INLINE bool StreamsDown(const ScaleRows& r, const uint16_t*) {
+  return r.streamDownRGB565 != nullptr;
+}
+
 // The most columns a strip's rows may read, from the strip's first: none for planes of
 // samples (0); a sample type whose rows copy the columns they read sets its own (scale_pairs.cpp).
 YUV565_INLINE int64_t StripColumns(const uint8_t*) { return 0; }
@@ -186,8 +212,12 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
   }
   ScaleTaps taps;
   WalkBuffers<kScalarRows, Sample> buffers;
-  const bool stream = kBytes && !kScalarRows && rows.stream != nullptr &&
-                      int64_t{dstWidth} * dstHeight > kScaleStreamBytes;
+  // Outputs past kScaleStreamBytes: 8-bit ones streamed by every row (or through `line`),
+  // RGB565 ones by the split passes' down rows.
+  const bool big = !kScalarRows && int64_t{dstWidth} * dstHeight * planes *
+                                           int64_t{sizeof(Sample)} > kScaleStreamBytes;
+  const bool stream = kBytes && big && rows.stream != nullptr;
+  const bool streamsDown = big && StreamsDown(rows, src) && rows.fence != nullptr;
   alignas(32) Sample line[kBytes && !kScalarRows ? kScaleStrip + 1 : 1];
   const auto cropOffset = static_cast<ptrdiff_t>(ay.origin) * srcStride;
   const int64_t lastRow = ay.size - 1;
@@ -195,6 +225,10 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
   const bool prefetch = ax.size * ay.size * int64_t{sizeof(Sample)} > kScalePrefetchBytes;
   const bool prefetchFused = prefetch && ay.step < (int64_t{2} << 18);
   const bool prefetchShrunk = prefetch && !prefetchFused && ax.step <= (int64_t{2} << 18);
+  // How many source rows on the split passes and the fused rows of enlargements ask for: with
+  // the SIMD rows a strip's rows take so little time that 2 came too late (3840x2160 at 3/2:
+  // 3.5 -> 3.0 ms at 8, 2x 5.2 -> 3.9 ms strip by strip, 2/3 1.4 -> 0.9 ms).
+  constexpr int32_t kAhead = kScalarRows ? 2 : 8;
   const int64_t lastColumn = ax.size - 1;
   auto rowAt = [&](int64_t posY, int32_t* fy) {
     int64_t sy = posY >> 18;
@@ -214,7 +248,49 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
   const bool fusedLanes = ay.step >= FusedFromStep(rows);
   // Whether the rows have written the last column (ScalePlane8Rows, below).
   bool lastColumns = false;
-  for (int64_t x0 = 0, n = 0; x0 < dstWidth - 1; x0 += n) {
+  // Twofold enlargements both ways into streamed outputs, by rows whose fused row takes
+  // half-column runs and streams them itself: every strip but the last has the same taps (a
+  // whole strip from a position on a column, each strip kScaleStrip / 2 columns on from the one
+  // before), so those strips go row by row across, the source read and the output streamed in
+  // order (3840x2160 doubled: 1.2 -> 1.6-1.8 times libyuv's speed, the same output streamed
+  // strip by strip 1.5); the last strip (the crop's last column, the output's last column)
+  // follows in the strip walk below. The taps are planned for the last of those strips, whose
+  // crop ends nearest, so they hold for every one; on the first of a source row's two output
+  // rows the one two on is asked for.
+  int64_t firstStrip = 0;
+  if (kBytes && stream && rows.fusedHalves && ax.step == (int64_t{1} << 17) &&
+      ay.step == ax.step) {
+    const int64_t strips = (dstWidth - 2) / kScaleStrip;
+    if (strips > 0) {
+      PlanScaleTaps(&taps, kScaleStrip, 1, ax.step, lastColumn - (strips - 1) * (kScaleStrip / 2),
+                    rows.stepOutputs, WindowsFor(rows, src));
+    }
+    if (strips > 0 && taps.halves == kScaleStrip) {
+      taps.stream = true;
+      firstStrip = strips * kScaleStrip;
+      for (int32_t p = 0; p < planes; ++p) {
+        const Sample* crop = RowAfter(srcs[p], cropOffset) + ax.origin;
+        auto sourceRow = [&](int64_t sy) {
+          return RowAfter(crop, static_cast<ptrdiff_t>(sy) * srcStride);
+        };
+        Sample* out = dsts[p];
+        int64_t posY = 1;
+        for (int32_t j = 0; j < dstHeight - 1; ++j, out = RowAfter(out, dstStride)) {
+          int32_t fy = 0;
+          const int64_t sy = rowAt(posY, &fy);
+          const Sample* top = sourceRow(sy);
+          const Sample* ahead = sourceRow(Smaller(sy + 2, lastRow));
+          for (int64_t k = 0; k < strips; ++k) {
+            const auto at = static_cast<ptrdiff_t>(k * (kScaleStrip / 2));
+            if (prefetch && fy == 0) PrefetchRun(ahead + at, taps);
+            FusedRow(rows, top + at, RowAfter(top + at, srcStride), out + 2 * at, taps, fy);
+          }
+          posY += ay.step;
+        }
+      }
+    }
+  }
+  for (int64_t x0 = firstStrip, n = 0; x0 < dstWidth - 1; x0 += n) {
     const int64_t posX = 1 + x0 * ax.step;
     const int64_t from = Smaller(posX >> 18, lastColumn - 1);
     n = Smaller<int64_t>(Smaller<int64_t>(kScaleStrip, limitOutputs), dstWidth - 1 - x0);
@@ -225,8 +301,11 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
     PlanScaleTaps(&taps, static_cast<int32_t>(n), posX - (from << 18), ax.step, last,
                   rows.stepOutputs, WindowsFor(rows, src));
     // Where the rows write output row `o` of the strip, and its streaming out after (with the
-    // last column, on the last strip).
+    // last column, on the last strip). The split passes of a level that streams its down pass
+    // stream straight into the destination, except on the last strip (its last column is the
+    // output before it, which must not be read back from a streamed line).
     auto target = [&](Sample* o) { return stream ? line : o; };
+    const bool streamDown = streamsDown && x0 + n != dstWidth - 1;
     auto streamOut = [&](Sample* o) {
       if constexpr (kBytes && !kScalarRows) {
         if (!stream) return;
@@ -265,10 +344,10 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
             if (sy == endRow) sy = endRow - 1;
             const auto fy = static_cast<int32_t>((pos >> 15) & 7);
             const Sample* top = sourceRow(sy);
-            // An enlargement here meets each source row on two output rows: ask for the next
-            // new one on the first.
+            // An enlargement here meets each source row on two output rows: ask on the first
+            // for the one kAhead on.
             if constexpr (kHint == 1) {
-              if (fy == 0) PrefetchRun(sourceRow(Smaller(sy + 2, endRow)), taps);
+              if (fy == 0) PrefetchRun(sourceRow(Smaller(sy + kAhead, endRow)), taps);
             } else if constexpr (kHint == 2) {
               PrefetchRun(sourceRow(Smaller((pos + step) >> 18, endRow)), taps);
             }
@@ -327,7 +406,7 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
       auto across = [&](int slot, int64_t sy) {
         buffers.Across(rows, sourceRow(sy), slot, taps);
         held[slot] = sy;
-        if (prefetch) PrefetchRun(sourceRow(Smaller(sy + 2, lastRow)), taps);
+        if (prefetch) PrefetchRun(sourceRow(Smaller(sy + kAhead, lastRow)), taps);
       };
       for (int32_t j = 0; j < dstHeight - 1; ++j, out = RowAfter(out, dstStride)) {
         int32_t fy = 0;
@@ -339,15 +418,20 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
         }
         const int down = 1 - up;
         if (fy != 0 && held[down] != sy + 1) across(down, sy + 1);
-        buffers.Down(rows, up, target(out), static_cast<int32_t>(n), fy);
-        streamOut(out);
+        if (streamDown) {
+          StreamDownRow(rows, buffers.sums[up], buffers.sums[down], out, static_cast<int32_t>(n),
+                        fy);
+        } else {
+          buffers.Down(rows, up, target(out), static_cast<int32_t>(n), fy);
+          streamOut(out);
+        }
         posY += ay.step;
       }
     }
     if (wholeRow) n = dstWidth - 1;
   }
   // Streamed rows have their last column already (the last strip's); one fence for the call.
-  if (stream) rows.fence();
+  if (stream || streamsDown) rows.fence();
   for (int32_t p = 0; p < planes; ++p) {
     Sample* out = RowAfter(dsts[p], static_cast<ptrdiff_t>(dstHeight - 1) * dstStride);
     if (!stream && !lastColumns) {

@@ -141,11 +141,14 @@ struct Scale {
       const ScaleRows rows = yuv565::ScaleRowsFor(level);
       yuv565::PlanScaleTaps(a.taps.get(), width, a.posX, a.stepX, a.lastColumn, rows.stepOutputs,
                             kRGB565 ? rows.windowsRGB565 : rows.windows);
+      // Every other pair of those half-column cases asks for streamed stores (each fy in turn).
+      a.taps->stream = (k / 80) % 2 == 1;
       return a;
     }
     static std::string Describe(const Args& a) {
       return "posX " + std::to_string(a.posX) + " stepX " + std::to_string(a.stepX) +
-             " lastColumn " + std::to_string(a.lastColumn) + " fy " + std::to_string(a.fy);
+             " lastColumn " + std::to_string(a.lastColumn) + " fy " + std::to_string(a.fy) +
+             (a.taps->stream ? " streamed" : "");
     }
     // The source columns 0..lastColumn, of `sample` bytes each.
     static Run Columns(const Args& a, size_t sample) {
@@ -178,10 +181,13 @@ struct Scale {
   struct Shape;
 };
 
+// A streamed run starts on an even byte (whole elements of 2), where the steps of a half-column
+// run, which start on even outputs, can meet the destination's lines.
 template <>
 struct Scale::Shape<yuv565::ScalePlane8RowFn> : Scale::Taps {
   static Runs Layout(int32_t w, const Args& a) {
-    return {{Columns(a, 1), Columns(a, 1)}, {{static_cast<size_t>(w)}}};
+    return {{Columns(a, 1), Columns(a, 1)},
+            {{static_cast<size_t>(w), a.taps->stream ? size_t{2} : size_t{1}}}};
   }
   static void Call(yuv565::ScalePlane8RowFn* row, const uint8_t* const* s, uint8_t* const* d,
                    int32_t, const Args& a) {
@@ -335,6 +341,22 @@ struct Scale::Shape<yuv565::ScalePairs8JoinFn> : PairShape {
 };
 
 YUV565_CHECK_ROWS(ScaleRowCheck, YUV565_SCALE_ROWS, Scale);
+
+// The streamed down passes of the levels that have them, against the scalar down rows: the
+// same shapes, the table's down rows standing in where a level streams none.
+struct ScaleStreamed : Scale {
+  template <typename Args>
+  static Rows RowsFor(Isa level, const Args&) {
+    Rows rows = yuv565::ScaleRowsFor(level);
+    if (rows.streamDown == nullptr) rows.streamDown = rows.ScalePlane8Down;
+    if (rows.streamDownRGB565 == nullptr) rows.streamDownRGB565 = rows.ScaleRGB565Down;
+    return rows;
+  }
+};
+#define YUV565_SCALE_STREAMED_ROWS(X, arg)   \
+  X(arg, ScalePlane8DownFn, streamDown)      \
+  X(arg, ScaleRGB565DownFn, streamDownRGB565)
+YUV565_CHECK_ROWS(ScaleStreamedRowCheck, YUV565_SCALE_STREAMED_ROWS, ScaleStreamed);
 
 }  // namespace
 }  // namespace yuv565_test

@@ -295,43 +295,62 @@ TEST(ScalePlane, WideCropsAtAndPastThe32BitLimit) {
 }
 
 // Destinations larger than the walk's kScaleStreamBytes, which levels with streamed stores send
-// out whole lines at a time: every level's bytes are the scalar level's, for the fused rows of a
-// twofold enlargement and the split passes, on rows of any alignment and bottom-up, the bytes
+// out whole lines at a time: every level's samples are the scalar level's, for the fused rows of
+// a twofold enlargement (row by row across all strips but the last) and the split passes, of
+// bytes and of RGB565 pixels, on rows of any alignment and bottom-up, from crops, the samples
 // between rows untouched.
 struct StreamedCase {
   const char* name;
   int32_t sw, sh, dw, dh;
-  ptrdiff_t offset, gap;  // of the destination's first row, between its rows
+  ptrdiff_t offset, gap;  // samples: of the destination's first row, between its rows
   bool bottomUp;
+  int32_t cropX = 0, cropY = 0;  // the crop runs from there to the source's end
+  bool rgb565 = false;
 };
 class ScalePlaneStreamed : public testing::TestWithParam<StreamedCase> {};
 
-TEST_P(ScalePlaneStreamed, EveryLevelGivesTheScalarBytes) {
-  const StreamedCase& c = GetParam();
-  ASSERT_GT(int64_t{c.dw} * c.dh, yuv565::kScaleStreamBytes);
+template <typename Sample>
+void ExpectEveryLevelGivesTheScalarSamples(const StreamedCase& c) {
+  constexpr auto kSize = static_cast<ptrdiff_t>(sizeof(Sample));
+  ASSERT_GT(int64_t{c.dw} * c.dh * kSize, yuv565::kScaleStreamBytes);
   std::mt19937 rng(yuv565_test::TestSeed());
-  Plane src(Area(c.sw, c.sh));
-  for (auto& v : src) v = static_cast<uint8_t>(rng());
+  std::vector<Sample> src(Area(c.sw, c.sh));
+  for (auto& v : src) v = static_cast<Sample>(rng());
   const ptrdiff_t ds = c.dw + c.gap;
   auto scale = [&](yuv565::Isa level) {
-    Plane d(static_cast<size_t>(c.offset + ds * c.dh), 0xA5);
-    uint8_t* d0 = d.data() + c.offset + (c.bottomUp ? (c.dh - 1) * ds : 0);
-    yuv565::ScalePlane8(src.data(), c.sw, d0, c.bottomUp ? -ds : ds, c.sw, c.sh, c.dw, c.dh, 0,
-                        0, c.sw, c.sh, yuv565::ScaleRowsFor(level));
+    std::vector<Sample> d(static_cast<size_t>(c.offset + ds * c.dh), static_cast<Sample>(0xA5C3));
+    Sample* d0 = d.data() + c.offset + (c.bottomUp ? (c.dh - 1) * ds : 0);
+    yuv565::ScaleSamples(src.data(), c.sw * kSize, d0, (c.bottomUp ? -ds : ds) * kSize, c.sw,
+                         c.sh, c.dw, c.dh, c.cropX, c.cropY, c.sw - c.cropX, c.sh - c.cropY,
+                         yuv565::ScaleRowsFor(level));
     return d;
   };
-  const Plane want = scale(yuv565::Isa::kScalar);
+  const std::vector<Sample> want = scale(yuv565::Isa::kScalar);
   for (yuv565::Isa level : yuv565_test::SimdLevels()) {
     EXPECT_TRUE(scale(level) == want) << "level " << static_cast<int>(level);
   }
 }
 
+TEST_P(ScalePlaneStreamed, EveryLevelGivesTheScalarSamples) {
+  const StreamedCase& c = GetParam();
+  if (c.rgb565) {
+    ExpectEveryLevelGivesTheScalarSamples<uint16_t>(c);
+  } else {
+    ExpectEveryLevelGivesTheScalarSamples<uint8_t>(c);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Sizes, ScalePlaneStreamed,
-    testing::Values(StreamedCase{"TwofoldFused", 1500, 1402, 3000, 2804, 0, 0, false},
-                    StreamedCase{"TwofoldOddRowsBottomUp", 1501, 1401, 3002, 2802, 3, 5, true},
-                    StreamedCase{"ThreefoldSplit", 1000, 934, 3000, 2802, 0, 0, false},
-                    StreamedCase{"ThreefoldSplitOddRows", 1003, 931, 3009, 2793, 17, 1, false}),
+    testing::Values(
+        StreamedCase{"TwofoldFused", 1500, 1402, 3000, 2804, 0, 0, false},
+        StreamedCase{"TwofoldOddRowsBottomUp", 1501, 1401, 3002, 2802, 3, 5, true},
+        StreamedCase{"TwofoldCropped", 1600, 1500, 3000, 2804, 6, 2, false, 100, 98},
+        StreamedCase{"ThreefoldSplit", 1000, 934, 3000, 2802, 0, 0, false},
+        StreamedCase{"ThreefoldSplitOddRows", 1003, 931, 3009, 2793, 17, 1, false},
+        StreamedCase{"RGB565EightfoldSplit", 300, 280, 2400, 2240, 0, 0, false, 0, 0, true},
+        StreamedCase{"RGB565ThreefoldOddRowsBottomUp", 701, 699, 2103, 2097, 3, 7, true, 0, 0,
+                     true}),
     ::yuv565_test::CaseName());
 
 // Whole steps both ways (every fraction 0: the rows of a halving pick every other byte of every

@@ -290,6 +290,58 @@ YUV565_INLINE __m256i MeanDownU8(__m256i a, __m256i b) {
   return _mm256_sub_epi8(_mm256_avg_epu8(a, b), _mm256_and_si256(_mm256_xor_si256(a, b), Set8(1)));
 }
 
+// Copies n bytes (0..63) from s to d by ordinary stores, two overlapping ones of the largest
+// size that fits: reads s[0, n) and writes d[0, n) only.
+YUV565_INLINE void CopyShort(const uint8_t* s, uint8_t* d, int32_t n) {
+  if (n >= 32) {
+    Store256(d, Load256(s));
+    Store256(d + n - 32, Load256(s + n - 32));
+  } else if (n >= 16) {
+    Store128(d, Load128(s));
+    Store128(d + n - 16, Load128(s + n - 16));
+  } else if (n >= 8) {
+    std::memcpy(d, s, 8);
+    std::memcpy(d + n - 8, s + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(d, s, 4);
+    std::memcpy(d + n - 4, s + n - 4, 4);
+  } else if (n > 0) {
+    d[0] = s[0];
+    d[n / 2] = s[n / 2];
+    d[n - 1] = s[n - 1];
+  }
+}
+
+// Writes the `width` bytes of dst that line(x, &lo, &hi) makes 64 at a time (bytes x .. x + 63,
+// for any x from 0 to width - 64 that is a multiple of kAlign): the whole 64-byte lines of dst
+// by non-temporal stores, the bytes before the first and after the last by ordinary stores of
+// exactly those bytes, from the steps at 0 and at width - 64 (an ordinary store into a line
+// just streamed waits for it to leave and reads it back). False, nothing written, where no
+// whole line starts at such an x with its 64 bytes inside the run.
+template <int32_t kAlign, typename Line>
+YUV565_INLINE bool StreamRun(uint8_t* dst, int32_t width, Line line) {
+  const auto head = static_cast<int32_t>((0 - reinterpret_cast<uintptr_t>(dst)) & 63);
+  if (head % kAlign != 0 || head + 64 > width) return false;
+  auto part = [&](int32_t x, int32_t from, int32_t to) {
+    alignas(32) uint8_t bytes[64];
+    __m256i lo, hi;
+    line(x, &lo, &hi);
+    Store256(bytes, lo);
+    Store256(bytes + 32, hi);
+    CopyShort(bytes + (from - x), dst + from, to - from);
+  };
+  if (head > 0) part(0, 0, head);
+  int32_t x = head;
+  for (; x + 64 <= width; x += 64) {
+    __m256i lo, hi;
+    line(x, &lo, &hi);
+    _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + x), lo);
+    _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + x + 32), hi);
+  }
+  if (x < width) part(width - 64, x, width);
+  return true;
+}
+
 // Half-column runs of 64 outputs or more with fy 0 and 4 (the rows of a twofold enlargement),
 // in bytes: 64 outputs a step from the 33 columns from x / 2 of each row, even outputs and odd
 // ones interleaved by unpacks and put in order by the cross-half permutes. With fy 4 the pair
@@ -300,12 +352,22 @@ YUV565_INLINE bool HalvesRowBytes(const uint8_t* up, const uint8_t* low, uint8_t
                                   const ScaleTaps& taps, int32_t fy) {
   if (taps.halves < 64 || (fy != 0 && fy != 4)) return false;
   auto run = [&](auto pairs) {
-    ForEachStep<64>(taps.halves, [&](int32_t x, bool) {
+    // The 64 outputs from x (even), in order.
+    auto step = [&](int32_t x, __m256i* lo, __m256i* hi) {
       __m256i even, odd;
       pairs(x / 2, &even, &odd);
-      const __m256i lo = _mm256_unpacklo_epi8(even, odd), hi = _mm256_unpackhi_epi8(even, odd);
-      Store256(dst + x, _mm256_permute2x128_si256(lo, hi, 0x20));
-      Store256(dst + x + 32, _mm256_permute2x128_si256(lo, hi, 0x31));
+      const __m256i l = _mm256_unpacklo_epi8(even, odd), h = _mm256_unpackhi_epi8(even, odd);
+      *lo = _mm256_permute2x128_si256(l, h, 0x20);
+      *hi = _mm256_permute2x128_si256(l, h, 0x31);
+    };
+    // Streamed (taps.stream): steps on dst's lines where they start on even outputs, as every
+    // step must (on a column).
+    if (taps.stream && StreamRun<2>(dst, taps.halves, step)) return;
+    ForEachStep<64>(taps.halves, [&](int32_t x, bool) {
+      __m256i lo, hi;
+      step(x, &lo, &hi);
+      Store256(dst + x, lo);
+      Store256(dst + x + 32, hi);
     });
   };
   if (fy == 0) {
@@ -681,56 +743,94 @@ void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& tap
       });
 }
 
-void ScalePlane8Down(const uint16_t* up, const uint16_t* down, uint8_t* dst, int32_t width,
-                     int32_t fy) {
-  // Each fraction its own loop: fy == 0 reads up alone, fy == 4 (every other row of a twofold
-  // enlargement) is (up + down) >> 4, the rest multiply.
-  auto run = [&](auto mean) {
-    return StepThrough<32>(
-        width, [&](int32_t i) { Store256(dst + i, PackU8SaturateInOrder(mean(i), mean(i + 16))); });
+namespace {
+
+// Calls f(bytes) with bytes(i): the down pass's 32 outputs from i as bytes in order, each
+// fraction its own loop: fy == 0 reads up alone, fy == 4 (every other row of a twofold
+// enlargement) is (up + down) >> 4, the rest multiply.
+template <typename F>
+YUV565_INLINE void WithDownBytes(const uint16_t* up, const uint16_t* down, int32_t fy, F f) {
+  auto bytes = [](auto mean) {
+    return [mean](int32_t i) { return PackU8SaturateInOrder(mean(i), mean(i + 16)); };
   };
-  bool done;
   if (fy == 0) {
-    done = run([&](int32_t i) { return _mm256_srli_epi16(Load256(up + i), 3); });
+    f(bytes([up](int32_t i) { return _mm256_srli_epi16(Load256(up + i), 3); }));
   } else if (fy == 4) {
-    done = run([&](int32_t i) {
+    f(bytes([up, down](int32_t i) {
       return _mm256_srli_epi16(_mm256_add_epi16(Load256(up + i), Load256(down + i)), 4);
-    });
+    }));
   } else {
-    done = run([&](int32_t i) { return Mean16(up + i, down + i, fy); });
+    f(bytes([up, down, fy](int32_t i) { return Mean16(up + i, down + i, fy); }));
   }
-  if (!done) scalar::ScalePlane8Down(up, down, dst, width, fy);
 }
 
-void ScaleRGB565Down(FieldSums up, FieldSums down, uint16_t* dst, int32_t width, int32_t fy) {
-  const bool done = StepThrough<16>(width, [&](int32_t i) {
-    Store256(dst + i, PackFields(Mean16(up.red + i, down.red + i, fy),
-                                 Mean16(up.green + i, down.green + i, fy),
-                                 Mean16(up.blue + i, down.blue + i, fy)));
+}  // namespace
+
+void ScalePlane8Down(const uint16_t* up, const uint16_t* down, uint8_t* dst, int32_t width,
+                     int32_t fy) {
+  if (width < 32) {
+    scalar::ScalePlane8Down(up, down, dst, width, fy);
+    return;
+  }
+  WithDownBytes(up, down, fy, [&](auto bytes) {
+    ForEachStep<32>(width, [&](int32_t i, bool) { Store256(dst + i, bytes(i)); });
   });
+}
+
+void ScaleStreamDown(const uint16_t* up, const uint16_t* down, uint8_t* dst, int32_t width,
+                     int32_t fy) {
+  bool streamed = false;
+  WithDownBytes(up, down, fy, [&](auto bytes) {
+    streamed = StreamRun<1>(dst, width, [&](int32_t x, __m256i* lo, __m256i* hi) {
+      *lo = bytes(x);
+      *hi = bytes(x + 32);
+    });
+  });
+  if (!streamed) ScalePlane8Down(up, down, dst, width, fy);
+}
+
+namespace {
+
+// The down pass's 16 RGB565 pixels from i.
+YUV565_INLINE __m256i Down565(FieldSums up, FieldSums down, int32_t i, int32_t fy) {
+  return PackFields(Mean16(up.red + i, down.red + i, fy), Mean16(up.green + i, down.green + i, fy),
+                    Mean16(up.blue + i, down.blue + i, fy));
+}
+
+}  // namespace
+
+void ScaleRGB565Down(FieldSums up, FieldSums down, uint16_t* dst, int32_t width, int32_t fy) {
+  const bool done = StepThrough<16>(
+      width, [&](int32_t i) { Store256(dst + i, Down565(up, down, i, fy)); });
   if (!done) scalar::ScaleRGB565Down(up, down, dst, width, fy);
 }
 
+void ScaleStreamDownRGB565(FieldSums up, FieldSums down, uint16_t* dst, int32_t width,
+                           int32_t fy) {
+  // Lines of 32 pixels; every x is a whole pixel (2 bytes).
+  const bool streamed = StreamRun<2>(reinterpret_cast<uint8_t*>(dst), 2 * width,
+                                     [&](int32_t x, __m256i* lo, __m256i* hi) {
+                                       *lo = Down565(up, down, x / 2, fy);
+                                       *hi = Down565(up, down, x / 2 + 16, fy);
+                                     });
+  if (!streamed) ScaleRGB565Down(up, down, dst, width, fy);
+}
+
 void ScaleStream(const uint8_t* src, uint8_t* dst, int32_t count) {
-  // The whole 64-byte lines of dst streamed; the first 64 bytes and the bytes after the last
-  // whole line by plain stores, which may overlap streamed lines with the same bytes (measured
-  // faster than plain stores of exactly the partial lines, on Zen 5 with 512-byte strips).
-  const auto head = static_cast<int32_t>((0 - reinterpret_cast<uintptr_t>(dst)) & 63);
-  if (count < head + 64) {
-    std::memcpy(dst, src, static_cast<size_t>(count));
-    return;
-  }
-  Store256(dst, Load256(src));
-  Store256(dst + 32, Load256(src + 32));
+  // The whole 64-byte lines of dst streamed, the bytes before the first and after the last by
+  // ordinary stores of exactly those bytes: an ordinary store into a line just streamed waits
+  // for the streamed line to leave and then reads it back (3840x2160 doubled into a
+  // destination 16 bytes off its lines: 15 ms with stores that overlapped streamed lines, 5 ms
+  // with these).
+  auto head = static_cast<int32_t>((0 - reinterpret_cast<uintptr_t>(dst)) & 63);
+  if (head > count) head = count;
+  CopyShort(src, dst, head);
   int32_t i = head;
   for (; i + 64 <= count; i += 64) {
     _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + i), Load256(src + i));
     _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + i + 32), Load256(src + i + 32));
   }
-  if (i < count) {
-    Store256(dst + count - 64, Load256(src + count - 64));
-    Store256(dst + count - 32, Load256(src + count - 32));
-  }
+  CopyShort(src + i, dst + i, count - i);
 }
 
 void ScaleFence() { _mm_sfence(); }

@@ -14,5 +14,7 @@ YUV565_DEFINE_X86_FILL(YUV565_SCALE_ROWS, ScaleRows, FillScaleRows, rows->stepOu
                        rows->windowsRGB565 = kScaleWindows; rows->fusedHalves = true;
                        rows->stream = avx2::ScaleStream; rows->fence = avx2::ScaleFence;
                        rows->wholeRowPoints = 1U << 1 | 1U << 2 | 1U << 3 | 1U << 4 | 1U << 8;
-                       rows->rowSteps = true;)
+                       rows->rowSteps = true;
+                       rows->streamDown = avx2::ScaleStreamDown;
+                       rows->streamDownRGB565 = avx2::ScaleStreamDownRGB565;)
 }  // namespace yuv565
