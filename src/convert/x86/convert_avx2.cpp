@@ -141,10 +141,18 @@ template <typename L, int kS, size_t... kI>
 YUV565_INLINE __m256i PlaceMask(std::index_sequence<kI...>) {
   return _mm256_setr_epi8(PlaceIndex<L>(kS, kI % 16)...);
 }
-// Top bit set where block kK takes part kS.
-template <typename L, int kK, int kS, size_t... kI>
+// Top bit set where block kLow (in the low half) or kHigh (in the high half) takes part kS.
+template <typename L, int kLow, int kHigh, int kS, size_t... kI>
 YUV565_INLINE __m256i PartMask(std::index_sequence<kI...>) {
-  return _mm256_setr_epi8((PartAt<L>(kK, kI % 16) == kS ? static_cast<char>(-128) : 0)...);
+  return _mm256_setr_epi8(
+      (PartAt<L>(kI < 16 ? kLow : kHigh, kI % 16) == kS ? static_cast<char>(-128) : 0)...);
+}
+// The blocks kLow and kHigh of the two halves' pixels, from the placed parts.
+template <typename L, int kLow, int kHigh>
+YUV565_INLINE __m256i Blocks(__m256i p0, __m256i p1, __m256i p2) {
+  const auto lanes = std::make_index_sequence<32>();
+  return _mm256_blendv_epi8(_mm256_blendv_epi8(p0, p1, PartMask<L, kLow, kHigh, 1>(lanes)), p2,
+                            PartMask<L, kLow, kHigh, 2>(lanes));
 }
 
 // Parts that are the red, green and blue bytes of the pixels in order.
@@ -154,23 +162,21 @@ struct ChannelsInOrder {
 };
 
 // Writes 32 RGB24 pixels in order, 96 bytes, from three parts laid out as L says, each half
-// holding 16 pixels: the parts placed, two blends for each of the three blocks of both halves,
-// and the six blocks stored as three vectors, two of them joined across halves.
+// holding 16 pixels: the parts placed, then two blends for each of three vectors of two blocks,
+// the halves taking different blocks where that saves a join: blocks 0 and 2 (of the low and the
+// high half's pixels), 1 and 1, 2 and 0, the last being bytes 32..63 as they are; the first and
+// third 32 bytes are each one join across halves.
 template <typename L, bool kStream = false>
 YUV565_INLINE void StoreParts24(uint8_t* d, __m256i part0, __m256i part1, __m256i part2) {
   const auto lanes = std::make_index_sequence<32>();
   const __m256i p0 = _mm256_shuffle_epi8(part0, PlaceMask<L, 0>(lanes));
   const __m256i p1 = _mm256_shuffle_epi8(part1, PlaceMask<L, 1>(lanes));
   const __m256i p2 = _mm256_shuffle_epi8(part2, PlaceMask<L, 2>(lanes));
-  const __m256i b0 = _mm256_blendv_epi8(_mm256_blendv_epi8(p0, p1, PartMask<L, 0, 1>(lanes)), p2,
-                                        PartMask<L, 0, 2>(lanes));
-  const __m256i b1 = _mm256_blendv_epi8(_mm256_blendv_epi8(p0, p1, PartMask<L, 1, 1>(lanes)), p2,
-                                        PartMask<L, 1, 2>(lanes));
-  const __m256i b2 = _mm256_blendv_epi8(_mm256_blendv_epi8(p0, p1, PartMask<L, 2, 1>(lanes)), p2,
-                                        PartMask<L, 2, 2>(lanes));
-  StoreMaybeStreamed<kStream>(d, _mm256_permute2x128_si256(b0, b1, 0x20));
-  StoreMaybeStreamed<kStream>(d + 32, _mm256_blend_epi32(b2, b0, 0xF0));
-  StoreMaybeStreamed<kStream>(d + 64, _mm256_permute2x128_si256(b1, b2, 0x31));
+  const __m256i b02 = Blocks<L, 0, 2>(p0, p1, p2);
+  const __m256i b11 = Blocks<L, 1, 1>(p0, p1, p2);
+  StoreMaybeStreamed<kStream>(d, _mm256_permute2x128_si256(b02, b11, 0x20));
+  StoreMaybeStreamed<kStream>(d + 32, Blocks<L, 2, 0>(p0, p1, p2));
+  StoreMaybeStreamed<kStream>(d + 64, _mm256_permute2x128_si256(b11, b02, 0x31));
 }
 
 // The planar rows' RGB24 parts: red and blue from the even pixels' lumas in the low 8 bytes of
@@ -279,15 +285,15 @@ YUV565_INLINE __m256i OtherLuma(__m256i s) {
   return ShuffleBytes(s, w, w + 0x04040404, w + 0x08080808, w + 0x0C0C0C0C);
 }
 
-// The 16 lumas of 32 packed bytes, in pixel order, as 16-bit lanes.
+// The 16 lumas of 32 packed bytes, in pixel order, as 16-bit lanes (where Y1 comes first, each
+// word's other luma: one shuffle).
 template <const PackedOrder& kOrder>
 YUV565_INLINE __m256i PackedLuma(__m256i s) {
-  const __m256i y = OwnLuma<kOrder>(s);
-  return kOrder.LumaSwapped() ? SwapHalves16(y) : y;
+  return kOrder.LumaSwapped() ? OtherLuma<kOrder>(s) : OwnLuma<kOrder>(s);
 }
 
-// The factors of PackedTerms, laid out once per row: (uToB, vToR) and (uToG, vToG) pairs, or
-// (vToR, uToB) and (vToG, uToG) where V comes first.
+// The factors of PackedChromaTerms, laid out once per row: (uToB, vToR) and (uToG, vToG) pairs,
+// or (vToR, uToB) and (vToG, uToG) where V comes first.
 struct PackedFactors {
   __m256i rb, g;
 };
@@ -321,35 +327,58 @@ YUV565_INLINE PackedChroma PackedChromaTerms(__m256i s, const PackedFactors& f) 
   return PackedChroma{rb, RepeatOdd16(MulAddPairsS16(dc4, f.g))};
 }
 
-// The terms of the 8 pairs in 32 packed bytes, spread over their 16 pixels, dither added.
+// The three channels of the 16 pixels of 32 packed bytes, unclamped, in pixel order as 16-bit
+// lanes: luma plus the red or blue term of its pair, luma less the green term.
 template <const PackedOrder& kOrder, typename Range>
-YUV565_INLINE void PackedTerms(__m256i s, const PackedFactors& f, const Dither& d, __m256i* r,
-                               __m256i* g, __m256i* b) {
+YUV565_INLINE void PackedChannels(__m256i s, const PackedFactors& f, __m256i* r, __m256i* g,
+                                  __m256i* b) {
   const PackedChroma t = PackedChromaTerms<kOrder, Range>(s, f);
+  const __m256i y = RangeLuma<Range::kLimited>(PackedLuma<kOrder>(s));
   const bool vFirst = kOrder.VFirst();
-  *r = _mm256_add_epi16(vFirst ? RepeatEven16(t.rb) : RepeatOdd16(t.rb), d.r);
-  *g = _mm256_sub_epi16(d.g, t.g);
-  *b = _mm256_add_epi16(vFirst ? RepeatOdd16(t.rb) : RepeatEven16(t.rb), d.b);
+  *r = _mm256_add_epi16(y, vFirst ? RepeatEven16(t.rb) : RepeatOdd16(t.rb));
+  *g = _mm256_sub_epi16(y, t.g);
+  *b = _mm256_add_epi16(y, vFirst ? RepeatOdd16(t.rb) : RepeatEven16(t.rb));
 }
 
-// 32 pixels of one packed row from its four 16-byte quarters (8 pixels each): in order when a
-// holds quarters 0 and 2 (low and high half) and b quarters 1 and 3; in quarters when a holds
-// quarters 0 and 1 and b quarters 2 and 3.
+// One row's RGB565 dither as bytes in the layout of an Rgb8 (the left pixel of each pair in the
+// even bytes), added to the clamped channels with unsigned saturation. That equals the scalar
+// rows' min(max(s + dither, 0), 255) >> (8 - bits) for every sum s: each dither is below
+// 2^(8 - bits), so a sum below 0, which those rows clamp to at most the dither, truncates to 0
+// either way, and sums from 0 up meet the same 255. One saturating add per 32 bytes of a
+// channel instead of one add per 16 terms.
+struct ByteDither {
+  __m256i r, g, b;
+};
+constexpr bool DitherBelowTruncation(const DitherOffset& d) {
+  return d.r >= 0 && d.r < 8 && d.g >= 0 && d.g < 4 && d.b >= 0 && d.b < 8;
+}
+static_assert(DitherBelowTruncation(Dither2x2[0][0]) && DitherBelowTruncation(Dither2x2[0][1]) &&
+                  DitherBelowTruncation(Dither2x2[1][0]) && DitherBelowTruncation(Dither2x2[1][1]),
+              "the 2x2 dither stays below the bits RGB565 drops");
+YUV565_INLINE ByteDither ByteDitherOf(const DitherOffset& left, const DitherOffset& right) {
+  return ByteDither{Set16(left.r | right.r << 8), Set16(left.g | right.g << 8),
+                    Set16(left.b | right.b << 8)};
+}
+
+// 32 pixels of one packed row from its four 16-byte quarters (8 pixels each), in quarters: a
+// holds quarters 0 and 1, b quarters 2 and 3; the row's dither added.
 template <const PackedOrder& kOrder, typename Range>
-YUV565_INLINE Rgb8 PackedPixels(__m256i a, __m256i b, const PackedFactors& f, const Dither& d) {
-  PixelTerms t;
-  PackedTerms<kOrder, Range>(a, f, d, &t.r[0], &t.g[0], &t.b[0]);
-  PackedTerms<kOrder, Range>(b, f, d, &t.r[1], &t.g[1], &t.b[1]);
-  return Pixels(RangeLuma<Range::kLimited>(PackedLuma<kOrder>(a)),
-                RangeLuma<Range::kLimited>(PackedLuma<kOrder>(b)), t);
+YUV565_INLINE Rgb8 PackedPixels(__m256i a, __m256i b, const PackedFactors& f,
+                                const ByteDither& d) {
+  __m256i r[2], g[2], bl[2];
+  PackedChannels<kOrder, Range>(a, f, &r[0], &g[0], &bl[0]);
+  PackedChannels<kOrder, Range>(b, f, &r[1], &g[1], &bl[1]);
+  return Rgb8{_mm256_adds_epu8(PackU8Saturate(r[0], r[1]), d.r),
+              _mm256_adds_epu8(PackU8Saturate(g[0], g[1]), d.g),
+              _mm256_adds_epu8(PackU8Saturate(bl[0], bl[1]), d.b)};
 }
 
 // Packed row pairs into RGB565 over width pixels, width even and at least kStep.
 template <const PackedOrder& kOrder, typename Range, typename Out>
 YUV565_INLINE void Packed565(const uint8_t* s0, const uint8_t* s1, uint16_t* d0, uint16_t* d1,
                              int32_t width, const ConvCoeffs& c) {
-  const Dither upper = DitherOf(Dither2x2[0][0], Dither2x2[0][1]);
-  const Dither lower = DitherOf(Dither2x2[1][0], Dither2x2[1][1]);
+  const ByteDither upper = ByteDitherOf(Dither2x2[0][0], Dither2x2[0][1]);
+  const ByteDither lower = ByteDitherOf(Dither2x2[1][0], Dither2x2[1][1]);
   const PackedFactors f = PackedFactorsOf<kOrder, Range>(c);
   // Whole steps, and a run's rest of 16 pixels or fewer in a half step: 16 pixels of each row
   // from 32 bytes, converted as both inputs of PackedPixels (the same values twice, computed
