@@ -56,9 +56,11 @@ struct To565T {
       Store256(d + 16, _mm256_permute2x128_si256(w.lo, w.hi, 0x31));
     }
   }
-  // The first 16 of 32 pixels in quarters: 16 words.
-  YUV565_INLINE static void StoreHalf(uint16_t* d, const Rgb8& p) {
-    Store256(d, PackRGB565x32<kSwap>(p).lo);
+  // 32 pixels in quarters as 16 words at each of d0 and d1: pixels 0-15 and 16-31.
+  YUV565_INLINE static void StoreSplit(uint16_t* d0, uint16_t* d1, const Rgb8& p) {
+    const Words32 w = PackRGB565x32<kSwap>(p);
+    Store256(d0, w.lo);
+    Store256(d1, w.hi);
   }
   // The 32 pixels of 32 planar luma bytes with the terms of their 16 pairs and the row's dither.
   template <bool kLimited, bool kStream = false>
@@ -379,10 +381,15 @@ YUV565_INLINE void Packed565(const uint8_t* s0, const uint8_t* s1, uint16_t* d0,
                              int32_t width, const ConvCoeffs& c) {
   const ByteDither upper = ByteDitherOf(Dither2x2[0][0], Dither2x2[0][1]);
   const ByteDither lower = ByteDitherOf(Dither2x2[1][0], Dither2x2[1][1]);
+  // The half step's bytes 0-7 of each half are the upper row's pixels, bytes 8-15 the lower's.
+  const ByteDither both{_mm256_blend_epi32(upper.r, lower.r, 0xCC),
+                        _mm256_blend_epi32(upper.g, lower.g, 0xCC),
+                        _mm256_blend_epi32(upper.b, lower.b, 0xCC)};
   const PackedFactors f = PackedFactorsOf<kOrder, Range>(c);
   // Whole steps, and a run's rest of 16 pixels or fewer in a half step: 16 pixels of each row
-  // from 32 bytes, converted as both inputs of PackedPixels (the same values twice, computed
-  // once), of whose words the first 16 are the pixels in order.
+  // from 32 bytes, the upper row's as the first input of PackedPixels and the lower's as the
+  // second, so that the first 16 words are the upper row's pixels in order and the last 16 the
+  // lower's: both rows' rests in the work of one row's step.
   ForEachDoubleStep<kStep / 2>(
       width,
       [&](ptrdiff_t x) {
@@ -396,9 +403,9 @@ YUV565_INLINE void Packed565(const uint8_t* s0, const uint8_t* s1, uint16_t* d0,
             d1 + x, PackedPixels<kOrder, Range>(Load256(b), Load256(b + 32), f, lower));
       },
       [&](ptrdiff_t x) {
-        const __m256i a = Load256(s0 + 2 * x), b = Load256(s1 + 2 * x);
-        Out::StoreHalf(d0 + x, PackedPixels<kOrder, Range>(a, a, f, upper));
-        Out::StoreHalf(d1 + x, PackedPixels<kOrder, Range>(b, b, f, lower));
+        Out::StoreSplit(d0 + x, d1 + x,
+                        PackedPixels<kOrder, Range>(Load256(s0 + 2 * x), Load256(s1 + 2 * x), f,
+                                                    both));
       });
 }
 
