@@ -425,14 +425,89 @@ struct PackedParts {
   }
 };
 
-// Packed rows into RGB24 over width pixels, width even and at least kStep.
+// The RGB24 store of 32 pixels whose parts hold in quarters, as a packed row gives them from
+// two plain loads (no blend): half h holds pixels 8h..8h+7 (bytes 0-7 of a part, the first
+// load's) and 16+8h..16+8h+7 (bytes 8-15, the second's). Byte o of the 96 output bytes goes
+// to place (o + 8) % 16 of its half where its pixel is in the second load's quarter of the low
+// half or the first load's of the high half, else to o % 16, so each part's 16 bytes of a half
+// land at distinct places (PlaceIndex's argument: 16 pixels, three of their bytes apart, but
+// the second 8 of each half 48 bytes on). Output qword Qk (bytes 8k..8k+7) then lies in one
+// half of one half: the low half holds Q0-Q2 and Q6-Q8 (Q0, Q2, Q7 low), the high half Q3-Q5
+// and Q9-Q11 (Q3, Q5, Q10 low). Three blends of the placed parts make R = (Q0 Q1 | Q10 Q11),
+// P = (Q2 Q8 | Q3 Q9) and M = (Q7 Q6 | Q5 Q4); one qword permute each turns M into bytes
+// 32..63 and P into (Q2 Q3 Q8 Q9); five stores, each later one overwriting the wrong bytes of
+// earlier ones, write R at 0 and 64, P's permute at 16 and 48 and M's at 32.
+template <typename L>
+struct Quarters24 {
+  static constexpr int Offset(int h, int s, int j) {
+    const int q = L::Pixel(s, j);
+    return 3 * (q < 8 ? 8 * h + q : 16 + 8 * h + q - 8) + L::Channel(s, j);
+  }
+  static constexpr int Place(int h, int o) { return (o + ((o >= 48) != (h == 1) ? 8 : 0)) % 16; }
+  // The output qword of register r (R, P, M) at half h, place q.
+  static constexpr int Qword(int r, int h, int q) {
+    constexpr int kQ[3][2][2] = {{{0, 1}, {10, 11}}, {{2, 8}, {3, 9}}, {{7, 6}, {5, 4}}};
+    return kQ[r][h][q / 8];
+  }
+  static constexpr char Index(int s, int h, int q) {
+    for (int j = 0; j < 16; ++j) {
+      if (Place(h, Offset(h, s, j)) == q) return static_cast<char>(j);
+    }
+    return -128;
+  }
+  static constexpr int PartAt(int r, int h, int q) {
+    for (int s = 0; s < 3; ++s) {
+      for (int j = 0; j < 16; ++j) {
+        const int o = Offset(h, s, j);
+        if (o / 8 == Qword(r, h, q) && Place(h, o) == q) return s;
+      }
+    }
+    return -1;
+  }
+  template <int kS, size_t... kI>
+  YUV565_INLINE static __m256i PlaceMask(std::index_sequence<kI...>) {
+    return _mm256_setr_epi8(Index(kS, kI / 16, kI % 16)...);
+  }
+  template <int kR, int kS, size_t... kI>
+  YUV565_INLINE static __m256i TakeMask(std::index_sequence<kI...>) {
+    return _mm256_setr_epi8(
+        (PartAt(kR, kI / 16, kI % 16) == kS ? static_cast<char>(-128) : 0)...);
+  }
+  template <int kR>
+  YUV565_INLINE static __m256i Register(__m256i p0, __m256i p1, __m256i p2) {
+    const auto lanes = std::make_index_sequence<32>();
+    return _mm256_blendv_epi8(_mm256_blendv_epi8(p0, p1, TakeMask<kR, 1>(lanes)), p2,
+                              TakeMask<kR, 2>(lanes));
+  }
+  YUV565_INLINE static void Store(uint8_t* d, __m256i part0, __m256i part1, __m256i part2) {
+    const auto lanes = std::make_index_sequence<32>();
+    const __m256i p0 = _mm256_shuffle_epi8(part0, PlaceMask<0>(lanes));
+    const __m256i p1 = _mm256_shuffle_epi8(part1, PlaceMask<1>(lanes));
+    const __m256i p2 = _mm256_shuffle_epi8(part2, PlaceMask<2>(lanes));
+    const __m256i r = Register<0>(p0, p1, p2);
+    const __m256i q = _mm256_permute4x64_epi64(Register<1>(p0, p1, p2), _MM_SHUFFLE(3, 1, 2, 0));
+    const __m256i m = _mm256_permute4x64_epi64(Register<2>(p0, p1, p2), _MM_SHUFFLE(0, 1, 2, 3));
+    Store256(d, r);
+    Store256(d + 64, r);
+    Store256(d + 16, q);
+    Store256(d + 48, q);
+    Store256(d + 32, m);
+  }
+};
+
+// Packed rows into RGB24 over width pixels, width even and at least kStep. Ordinary steps load
+// their 64 bytes as they lie and store through Quarters24; streamed steps, whose stores are
+// whole aligned vectors, load the quarters into the halves by blends and store as the planar
+// rows do.
 template <const PackedOrder& kOrder, typename Range>
 YUV565_INLINE void Packed24(const uint8_t* s, uint8_t* d, int32_t width, const ConvCoeffs& c) {
   constexpr bool kLimited = Range::kLimited;
   const PackedFactors f = PackedFactorsOf<kOrder, Range>(c);
   ForEachStep24(d, width, [&](int32_t x, auto stream) {
+    constexpr bool kStream = decltype(stream)::value;
     const uint8_t* p = s + 2 * x;
-    const __m256i in[2] = {LoadHalvesByBlend(p, p + 32), LoadHalvesByBlend(p + 16, p + 48)};
+    const __m256i in[2] = {kStream ? LoadHalvesByBlend(p, p + 32) : Load256(p),
+                           kStream ? LoadHalvesByBlend(p + 16, p + 48) : Load256(p + 32)};
     __m256i part[3][2];
     for (int i = 0; i < 2; ++i) {
       const PackedChroma t = PackedChromaTerms<kOrder, Range>(in[i], f);
@@ -441,10 +516,14 @@ YUV565_INLINE void Packed24(const uint8_t* s, uint8_t* d, int32_t width, const C
       part[1][i] = _mm256_add_epi16(RangeLuma<kLimited>(OtherLuma<kOrder>(in[i])), t.rb);
       part[2][i] = _mm256_sub_epi16(own, t.g);
     }
-    StoreParts24<PackedParts<kOrder>, decltype(stream)::value>(
-        d + 3 * x, PackU8Saturate(part[0][0], part[0][1]),
-        PackU8Saturate(part[1][0], part[1][1]),
-        PackU8Saturate(part[2][0], part[2][1]));
+    const __m256i p0 = PackU8Saturate(part[0][0], part[0][1]);
+    const __m256i p1 = PackU8Saturate(part[1][0], part[1][1]);
+    const __m256i p2 = PackU8Saturate(part[2][0], part[2][1]);
+    if constexpr (kStream) {
+      StoreParts24<PackedParts<kOrder>, true>(d + 3 * x, p0, p1, p2);
+    } else {
+      Quarters24<PackedParts<kOrder>>::Store(d + 3 * x, p0, p1, p2);
+    }
   });
 }
 
