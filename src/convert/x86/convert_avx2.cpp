@@ -1,15 +1,21 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // AVX2 rows of the colour converter: 32 pixels a step, the last step of a run ending with it
-// (ForEachStep; the packed pairs into RGB565 take a rest of 16 pixels or fewer in a half step,
-// and the one-row RGB24 rows stream the aligned steps of a run as long as a large frame,
-// ForEachStep24); runs shorter than 32 pixels go to the scalar row, so every byte equals the
-// scalar row's. The arithmetic and its ranges are in common/x86/yuv_avx2.h.
+// (ForEachStep; the packed pairs into RGB565 take a rest of 16 pixels or fewer of both rows in
+// one step, and the one-row RGB24 rows stream the aligned steps of a run as long as a large
+// frame, ForEachStep24); runs shorter than 32 pixels go to the scalar row, so every byte equals
+// the scalar row's. The arithmetic and its ranges are in common/x86/yuv_avx2.h.
 //
 // Packs and unpacks work within each 128-bit half. The planar rows keep 16 pixels in order in
-// each half. The packed rows into RGB565 load 32 bytes a vector and end with pixels 0-7 and
-// 16-23 in the low half and 8-15 and 24-31 in the high half ("quarters"), which the RGB565
-// store puts back in order; the packed rows into RGB24 load the 16-byte quarters of their
-// source into the halves so that the pixels end in order.
+// each half. The packed rows load 32 bytes a vector and end with pixels 0-7 and 16-23 in the
+// low half and 8-15 and 24-31 in the high half ("quarters"), which the RGB565 store and the
+// RGB24 store of ordinary steps (Quarters24) put back in order; their streamed steps load the
+// 16-byte quarters of the source into the halves so that the pixels end in order.
+//
+// On the AVX2 EPYC (Zen 5) where they were measured, the rows are bound by its four vector
+// pipes: every vector operation costs about a quarter cycle, shuffles and blends alike, while
+// loads and stores come free (a 32-pixel step into RGB24 of 36 operations took 9 cycles, one
+// blend fewer 2-3 % less), and an insert from memory costs more than a blend of two loads. So
+// the packed rows are written for the fewest vector operations a step.
 #include <immintrin.h>
 
 #include <cstddef>
