@@ -14,7 +14,7 @@
 // On the AVX2 EPYC (Zen 5) where they were measured, the rows are bound by its four vector
 // pipes: every vector operation costs about a quarter cycle, shuffles and blends alike, while
 // loads and stores come free (a 32-pixel step into RGB24 of 36 operations took 9 cycles, one
-// blend fewer 2-3 % less), and an insert from memory costs more than a blend of two loads. So
+// operation fewer 2-3 % less), and an insert from memory costs more than a blend of two loads. So
 // the packed rows are written for the fewest vector operations a step.
 #include <immintrin.h>
 
@@ -149,18 +149,10 @@ template <typename L, int kS, size_t... kI>
 YUV565_INLINE __m256i PlaceMask(std::index_sequence<kI...>) {
   return _mm256_setr_epi8(PlaceIndex<L>(kS, kI % 16)...);
 }
-// Top bit set where block kLow (in the low half) or kHigh (in the high half) takes part kS.
-template <typename L, int kLow, int kHigh, int kS, size_t... kI>
+// Top bit set where block kK takes part kS.
+template <typename L, int kK, int kS, size_t... kI>
 YUV565_INLINE __m256i PartMask(std::index_sequence<kI...>) {
-  return _mm256_setr_epi8(
-      (PartAt<L>(kI < 16 ? kLow : kHigh, kI % 16) == kS ? static_cast<char>(-128) : 0)...);
-}
-// The blocks kLow and kHigh of the two halves' pixels, from the placed parts.
-template <typename L, int kLow, int kHigh>
-YUV565_INLINE __m256i Blocks(__m256i p0, __m256i p1, __m256i p2) {
-  const auto lanes = std::make_index_sequence<32>();
-  return _mm256_blendv_epi8(_mm256_blendv_epi8(p0, p1, PartMask<L, kLow, kHigh, 1>(lanes)), p2,
-                            PartMask<L, kLow, kHigh, 2>(lanes));
+  return _mm256_setr_epi8((PartAt<L>(kK, kI % 16) == kS ? static_cast<char>(-128) : 0)...);
 }
 
 // Parts that are the red, green and blue bytes of the pixels in order.
@@ -170,21 +162,23 @@ struct ChannelsInOrder {
 };
 
 // Writes 32 RGB24 pixels in order, 96 bytes, from three parts laid out as L says, each half
-// holding 16 pixels: the parts placed, then two blends for each of three vectors of two blocks,
-// the halves taking different blocks where that saves a join: blocks 0 and 2 (of the low and the
-// high half's pixels), 1 and 1, 2 and 0, the last being bytes 32..63 as they are; the first and
-// third 32 bytes are each one join across halves.
+// holding 16 pixels: the parts placed, two blends for each of the three blocks of both halves,
+// and the six blocks stored as three vectors, two of them joined across halves.
 template <typename L, bool kStream = false>
 YUV565_INLINE void StoreParts24(uint8_t* d, __m256i part0, __m256i part1, __m256i part2) {
   const auto lanes = std::make_index_sequence<32>();
   const __m256i p0 = _mm256_shuffle_epi8(part0, PlaceMask<L, 0>(lanes));
   const __m256i p1 = _mm256_shuffle_epi8(part1, PlaceMask<L, 1>(lanes));
   const __m256i p2 = _mm256_shuffle_epi8(part2, PlaceMask<L, 2>(lanes));
-  const __m256i b02 = Blocks<L, 0, 2>(p0, p1, p2);
-  const __m256i b11 = Blocks<L, 1, 1>(p0, p1, p2);
-  StoreMaybeStreamed<kStream>(d, _mm256_permute2x128_si256(b02, b11, 0x20));
-  StoreMaybeStreamed<kStream>(d + 32, Blocks<L, 2, 0>(p0, p1, p2));
-  StoreMaybeStreamed<kStream>(d + 64, _mm256_permute2x128_si256(b11, b02, 0x31));
+  const __m256i b0 = _mm256_blendv_epi8(_mm256_blendv_epi8(p0, p1, PartMask<L, 0, 1>(lanes)), p2,
+                                        PartMask<L, 0, 2>(lanes));
+  const __m256i b1 = _mm256_blendv_epi8(_mm256_blendv_epi8(p0, p1, PartMask<L, 1, 1>(lanes)), p2,
+                                        PartMask<L, 1, 2>(lanes));
+  const __m256i b2 = _mm256_blendv_epi8(_mm256_blendv_epi8(p0, p1, PartMask<L, 2, 1>(lanes)), p2,
+                                        PartMask<L, 2, 2>(lanes));
+  StoreMaybeStreamed<kStream>(d, _mm256_permute2x128_si256(b0, b1, 0x20));
+  StoreMaybeStreamed<kStream>(d + 32, _mm256_blend_epi32(b2, b0, 0xF0));
+  StoreMaybeStreamed<kStream>(d + 64, _mm256_permute2x128_si256(b1, b2, 0x31));
 }
 
 // The planar rows' RGB24 parts: red and blue from the even pixels' lumas in the low 8 bytes of
