@@ -1,16 +1,22 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // AVX2 rows of the colour converter: 32 pixels a step, the last step of a run ending with it
-// (ForEachStep; the packed pairs into RGB565 take a rest of 16 pixels or fewer in a half step,
-// the one-row rows into RGB24 and the planar 4:2:2 rows into RGB565 stream the aligned steps of
-// a run as long as a large frame, ForEachRowStep, and the stream row pairs those of every run,
-// ForEachStreamedStep); runs shorter than 32 pixels go to the scalar row, so every byte equals
-// the scalar row's. The arithmetic and its ranges are in common/x86/yuv_avx2.h.
+// (ForEachStep; the packed pairs into RGB565 take a rest of 16 pixels or fewer of both rows in
+// one step, the one-row rows into RGB24 and the planar 4:2:2 rows into RGB565 stream the aligned
+// steps of a run as long as a large frame, ForEachRowStep, and the stream row pairs those of
+// every run, ForEachStreamedStep); runs shorter than 32 pixels go to the scalar row, so every
+// byte equals the scalar row's. The arithmetic and its ranges are in common/x86/yuv_avx2.h.
 //
 // Packs and unpacks work within each 128-bit half. The planar rows keep 16 pixels in order in
-// each half. The packed rows into RGB565 load 32 bytes a vector and end with pixels 0-7 and
-// 16-23 in the low half and 8-15 and 24-31 in the high half ("quarters"), which the RGB565
-// store puts back in order; the packed rows into RGB24 load the 16-byte quarters of their
-// source into the halves so that the pixels end in order.
+// each half. The packed rows load 32 bytes a vector and end with pixels 0-7 and 16-23 in the
+// low half and 8-15 and 24-31 in the high half ("quarters"), which the RGB565 store and the
+// RGB24 store of ordinary steps (Quarters24) put back in order; their streamed steps load the
+// 16-byte quarters of the source into the halves so that the pixels end in order.
+//
+// On the AVX2 EPYC (Zen 5) where they were measured, the rows are bound by its four vector
+// pipes: every vector operation costs about a quarter cycle, shuffles and blends alike, while
+// loads and stores come free (a 32-pixel step into RGB24 of 36 operations took 9 cycles, one
+// operation fewer 2-3 % less), and an insert from memory costs more than a blend of two loads. So
+// the packed rows are written for the fewest vector operations a step.
 #include <immintrin.h>
 
 #include <cstddef>
@@ -72,9 +78,11 @@ struct To565T {
       StoreMaybeStreamed<kStream>(d + 16, _mm256_permute2x128_si256(w.lo, w.hi, 0x31));
     }
   }
-  // The first 16 of 32 pixels in quarters: 16 words.
-  YUV565_INLINE static void StoreHalf(uint16_t* d, const Rgb8& p) {
-    Store256(d, PackRGB565x32<kSwap>(p).lo);
+  // 32 pixels in quarters as 16 words at each of d0 and d1: pixels 0-15 and 16-31.
+  YUV565_INLINE static void StoreSplit(uint16_t* d0, uint16_t* d1, const Rgb8& p) {
+    const Words32 w = PackRGB565x32<kSwap>(p);
+    Store256(d0, w.lo);
+    Store256(d1, w.hi);
   }
   // The 32 pixels of 32 planar luma bytes with the terms of their 16 pairs and the row's dither.
   template <bool kLimited, bool kStream = false>
@@ -349,15 +357,15 @@ YUV565_INLINE __m256i OtherLuma(__m256i s) {
   return ShuffleBytes(s, w, w + 0x04040404, w + 0x08080808, w + 0x0C0C0C0C);
 }
 
-// The 16 lumas of 32 packed bytes, in pixel order, as 16-bit lanes.
+// The 16 lumas of 32 packed bytes, in pixel order, as 16-bit lanes (where Y1 comes first, each
+// word's other luma: one shuffle).
 template <const PackedOrder& kOrder>
 YUV565_INLINE __m256i PackedLuma(__m256i s) {
-  const __m256i y = OwnLuma<kOrder>(s);
-  return kOrder.LumaSwapped() ? SwapHalves16(y) : y;
+  return kOrder.LumaSwapped() ? OtherLuma<kOrder>(s) : OwnLuma<kOrder>(s);
 }
 
-// The factors of PackedTerms, laid out once per row: (uToB, vToR) and (uToG, vToG) pairs, or
-// (vToR, uToB) and (vToG, uToG) where V comes first.
+// The factors of PackedChromaTerms, laid out once per row: (uToB, vToR) and (uToG, vToG) pairs,
+// or (vToR, uToB) and (vToG, uToG) where V comes first.
 struct PackedFactors {
   __m256i rb, g;
 };
@@ -391,39 +399,67 @@ YUV565_INLINE PackedChroma PackedChromaTerms(__m256i s, const PackedFactors& f) 
   return PackedChroma{rb, RepeatOdd16(MulAddPairsS16(dc4, f.g))};
 }
 
-// The terms of the 8 pairs in 32 packed bytes, spread over their 16 pixels, dither added.
+// The three channels of the 16 pixels of 32 packed bytes, unclamped, in pixel order as 16-bit
+// lanes: luma plus the red or blue term of its pair, luma less the green term.
 template <const PackedOrder& kOrder, typename Range>
-YUV565_INLINE void PackedTerms(__m256i s, const PackedFactors& f, const Dither& d, __m256i* r,
-                               __m256i* g, __m256i* b) {
+YUV565_INLINE void PackedChannels(__m256i s, const PackedFactors& f, __m256i* r, __m256i* g,
+                                  __m256i* b) {
   const PackedChroma t = PackedChromaTerms<kOrder, Range>(s, f);
+  const __m256i y = RangeLuma<Range::kLimited>(PackedLuma<kOrder>(s));
   const bool vFirst = kOrder.VFirst();
-  *r = _mm256_add_epi16(vFirst ? RepeatEven16(t.rb) : RepeatOdd16(t.rb), d.r);
-  *g = _mm256_sub_epi16(d.g, t.g);
-  *b = _mm256_add_epi16(vFirst ? RepeatOdd16(t.rb) : RepeatEven16(t.rb), d.b);
+  *r = _mm256_add_epi16(y, vFirst ? RepeatEven16(t.rb) : RepeatOdd16(t.rb));
+  *g = _mm256_sub_epi16(y, t.g);
+  *b = _mm256_add_epi16(y, vFirst ? RepeatOdd16(t.rb) : RepeatEven16(t.rb));
 }
 
-// 32 pixels of one packed row from its four 16-byte quarters (8 pixels each): in order when a
-// holds quarters 0 and 2 (low and high half) and b quarters 1 and 3; in quarters when a holds
-// quarters 0 and 1 and b quarters 2 and 3.
+// One row's RGB565 dither as bytes in the layout of an Rgb8 (the left pixel of each pair in the
+// even bytes), added to the clamped channels with unsigned saturation. That equals the scalar
+// rows' min(max(s + dither, 0), 255) >> (8 - bits) for every sum s: each dither is below
+// 2^(8 - bits), so a sum below 0, which those rows clamp to at most the dither, truncates to 0
+// either way, and sums from 0 up meet the same 255. One saturating add per 32 bytes of a
+// channel instead of one add per 16 terms.
+struct ByteDither {
+  __m256i r, g, b;
+};
+constexpr bool DitherBelowTruncation(const DitherOffset& d) {
+  return d.r >= 0 && d.r < 8 && d.g >= 0 && d.g < 4 && d.b >= 0 && d.b < 8;
+}
+static_assert(DitherBelowTruncation(Dither2x2[0][0]) && DitherBelowTruncation(Dither2x2[0][1]) &&
+                  DitherBelowTruncation(Dither2x2[1][0]) && DitherBelowTruncation(Dither2x2[1][1]),
+              "the 2x2 dither stays below the bits RGB565 drops");
+YUV565_INLINE ByteDither ByteDitherOf(const DitherOffset& left, const DitherOffset& right) {
+  return ByteDither{Set16(left.r | right.r << 8), Set16(left.g | right.g << 8),
+                    Set16(left.b | right.b << 8)};
+}
+
+// 32 pixels of one packed row from its four 16-byte quarters (8 pixels each), in quarters: a
+// holds quarters 0 and 1, b quarters 2 and 3; the row's dither added.
 template <const PackedOrder& kOrder, typename Range>
-YUV565_INLINE Rgb8 PackedPixels(__m256i a, __m256i b, const PackedFactors& f, const Dither& d) {
-  PixelTerms t;
-  PackedTerms<kOrder, Range>(a, f, d, &t.r[0], &t.g[0], &t.b[0]);
-  PackedTerms<kOrder, Range>(b, f, d, &t.r[1], &t.g[1], &t.b[1]);
-  return Pixels(RangeLuma<Range::kLimited>(PackedLuma<kOrder>(a)),
-                RangeLuma<Range::kLimited>(PackedLuma<kOrder>(b)), t);
+YUV565_INLINE Rgb8 PackedPixels(__m256i a, __m256i b, const PackedFactors& f,
+                                const ByteDither& d) {
+  __m256i r[2], g[2], bl[2];
+  PackedChannels<kOrder, Range>(a, f, &r[0], &g[0], &bl[0]);
+  PackedChannels<kOrder, Range>(b, f, &r[1], &g[1], &bl[1]);
+  return Rgb8{_mm256_adds_epu8(PackU8Saturate(r[0], r[1]), d.r),
+              _mm256_adds_epu8(PackU8Saturate(g[0], g[1]), d.g),
+              _mm256_adds_epu8(PackU8Saturate(bl[0], bl[1]), d.b)};
 }
 
 // Packed row pairs into RGB565 over width pixels, width even and at least kStep.
 template <const PackedOrder& kOrder, typename Range, typename Out>
 YUV565_INLINE void Packed565(const uint8_t* s0, const uint8_t* s1, uint16_t* d0, uint16_t* d1,
                              int32_t width, const ConvCoeffs& c) {
-  const Dither upper = DitherOf(Dither2x2[0][0], Dither2x2[0][1]);
-  const Dither lower = DitherOf(Dither2x2[1][0], Dither2x2[1][1]);
+  const ByteDither upper = ByteDitherOf(Dither2x2[0][0], Dither2x2[0][1]);
+  const ByteDither lower = ByteDitherOf(Dither2x2[1][0], Dither2x2[1][1]);
+  // The half step's bytes 0-7 of each half are the upper row's pixels, bytes 8-15 the lower's.
+  const ByteDither both{_mm256_blend_epi32(upper.r, lower.r, 0xCC),
+                        _mm256_blend_epi32(upper.g, lower.g, 0xCC),
+                        _mm256_blend_epi32(upper.b, lower.b, 0xCC)};
   const PackedFactors f = PackedFactorsOf<kOrder, Range>(c);
   // Whole steps, and a run's rest of 16 pixels or fewer in a half step: 16 pixels of each row
-  // from 32 bytes, converted as both inputs of PackedPixels (the same values twice, computed
-  // once), of whose words the first 16 are the pixels in order.
+  // from 32 bytes, the upper row's as the first input of PackedPixels and the lower's as the
+  // second, so that the first 16 words are the upper row's pixels in order and the last 16 the
+  // lower's: both rows' rests in the work of one row's step.
   ForEachDoubleStep<kStep / 2>(
       width,
       [&](ptrdiff_t x) {
@@ -437,9 +473,9 @@ YUV565_INLINE void Packed565(const uint8_t* s0, const uint8_t* s1, uint16_t* d0,
             d1 + x, PackedPixels<kOrder, Range>(Load256(b), Load256(b + 32), f, lower));
       },
       [&](ptrdiff_t x) {
-        const __m256i a = Load256(s0 + 2 * x), b = Load256(s1 + 2 * x);
-        Out::StoreHalf(d0 + x, PackedPixels<kOrder, Range>(a, a, f, upper));
-        Out::StoreHalf(d1 + x, PackedPixels<kOrder, Range>(b, b, f, lower));
+        Out::StoreSplit(d0 + x, d1 + x,
+                        PackedPixels<kOrder, Range>(Load256(s0 + 2 * x), Load256(s1 + 2 * x), f,
+                                                    both));
       });
 }
 
@@ -459,14 +495,89 @@ struct PackedParts {
   }
 };
 
-// Packed rows into RGB24 over width pixels, width even and at least kStep.
+// The RGB24 store of 32 pixels whose parts hold in quarters, as a packed row gives them from
+// two plain loads (no blend): half h holds pixels 8h..8h+7 (bytes 0-7 of a part, the first
+// load's) and 16+8h..16+8h+7 (bytes 8-15, the second's). Byte o of the 96 output bytes goes
+// to place (o + 8) % 16 of its half where its pixel is in the second load's quarter of the low
+// half or the first load's of the high half, else to o % 16, so each part's 16 bytes of a half
+// land at distinct places (PlaceIndex's argument: 16 pixels, three of their bytes apart, but
+// the second 8 of each half 48 bytes on). Output qword Qk (bytes 8k..8k+7) then lies in one
+// half of one half: the low half holds Q0-Q2 and Q6-Q8 (Q0, Q2, Q7 low), the high half Q3-Q5
+// and Q9-Q11 (Q3, Q5, Q10 low). Three blends of the placed parts make R = (Q0 Q1 | Q10 Q11),
+// P = (Q2 Q8 | Q3 Q9) and M = (Q7 Q6 | Q5 Q4); one qword permute each turns M into bytes
+// 32..63 and P into (Q2 Q3 Q8 Q9); five stores, each later one overwriting the wrong bytes of
+// earlier ones, write R at 0 and 64, P's permute at 16 and 48 and M's at 32.
+template <typename L>
+struct Quarters24 {
+  static constexpr int Offset(int h, int s, int j) {
+    const int q = L::Pixel(s, j);
+    return 3 * (q < 8 ? 8 * h + q : 16 + 8 * h + q - 8) + L::Channel(s, j);
+  }
+  static constexpr int Place(int h, int o) { return (o + ((o >= 48) != (h == 1) ? 8 : 0)) % 16; }
+  // The output qword of register r (R, P, M) at half h, place q.
+  static constexpr int Qword(int r, int h, int q) {
+    constexpr int kQ[3][2][2] = {{{0, 1}, {10, 11}}, {{2, 8}, {3, 9}}, {{7, 6}, {5, 4}}};
+    return kQ[r][h][q / 8];
+  }
+  static constexpr char Index(int s, int h, int q) {
+    for (int j = 0; j < 16; ++j) {
+      if (Place(h, Offset(h, s, j)) == q) return static_cast<char>(j);
+    }
+    return -128;
+  }
+  static constexpr int PartAt(int r, int h, int q) {
+    for (int s = 0; s < 3; ++s) {
+      for (int j = 0; j < 16; ++j) {
+        const int o = Offset(h, s, j);
+        if (o / 8 == Qword(r, h, q) && Place(h, o) == q) return s;
+      }
+    }
+    return -1;
+  }
+  template <int kS, size_t... kI>
+  YUV565_INLINE static __m256i PlaceMask(std::index_sequence<kI...>) {
+    return _mm256_setr_epi8(Index(kS, kI / 16, kI % 16)...);
+  }
+  template <int kR, int kS, size_t... kI>
+  YUV565_INLINE static __m256i TakeMask(std::index_sequence<kI...>) {
+    return _mm256_setr_epi8(
+        (PartAt(kR, kI / 16, kI % 16) == kS ? static_cast<char>(-128) : 0)...);
+  }
+  template <int kR>
+  YUV565_INLINE static __m256i Register(__m256i p0, __m256i p1, __m256i p2) {
+    const auto lanes = std::make_index_sequence<32>();
+    return _mm256_blendv_epi8(_mm256_blendv_epi8(p0, p1, TakeMask<kR, 1>(lanes)), p2,
+                              TakeMask<kR, 2>(lanes));
+  }
+  YUV565_INLINE static void Store(uint8_t* d, __m256i part0, __m256i part1, __m256i part2) {
+    const auto lanes = std::make_index_sequence<32>();
+    const __m256i p0 = _mm256_shuffle_epi8(part0, PlaceMask<0>(lanes));
+    const __m256i p1 = _mm256_shuffle_epi8(part1, PlaceMask<1>(lanes));
+    const __m256i p2 = _mm256_shuffle_epi8(part2, PlaceMask<2>(lanes));
+    const __m256i r = Register<0>(p0, p1, p2);
+    const __m256i q = _mm256_permute4x64_epi64(Register<1>(p0, p1, p2), _MM_SHUFFLE(3, 1, 2, 0));
+    const __m256i m = _mm256_permute4x64_epi64(Register<2>(p0, p1, p2), _MM_SHUFFLE(0, 1, 2, 3));
+    Store256(d, r);
+    Store256(d + 64, r);
+    Store256(d + 16, q);
+    Store256(d + 48, q);
+    Store256(d + 32, m);
+  }
+};
+
+// Packed rows into RGB24 over width pixels, width even and at least kStep. Ordinary steps load
+// their 64 bytes as they lie and store through Quarters24; streamed steps, whose stores are
+// whole aligned vectors, load the quarters into the halves by blends and store as the planar
+// rows do.
 template <const PackedOrder& kOrder, typename Range>
 YUV565_INLINE void Packed24(const uint8_t* s, uint8_t* d, int32_t width, const ConvCoeffs& c) {
   constexpr bool kLimited = Range::kLimited;
   const PackedFactors f = PackedFactorsOf<kOrder, Range>(c);
   ForEachStep24(d, width, [&](int32_t x, auto stream) {
+    constexpr bool kStream = decltype(stream)::value;
     const uint8_t* p = s + 2 * x;
-    const __m256i in[2] = {LoadHalvesByBlend(p, p + 32), LoadHalvesByBlend(p + 16, p + 48)};
+    const __m256i in[2] = {kStream ? LoadHalvesByBlend(p, p + 32) : Load256(p),
+                           kStream ? LoadHalvesByBlend(p + 16, p + 48) : Load256(p + 32)};
     __m256i part[3][2];
     for (int i = 0; i < 2; ++i) {
       const PackedChroma t = PackedChromaTerms<kOrder, Range>(in[i], f);
@@ -475,10 +586,14 @@ YUV565_INLINE void Packed24(const uint8_t* s, uint8_t* d, int32_t width, const C
       part[1][i] = _mm256_add_epi16(RangeLuma<kLimited>(OtherLuma<kOrder>(in[i])), t.rb);
       part[2][i] = _mm256_sub_epi16(own, t.g);
     }
-    StoreParts24<PackedParts<kOrder>, decltype(stream)::value>(
-        d + 3 * x, PackU8Saturate(part[0][0], part[0][1]),
-        PackU8Saturate(part[1][0], part[1][1]),
-        PackU8Saturate(part[2][0], part[2][1]));
+    const __m256i p0 = PackU8Saturate(part[0][0], part[0][1]);
+    const __m256i p1 = PackU8Saturate(part[1][0], part[1][1]);
+    const __m256i p2 = PackU8Saturate(part[2][0], part[2][1]);
+    if constexpr (kStream) {
+      StoreParts24<PackedParts<kOrder>, true>(d + 3 * x, p0, p1, p2);
+    } else {
+      Quarters24<PackedParts<kOrder>>::Store(d + 3 * x, p0, p1, p2);
+    }
   });
 }
 
