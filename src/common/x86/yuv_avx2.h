@@ -154,10 +154,11 @@ YUV565_INLINE Words32 PackRGB565x32(const Rgb8& p) {
 }
 
 // The same words with the shifts done as multiplies: a 16-bit lane times 8 is the lane shifted
-// left by 3, the high half of its unsigned product with 2^(16 - n) the lane shifted right by
-// n, the bits spilled across bytes dropped by the same masks. On AMD Zen the multiplies run on
-// the two pipes that shifts, packs and shuffles leave to arithmetic; rows short of those pipes
-// (the planar 4:2:2 rows) take this one.
+// left by 3 (compilers emit that one as the shift), the high half of its unsigned product with
+// 2^(16 - n) the lane shifted right by n; the bits spilled across bytes are dropped by the same
+// masks. In the planar 4:2:2 rows into RGB565, measured on an AVX2 EPYC (Zen 5) with calls
+// alternating, about 2 % faster than PackRGB565x32, whose shifts compete with those rows' many
+// shuffles.
 template <bool kSwap = false>
 YUV565_INLINE Words32 PackRGB565x32ByMultiplies(const Rgb8& p) {
   const __m256i hi = Or(And(p.r, Set8(0xF8)), And(MulHiU16(p.g, Set16(1 << 11)), Set8(7)));

@@ -327,11 +327,12 @@ YUV565_INLINE void Planar420(const uint8_t* y0, const uint8_t* y1, const uint8_t
 // so: with v a channel before the clamp and d its dither, the clamp of v + d and the clamped v
 // plus d, clamped to 255, differ only where v < 0 (0..d-1 against d), and agree after the
 // truncation wherever d is below the truncated step, as every offset of Dither1x2 is (red and
-// blue below 8, green below 4). Measured on an AVX2 EPYC (Zen 5), calls interleaved with the
-// peers: 44 vector instructions a step instead of 51, 1920-pixel rows in cache 14 % faster,
-// frames 176x144 to 1920x1080 2.2 times the fastest peer instead of 2.0. The RGB24 rows keep
-// StorePlanar: the same ideas there (green terms one a pair, times 4 and the odd lumas by
-// multiply-adds, 16-byte stores instead of lane-crossing joins) measured no faster or slower.
+// blue below 8, green below 4). Measured on an AVX2 EPYC (Zen 5): 43 vector operations a step
+// besides its loads and stores instead of 48, 1920-pixel rows in cache 9-14 % faster, frames
+// (calls interleaved with the peers) 2.2 times the fastest peer instead of 2.0. The RGB24 rows
+// keep StorePlanar: the same ideas there (green terms one a pair, from multiply-adds or from
+// high and low products, times 4 and the lumas by multiply-adds of bytes, 16-byte stores
+// instead of the lane-crossing joins) measured slower or no faster.
 //
 // The 16 chroma pairs of a step as 4 * (c - 128) in 16-bit lanes, pairs [0-3, 8-11 | 4-7,
 // 12-15]: repeated over their pixels by unpacks, pairs 0-7 meet pixels [0-7 | 8-15] and pairs
