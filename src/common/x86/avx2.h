@@ -38,6 +38,10 @@ YUV565_INLINE __m256i LoadHalvesByBlend(const void* lo, const void* hi) {
   const __m256i h = _mm256_broadcastsi128_si256(Load128(hi));
   return _mm256_blend_epi32(_mm256_castsi128_si256(Load128(lo)), h, 0xF0);
 }
+// 16 bytes at p into both halves (a load alone: no shuffle).
+YUV565_INLINE __m256i Load128IntoBothHalves(const void* p) {
+  return _mm256_broadcastsi128_si256(Load128(p));
+}
 // The low and the high 128-bit half.
 YUV565_INLINE __m128i LowHalf(__m256i v) { return _mm256_castsi256_si128(v); }
 YUV565_INLINE __m128i HighHalf(__m256i v) { return _mm256_extracti128_si256(v, 1); }
@@ -92,6 +96,8 @@ YUV565_INLINE __m256i MulAddPairsS16(__m256i a, __m256i b) { return _mm256_madd_
 YUV565_INLINE __m256i MulAddPairsU8S8(__m256i u, __m256i s) { return _mm256_maddubs_epi16(u, s); }
 // Signed 16-bit lanes to bytes clamped to 0..255, within each half: lo's lanes, then hi's.
 YUV565_INLINE __m256i PackU8Saturate(__m256i lo, __m256i hi) { return _mm256_packus_epi16(lo, hi); }
+// Bytewise sums clamped to 255.
+YUV565_INLINE __m256i AddU8Saturate(__m256i a, __m256i b) { return _mm256_adds_epu8(a, b); }
 // The same 32 bytes in order: lo's 16 lanes, then hi's.
 YUV565_INLINE __m256i PackU8SaturateInOrder(__m256i lo, __m256i hi) {
   return _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xD8);

@@ -153,6 +153,21 @@ YUV565_INLINE Words32 PackRGB565x32(const Rgb8& p) {
   return Words32{_mm256_unpacklo_epi8(lo, hi), _mm256_unpackhi_epi8(lo, hi)};
 }
 
+// The same words with the shifts done as multiplies: a 16-bit lane times 8 is the lane shifted
+// left by 3 (compilers emit that one as the shift), the high half of its unsigned product with
+// 2^(16 - n) the lane shifted right by n; the bits spilled across bytes are dropped by the same
+// masks. In the planar 4:2:2 rows into RGB565, measured on an AVX2 EPYC (Zen 5) with calls
+// alternating, about 2 % faster than PackRGB565x32, whose shifts compete with those rows' many
+// shuffles.
+template <bool kSwap = false>
+YUV565_INLINE Words32 PackRGB565x32ByMultiplies(const Rgb8& p) {
+  const __m256i hi = Or(And(p.r, Set8(0xF8)), And(MulHiU16(p.g, Set16(1 << 11)), Set8(7)));
+  const __m256i lo = Or(And(MulLo16(p.g, Set16(8)), Set8(0xE0)),
+                        And(MulHiU16(p.b, Set16(1 << 13)), Set8(0x1F)));
+  if (kSwap) return Words32{_mm256_unpacklo_epi8(hi, lo), _mm256_unpackhi_epi8(hi, lo)};
+  return Words32{_mm256_unpacklo_epi8(lo, hi), _mm256_unpackhi_epi8(lo, hi)};
+}
+
 }  // namespace
 }  // namespace avx2
 }  // namespace yuv565
