@@ -167,9 +167,10 @@ constexpr uint32_t kWeightLanes[8] = {
     ScaleWeightLanes(3, 10), ScaleWeightLanes(4, 10), ScaleWeightLanes(5, 10),
     ScaleWeightLanes(6, 10), ScaleWeightLanes(7, 10)};
 
-// One output's column (from the run's base) and weight lanes, for the 8-bit fused row, from
-// the kernel's plan (three words an output: column, lanes for fy != 0, lanes for fy == 0) or
-// from the taps' columns and fractions; Tap(k) is the pass's output k, Step(m) moves on m.
+// One output's column (from the run's base) and weight lanes shifted by Shift (10, 12 or 13),
+// for the 8-bit fused row, from the kernel's plan (four words an output: the column and the
+// lanes by those shifts, PlanScaleWeightLanes) or from the taps' columns and fractions; Tap(k)
+// is the pass's output k, Step(m) moves on m.
 struct FusedTap {
   int32_t column;
   uint32_t lanes;
@@ -178,9 +179,10 @@ struct PlannedTaps {
   const uint32_t* at;
   template <typename Shift>
   YUV565_INLINE FusedTap Tap(int32_t k, Shift) const {
-    return {static_cast<int32_t>(at[3 * k]), at[3 * k + (Shift::value == 10 ? 1 : 2)]};
+    constexpr int kWord = Shift::value == 10 ? 1 : Shift::value == 13 ? 2 : 3;
+    return {static_cast<int32_t>(at[4 * k]), at[4 * k + kWord]};
   }
-  YUV565_INLINE void Step(int32_t m) { at += 3 * m; }
+  YUV565_INLINE void Step(int32_t m) { at += 4 * m; }
 };
 struct TableTaps {
   const int32_t* column;
@@ -206,7 +208,10 @@ inline uint32_t Eighths(uint32_t p, uint32_t q, uint32_t fx) { return (p << 3) +
 // low byte of the product's high word, where a store takes it. Otherwise both rows blended
 // down, V = (8 - fy) * top + fy * bottom (each lane at most 2040), times ScaleWeightLanes(fx,
 // 10) hold (8 - fx) * V[c] + fx * V[c + 1] (at most 16320) in bits 26..39, the output again
-// bits 32..39. The column and the weight lanes of the pass's output j come from cursor.Tap(j)
+// bits 32..39. With fy == 4 that is 4 * (top + bottom): the lane sums (at most 510) times
+// ScaleWeightLanes(fx, 12) hold (8 - fx) * S[c] + fx * S[c + 1] (at most 4080) in bits 28..39,
+// the same output, for one add in place of two multiplies.
+// The column and the weight lanes of the pass's output j come from cursor.Tap(j)
 // (the kernel's plan, taps.lanes, or, without one, column[] and a table by fx); out and the
 // cursor step once a pass.
 template <typename Cursor>
@@ -226,6 +231,15 @@ YUV565_INLINE void TapRow8(const uint8_t* t, const uint8_t* b, uint8_t* out, Cur
     return;
   }
   const uint8_t* b1 = Next(b);
+  if (fy == 4) {
+    ForEachPass(n, [&](int32_t j) {
+      const FusedTap tap = cursor.Tap(j, std::integral_constant<int, 12>{});
+      const int32_t c = tap.column;
+      const uint32_t v = Lanes(t1[c], t[c]) + Lanes(b1[c], b[c]);
+      out[j] = static_cast<uint8_t>((uint64_t{v} * tap.lanes) >> 32);
+    }, step);
+    return;
+  }
   const uint32_t wt = 8 - static_cast<uint32_t>(fy), wb = static_cast<uint32_t>(fy);
   ForEachPass(n, [&](int32_t j) {
     const FusedTap tap = cursor.Tap(j, std::integral_constant<int, 10>{});

@@ -118,16 +118,17 @@ constexpr uint32_t kLanes[8] = {ScaleWeightLanes(0, 10), ScaleWeightLanes(1, 10)
 }  // namespace
 
 void PlanScaleWeightLanes(ScaleTaps* taps, uint32_t* lanes) {
-  // The lanes for fy == 0 are those for fy != 0 shifted by 3 more.
+  // The lanes by shifts 13 and 12 are those by 10 shifted by 3 and 2 more.
   const int32_t n = taps->width;
   const int32_t* column = taps->column;
   const uint8_t* fx = taps->weight + 1;
   uint32_t* at = lanes;
-  for (int32_t i = 0; i < n; ++i, at += 3) {
+  for (int32_t i = 0; i < n; ++i, at += 4) {
     const uint32_t w = kLanes[fx[2 * i]];
     at[0] = static_cast<uint32_t>(column[i]);
     at[1] = w;
     at[2] = w << 3;
+    at[3] = w << 2;
   }
   taps->lanes = lanes;
 }

@@ -83,9 +83,13 @@ template <bool kScalarRows, typename Sample>
 struct WalkBuffersExtra {
   char none;
 };
+// The 8-bit taps take four words an output, so those walks' fused strips are at most
+// kScaleLanesStrip outputs (the bytes of three words for kScaleStrip): the same bytes, a strip
+// of 640x480 to 2/3 split in two.
+constexpr int32_t kScaleLanesStrip = kScaleStrip / 4 * 3;
 template <>
 struct WalkBuffersExtra<true, uint8_t> {
-  uint32_t lanes[3 * kScaleStrip];
+  uint32_t lanes[4 * kScaleLanesStrip];
 };
 template <>
 struct WalkBuffersExtra<true, uint16_t> {
@@ -98,6 +102,10 @@ template <bool kScalarRows, typename Sample>
 struct WalkBuffers {
   static constexpr bool kLanes = kScalarRows && std::is_same_v<Sample, uint8_t>;
   static constexpr bool kSpread = kScalarRows && std::is_same_v<Sample, uint16_t>;
+  // The most outputs of a strip, with fused rows or not.
+  static constexpr int64_t Strip(bool fused) {
+    return kLanes && fused ? kScaleLanesStrip : kScaleStrip;
+  }
   union {
     alignas(32) uint16_t sums[2][sizeof(Sample) == 1 ? 1 : 3][kScaleStrip];
     WalkBuffersExtra<kScalarRows, Sample> extra;
@@ -210,10 +218,11 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
   const int64_t limitOutputs =
       limit != 0 && ax.step != 0 ? 1 + ((limit - kScaleWindow - 1) << 18) / ax.step : kScaleStrip;
   const bool fusedLanes = ay.step >= FusedFromStep(rows);
+  const int64_t stripOutputs = Smaller(buffers.Strip(fusedLanes), limitOutputs);
   for (int64_t x0 = 0, n = 0; x0 < dstWidth - 1; x0 += n) {
     const int64_t posX = 1 + x0 * ax.step;
     const int64_t from = Smaller(posX >> 18, lastColumn - 1);
-    n = Smaller<int64_t>(Smaller<int64_t>(kScaleStrip, limitOutputs), dstWidth - 1 - x0);
+    n = Smaller<int64_t>(stripOutputs, dstWidth - 1 - x0);
     int64_t last = lastColumn - from;
     if (limit != 0) {
       last = Smaller(last, ((posX - (from << 18) + (n - 1) * ax.step) >> 18) + kScaleWindow);
