@@ -169,8 +169,8 @@ constexpr uint32_t kWeightLanes[8] = {
 
 // One output's column (from the run's base) and weight lanes shifted by Shift (10, 12 or 13),
 // for the 8-bit fused row, from the kernel's plan (four words an output: the column and the
-// lanes by those shifts, PlanScaleWeightLanes) or from the taps' columns and fractions; Tap(k)
-// is the pass's output k, Step(m) moves on m.
+// lanes by those shifts, planned by PlanScaleTaps) or from the taps' columns and fractions;
+// Tap(k) is the pass's output k, Step(m) moves on m.
 struct FusedTap {
   int32_t column;
   uint32_t lanes;

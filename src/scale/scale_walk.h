@@ -74,11 +74,11 @@ YUV565_INLINE int64_t FusedFromStep(const ScaleRows& rows) {
 // The across sums a walk keeps, two strips of them in slots 0 and 1, summed by Across and
 // blended down by Down. The walks over the scalar rows take fused rows for a whole call or
 // split passes for a whole call (FusedFromStep; they have no fusedHalves), never both, so their
-// frames reuse the bytes: the 8-bit ones hold the scalar fused row's taps there
-// (PlanScaleWeightLanes; the others' frames have no room: the SIMD walks hold a strip of output
-// for streamed stores instead), planned for a strip when that row will read them (not a point
-// run); the RGB565 ones keep one word of spread sums per output where the table's passes are
-// the scalar ones (scalar::ScaleRGB565AcrossSpread), otherwise three runs, one per field.
+// frames reuse the bytes: the 8-bit ones hold the scalar fused row's taps there (planned by
+// PlanScaleTaps; the others' frames have no room: the SIMD walks hold a strip of output for
+// streamed stores instead), for a strip that is no point run; the RGB565 ones keep one word of
+// spread sums per output where the table's passes are the scalar ones
+// (scalar::ScaleRGB565AcrossSpread), otherwise three runs, one per field.
 template <bool kScalarRows, typename Sample>
 struct WalkBuffersExtra {
   char none;
@@ -110,10 +110,18 @@ struct WalkBuffers {
     alignas(32) uint16_t sums[2][sizeof(Sample) == 1 ? 1 : 3][kScaleStrip];
     WalkBuffersExtra<kScalarRows, Sample> extra;
   };
-  YUV565_INLINE void Plan(ScaleTaps* taps) {
+  // Where PlanScaleTaps writes the scalar 8-bit fused row's taps: here with fused rows where
+  // the table's fused row is the scalar one (the SSE2 level's walk is this one too, its rows
+  // reading column[] and weight[]).
+  YUV565_INLINE uint32_t* Lanes(const ScaleRows& r, bool fused) {
     if constexpr (kLanes) {
-      if (taps->point == 0) PlanScaleWeightLanes(taps, extra.lanes);
-    } else if constexpr (kSpread) {
+      if (fused && r.ScalePlane8Row == &scalar::ScalePlane8Row) return extra.lanes;
+    }
+    (void)r, (void)fused;
+    return nullptr;
+  }
+  YUV565_INLINE void Plan(ScaleTaps* taps) {
+    if constexpr (kSpread) {
       if (taps->point == 0) PlanScaleRGB565Lanes(taps, extra.lanes);
     } else {
       (void)taps;
@@ -228,7 +236,7 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
       last = Smaller(last, ((posX - (from << 18) + (n - 1) * ax.step) >> 18) + kScaleWindow);
     }
     PlanScaleTaps(&taps, static_cast<int32_t>(n), posX - (from << 18), ax.step, last,
-                  rows.stepOutputs, WindowsFor(rows, src));
+                  rows.stepOutputs, WindowsFor(rows, src), buffers.Lanes(rows, fusedLanes));
     // Where the rows write output row `o` of the strip, and its streaming out after (with the
     // last column, on the last strip).
     auto target = [&](Sample* o) { return stream ? line : o; };
