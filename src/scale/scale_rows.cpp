@@ -281,55 +281,82 @@ void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, con
 
 namespace {
 
-// Calls row(top, out, fy) for each of ScalePlane8Rows' rows: top the row's source row sy, out
-// its output row.
+// Calls row(from, to, fy) for each of ScalePlane8Rows' rows: from the offset of its source row
+// sy in a strip, to that of its output row.
 template <typename Row>
-YUV565_INLINE void EachRow8(const uint8_t* strip, ptrdiff_t srcStride, uint8_t* dst,
-                            ptrdiff_t dstStride, int32_t rows, int32_t posY, int32_t stepY,
-                            int32_t lastRow, Row row) {
-  for (int32_t j = 0; j < rows; ++j, posY += stepY, dst += dstStride) {
+YUV565_INLINE void EachRow8(ptrdiff_t srcStride, ptrdiff_t dstStride, int32_t rows, int32_t posY,
+                            int32_t stepY, int32_t lastRow, Row row) {
+  ptrdiff_t to = 0;
+  for (int32_t left = rows; left > 0; --left, posY += stepY, to += dstStride) {
     int32_t sy = posY >> 18;
     if (sy == lastRow) sy = lastRow - 1;
-    row(strip + sy * srcStride, dst, (posY >> 15) & 7);
+    row(sy * srcStride, to, (posY >> 15) & 7);
   }
 }
 
+// One row over planned taps, on its own for the rows of two planes.
+YUV565_NOINLINE void PlannedRow8(const uint8_t* top, ptrdiff_t srcStride, uint8_t* out,
+                                 const PlannedTaps& planned, int32_t n, int32_t fy) {
+  TapRow8(top, top + srcStride, out, planned, n, fy);
+}
+
 // ScalePlane8Rows over planned taps, each row's passes called straight (not inlined into the
-// point runs' loop, whose registers they would take).
-YUV565_NOINLINE void PlannedRows8(const uint8_t* strip, ptrdiff_t srcStride, uint8_t* dst,
-                                  ptrdiff_t dstStride, const ScaleTaps& taps, int32_t rows,
-                                  int32_t posY, int32_t stepY, int32_t lastRow) {
+// point runs' loop, whose registers they would take); with two planes (chroma), both planes'
+// rows of a position one after the other, the position paid once for them.
+YUV565_NOINLINE void PlannedRows8(const uint8_t* const* strips, uint8_t* const* dsts,
+                                  int32_t planes, ptrdiff_t srcStride, ptrdiff_t dstStride,
+                                  const ScaleTaps& taps, int32_t rows, int32_t posY,
+                                  int32_t stepY, int32_t lastRow) {
   const ptrdiff_t base = static_cast<ptrdiff_t>(taps.base);
   const int32_t n = taps.width;
   const PlannedTaps planned{taps.lanes};
-  EachRow8(strip + base, srcStride, dst, dstStride, rows, posY, stepY, lastRow,
-           [&](const uint8_t* top, uint8_t* out, int32_t fy) {
-             TapRow8(top, top + srcStride, out, planned, n, fy);
+  const uint8_t* first = strips[0] + base;
+  uint8_t* out = dsts[0];
+  if (planes == 2) {
+    const uint8_t* second = strips[1] + base;
+    uint8_t* secondOut = dsts[1];
+    EachRow8(srcStride, dstStride, rows, posY, stepY, lastRow,
+             [&](ptrdiff_t from, ptrdiff_t to, int32_t fy) {
+               PlannedRow8(first + from, srcStride, out + to, planned, n, fy);
+               PlannedRow8(second + from, srcStride, secondOut + to, planned, n, fy);
+             });
+    return;
+  }
+  EachRow8(srcStride, dstStride, rows, posY, stepY, lastRow,
+           [&](ptrdiff_t from, ptrdiff_t to, int32_t fy) {
+             const uint8_t* top = first + from;
+             TapRow8(top, top + srcStride, out + to, planned, n, fy);
            });
 }
 
 }  // namespace
 
-void ScalePlane8Rows(const uint8_t* strip, ptrdiff_t srcStride, uint8_t* dst, ptrdiff_t dstStride,
-                     const ScaleTaps& taps, int32_t rows, int32_t posY, int32_t stepY,
-                     int32_t lastRow) {
+void ScalePlane8Rows(const uint8_t* const* strips, uint8_t* const* dsts, int32_t planes,
+                     ptrdiff_t srcStride, ptrdiff_t dstStride, const ScaleTaps& taps,
+                     int32_t rows, int32_t posY, int32_t stepY, int32_t lastRow) {
   if (taps.point == 0 && taps.lanes != nullptr) {
-    PlannedRows8(strip, srcStride, dst, dstStride, taps, rows, posY, stepY, lastRow);
-    return;
-  }
-  if (taps.point == 0) {
-    EachRow8(strip, srcStride, dst, dstStride, rows, posY, stepY, lastRow,
-             [&](const uint8_t* top, uint8_t* out, int32_t fy) {
-               ScalePlane8Row(top, top + srcStride, out, taps, fy);
-             });
+    PlannedRows8(strips, dsts, planes, srcStride, dstStride, taps, rows, posY, stepY, lastRow);
     return;
   }
   const ptrdiff_t base = static_cast<ptrdiff_t>(taps.base);
   const int32_t n = taps.width, k = taps.point;
-  EachRow8(strip + base, srcStride, dst, dstStride, rows, posY, stepY, lastRow,
-           [&](const uint8_t* top, uint8_t* out, int32_t fy) {
-             PointRow8(top, top + srcStride, out, n, k, fy);
-           });
+  for (int32_t p = 0; p < planes; ++p) {
+    const uint8_t* strip = strips[p];
+    uint8_t* dst = dsts[p];
+    if (k == 0) {
+      EachRow8(srcStride, dstStride, rows, posY, stepY, lastRow,
+               [&](ptrdiff_t from, ptrdiff_t to, int32_t fy) {
+                 const uint8_t* top = strip + from;
+                 ScalePlane8Row(top, top + srcStride, dst + to, taps, fy);
+               });
+      continue;
+    }
+    EachRow8(srcStride, dstStride, rows, posY, stepY, lastRow,
+             [&](ptrdiff_t from, ptrdiff_t to, int32_t fy) {
+               const uint8_t* top = strip + base + from;
+               PointRow8(top, top + srcStride, dst + to, n, k, fy);
+             });
+  }
 }
 
 void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,

@@ -35,22 +35,30 @@ void PlanScaleTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX, 
   uint32_t* const lanes = pointStep ? nullptr : fusedLanes;
   auto plan = [&](auto pos, auto step, auto from) {
     if (lanes != nullptr) {
-      // The lanes by shifts 13 and 12 are those by 10 shifted by 3 and 2 more.
+      // The lanes by shifts 13 and 12 are those by 10 shifted by 3 and 2 more; two outputs a
+      // pass.
       uint32_t* at = lanes;
+      uint32_t* const end = lanes + 4 * width;
       int32_t column = 0;
-      for (int32_t i = 0; i < width; ++i, pos += step, at += 4) {
+      auto one = [&](uint32_t* to) {
         const auto fx = static_cast<int32_t>((pos >> 15) & 7);
         column = Smaller(static_cast<int32_t>((pos >> 18) - from), last);
         const uint32_t w = kLanes[fx];
-        at[0] = static_cast<uint32_t>(column);
-        at[1] = w;
-        at[2] = w << 3;
-        at[3] = w << 2;
+        to[0] = static_cast<uint32_t>(column);
+        to[1] = w;
+        to[2] = w << 3;
+        to[3] = w << 2;
+        pos += step;
+      };
+      for (; end - at >= 8; at += 8) {
+        one(at);
+        one(at + 4);
 #if defined(__GNUC__)
         // One loop: GCC would otherwise split the columns' stores from the weights'.
         __asm__("" : "+r"(at));
 #endif
       }
+      if (at != end) one(at);
       if (width > 0) taps->column[width - 1] = column;
       return;
     }

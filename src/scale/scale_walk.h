@@ -149,19 +149,22 @@ struct WalkBuffers {
   }
 };
 
-// Has scalar::ScalePlane8Rows write the `count` fused output rows of a strip (positions 1 + j *
-// step) where the table's fused row is the scalar 8-bit one; false (nothing written) otherwise.
-YUV565_INLINE bool FusedRowsInOneCall(const ScaleRows& rows, const uint8_t* strip,
-                                      ptrdiff_t srcStride, uint8_t* out, ptrdiff_t dstStride,
-                                      const ScaleTaps& taps, int32_t count, int32_t step,
-                                      int32_t lastRow) {
+// Has scalar::ScalePlane8Rows write the `count` fused output rows of a strip of `planes` (1 or
+// 2) planes (positions 1 + j * step) where the table's fused row is the scalar 8-bit one;
+// false (nothing written) otherwise.
+YUV565_INLINE bool FusedRowsInOneCall(const ScaleRows& rows, const uint8_t* const* strips,
+                                      uint8_t* const* outs, int32_t planes, ptrdiff_t srcStride,
+                                      ptrdiff_t dstStride, const ScaleTaps& taps, int32_t count,
+                                      int32_t step, int32_t lastRow) {
   if (rows.ScalePlane8Row != &scalar::ScalePlane8Row) return false;
-  scalar::ScalePlane8Rows(strip, srcStride, out, dstStride, taps, count, 1, step, lastRow);
+  scalar::ScalePlane8Rows(strips, outs, planes, srcStride, dstStride, taps, count, 1, step,
+                          lastRow);
   return true;
 }
 template <typename Sample>
-YUV565_INLINE bool FusedRowsInOneCall(const ScaleRows&, const Sample*, ptrdiff_t, Sample*,
-                                      ptrdiff_t, const ScaleTaps&, int32_t, int32_t, int32_t) {
+YUV565_INLINE bool FusedRowsInOneCall(const ScaleRows&, const Sample* const*, Sample* const*,
+                                      int32_t, ptrdiff_t, ptrdiff_t, const ScaleTaps&, int32_t,
+                                      int32_t, int32_t) {
   return false;
 }
 
@@ -226,6 +229,10 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
   const int64_t limitOutputs =
       limit != 0 && ax.step != 0 ? 1 + ((limit - kScaleWindow - 1) << 18) / ax.step : kScaleStrip;
   const bool fusedLanes = ay.step >= FusedFromStep(rows);
+  // Fused rows without prefetch hints whose positions all fit 31 bits (walked in 32 bits):
+  // with the scalar 8-bit rows, each strip's rows in one call (FusedRowsInOneCall).
+  const bool oneCall = fusedLanes && !prefetchFused && !prefetchShrunk &&
+                       1 + (dstHeight - 1) * ay.step <= (int64_t{1} << 31) - 1;
   const int64_t stripOutputs = Smaller(buffers.Strip(fusedLanes), limitOutputs);
   for (int64_t x0 = 0, n = 0; x0 < dstWidth - 1; x0 += n) {
     const int64_t posX = 1 + x0 * ax.step;
@@ -254,6 +261,25 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
       }
     };
     if (fusedLanes) buffers.Plan(&taps);
+    if (kScalarRows && oneCall) {
+      // The scalar 8-bit rows without hints: the strip's rows of two planes at a time in one
+      // call, which pays the call, the taps' tests and each row's position once, not on every
+      // row of every plane (which costs most at small sizes).
+      bool done = true;
+      for (int32_t p = 0; p < planes && done; p += 2) {
+        const int32_t count = Smaller(planes - p, 2);
+        const Sample* strips[2] = {};
+        Sample* outs[2] = {};
+        for (int32_t q = 0; q < count; ++q) {
+          strips[q] = RowAfter(srcs[p + q], cropOffset) + ax.origin + from;
+          outs[q] = dsts[p + q] + x0;
+        }
+        done = FusedRowsInOneCall(rows, strips, outs, count, srcStride, dstStride, taps,
+                                  dstHeight - 1, static_cast<int32_t>(ay.step),
+                                  static_cast<int32_t>(lastRow));
+      }
+      if (done) continue;
+    }
     for (int32_t p = 0; p < planes; ++p) {
       const Sample* stripStart = RowAfter(srcs[p], cropOffset) + ax.origin + from;
       Sample* out = dsts[p] + x0;
@@ -291,15 +317,6 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
         };
         auto walk = [&](auto hint) {
           if (1 + (dstHeight - 1) * ay.step <= (int64_t{1} << 31) - 1) {
-            // The scalar 8-bit rows without hints: the strip's rows in one call, which pays the
-            // call and the taps' tests once, not on every row (which costs most at small sizes).
-            if constexpr (kScalarRows && decltype(hint)::value == 0) {
-              if (FusedRowsInOneCall(rows, stripStart, srcStride, out, dstStride, taps,
-                                     dstHeight - 1, static_cast<int32_t>(ay.step),
-                                     static_cast<int32_t>(lastRow))) {
-                return;
-              }
-            }
             fused(int32_t{1}, static_cast<int32_t>(ay.step), static_cast<int32_t>(lastRow), hint);
           } else {
             fused(posY, ay.step, lastRow, hint);
@@ -343,10 +360,15 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
   for (int32_t p = 0; p < planes; ++p) {
     Sample* out = RowAfter(dsts[p], static_cast<ptrdiff_t>(dstHeight - 1) * dstStride);
     if (!stream) {
-      out = dsts[p];
-      for (int32_t j = 0; j < dstHeight - 1; ++j, out = RowAfter(out, dstStride)) {
-        out[dstWidth - 1] = out[dstWidth - 2];
+      // The last column of the rows above, two rows a pass.
+      Sample* at = dsts[p] + (dstWidth - 1);
+      int32_t left = dstHeight - 1;
+      for (; left >= 2; left -= 2, at = RowAfter(at, 2 * dstStride)) {
+        at[0] = at[-1];
+        Sample* next = RowAfter(at, dstStride);
+        next[0] = next[-1];
       }
+      if (left != 0) at[0] = at[-1];
     }
     std::memcpy(out, RowAfter(out, -dstStride), static_cast<size_t>(dstWidth) * sizeof(Sample));
   }
