@@ -148,9 +148,10 @@ constexpr uint32_t kWeightLanes[8] = {
     ScaleWeightLanes(3, 10), ScaleWeightLanes(4, 10), ScaleWeightLanes(5, 10),
     ScaleWeightLanes(6, 10), ScaleWeightLanes(7, 10)};
 
-// One output's column (from the run's base) and weight lanes, for the 8-bit fused row, from
-// the kernel's plan (three words an output: column, lanes for fy != 0, lanes for fy == 0) or
-// from the taps' columns and fractions; Tap(k) is the pass's output k, Step(m) moves on m.
+// One output's column (from the run's base) and weight lanes shifted by Shift (10, 12 or 13),
+// for the 8-bit fused row, from the kernel's plan (four words an output: the column and the
+// lanes by those shifts, planned by PlanScaleTaps) or from the taps' columns and fractions;
+// Tap(k) is the pass's output k, Step(m) moves on m.
 struct FusedTap {
   int32_t column;
   uint32_t lanes;
@@ -159,9 +160,10 @@ struct PlannedTaps {
   const uint32_t* at;
   template <typename Shift>
   YUV565_INLINE FusedTap Tap(int32_t k, Shift) const {
-    return {static_cast<int32_t>(at[3 * k]), at[3 * k + (Shift::value == 10 ? 1 : 2)]};
+    constexpr int kWord = Shift::value == 10 ? 1 : Shift::value == 13 ? 2 : 3;
+    return {static_cast<int32_t>(at[4 * k]), at[4 * k + kWord]};
   }
-  YUV565_INLINE void Step(int32_t m) { at += 3 * m; }
+  YUV565_INLINE void Step(int32_t m) { at += 4 * m; }
 };
 struct TableTaps {
   const int32_t* column;
@@ -187,7 +189,10 @@ inline uint32_t Eighths(uint32_t p, uint32_t q, uint32_t fx) { return (p << 3) +
 // low byte of the product's high word, where a store takes it. Otherwise both rows blended
 // down, V = (8 - fy) * top + fy * bottom (each lane at most 2040), times ScaleWeightLanes(fx,
 // 10) hold (8 - fx) * V[c] + fx * V[c + 1] (at most 16320) in bits 26..39, the output again
-// bits 32..39. The column and the weight lanes of the pass's output j come from cursor.Tap(j)
+// bits 32..39. With fy == 4 that is 4 * (top + bottom): the lane sums (at most 510) times
+// ScaleWeightLanes(fx, 12) hold (8 - fx) * S[c] + fx * S[c + 1] (at most 4080) in bits 28..39,
+// the same output, for one add in place of two multiplies.
+// The column and the weight lanes of the pass's output j come from cursor.Tap(j)
 // (the kernel's plan, taps.lanes, or, without one, column[] and a table by fx); out and the
 // cursor step once a pass.
 template <typename Cursor>
@@ -207,6 +212,15 @@ YUV565_INLINE void TapRow8(const uint8_t* t, const uint8_t* b, uint8_t* out, Cur
     return;
   }
   const uint8_t* b1 = Next(b);
+  if (fy == 4) {
+    ForEachPass(n, [&](int32_t j) {
+      const FusedTap tap = cursor.Tap(j, std::integral_constant<int, 12>{});
+      const int32_t c = tap.column;
+      const uint32_t v = Lanes(t1[c], t[c]) + Lanes(b1[c], b[c]);
+      out[j] = static_cast<uint8_t>((uint64_t{v} * tap.lanes) >> 32);
+    }, step);
+    return;
+  }
   const uint32_t wt = 8 - static_cast<uint32_t>(fy), wb = static_cast<uint32_t>(fy);
   ForEachPass(n, [&](int32_t j) {
     const FusedTap tap = cursor.Tap(j, std::integral_constant<int, 10>{});
@@ -248,55 +262,82 @@ void ScalePlane8Row(const uint8_t* top, const uint8_t* bottom, uint8_t* dst, con
 
 namespace {
 
-// Calls row(top, out, fy) for each of ScalePlane8Rows' rows: top the row's source row sy, out
-// its output row.
+// Calls row(from, to, fy) for each of ScalePlane8StripRows' rows: from the offset of its source row
+// sy in a strip, to that of its output row.
 template <typename Row>
-YUV565_INLINE void EachRow8(const uint8_t* strip, ptrdiff_t srcStride, uint8_t* dst,
-                            ptrdiff_t dstStride, int32_t rows, int32_t posY, int32_t stepY,
-                            int32_t lastRow, Row row) {
-  for (int32_t j = 0; j < rows; ++j, posY += stepY, dst += dstStride) {
+YUV565_INLINE void EachRow8(ptrdiff_t srcStride, ptrdiff_t dstStride, int32_t rows, int32_t posY,
+                            int32_t stepY, int32_t lastRow, Row row) {
+  ptrdiff_t to = 0;
+  for (int32_t left = rows; left > 0; --left, posY += stepY, to += dstStride) {
     int32_t sy = posY >> 18;
     if (sy == lastRow) sy = lastRow - 1;
-    row(strip + sy * srcStride, dst, (posY >> 15) & 7);
+    row(sy * srcStride, to, (posY >> 15) & 7);
   }
 }
 
-// ScalePlane8Rows over planned taps, each row's passes called straight (not inlined into the
-// point runs' loop, whose registers they would take).
-YUV565_NOINLINE void PlannedRows8(const uint8_t* strip, ptrdiff_t srcStride, uint8_t* dst,
-                                  ptrdiff_t dstStride, const ScaleTaps& taps, int32_t rows,
-                                  int32_t posY, int32_t stepY, int32_t lastRow) {
+// One row over planned taps, on its own for the rows of two planes.
+YUV565_NOINLINE void PlannedRow8(const uint8_t* top, ptrdiff_t srcStride, uint8_t* out,
+                                 const PlannedTaps& planned, int32_t n, int32_t fy) {
+  TapRow8(top, top + srcStride, out, planned, n, fy);
+}
+
+// ScalePlane8StripRows over planned taps, each row's passes called straight (not inlined into the
+// point runs' loop, whose registers they would take); with two planes (chroma), both planes'
+// rows of a position one after the other, the position paid once for them.
+YUV565_NOINLINE void PlannedRows8(const uint8_t* const* strips, uint8_t* const* dsts,
+                                  int32_t planes, ptrdiff_t srcStride, ptrdiff_t dstStride,
+                                  const ScaleTaps& taps, int32_t rows, int32_t posY,
+                                  int32_t stepY, int32_t lastRow) {
   const ptrdiff_t base = static_cast<ptrdiff_t>(taps.base);
   const int32_t n = taps.width;
   const PlannedTaps planned{taps.lanes};
-  EachRow8(strip + base, srcStride, dst, dstStride, rows, posY, stepY, lastRow,
-           [&](const uint8_t* top, uint8_t* out, int32_t fy) {
-             TapRow8(top, top + srcStride, out, planned, n, fy);
+  const uint8_t* first = strips[0] + base;
+  uint8_t* out = dsts[0];
+  if (planes == 2) {
+    const uint8_t* second = strips[1] + base;
+    uint8_t* secondOut = dsts[1];
+    EachRow8(srcStride, dstStride, rows, posY, stepY, lastRow,
+             [&](ptrdiff_t from, ptrdiff_t to, int32_t fy) {
+               PlannedRow8(first + from, srcStride, out + to, planned, n, fy);
+               PlannedRow8(second + from, srcStride, secondOut + to, planned, n, fy);
+             });
+    return;
+  }
+  EachRow8(srcStride, dstStride, rows, posY, stepY, lastRow,
+           [&](ptrdiff_t from, ptrdiff_t to, int32_t fy) {
+             const uint8_t* top = first + from;
+             TapRow8(top, top + srcStride, out + to, planned, n, fy);
            });
 }
 
 }  // namespace
 
-void ScalePlane8Rows(const uint8_t* strip, ptrdiff_t srcStride, uint8_t* dst, ptrdiff_t dstStride,
-                     const ScaleTaps& taps, int32_t rows, int32_t posY, int32_t stepY,
-                     int32_t lastRow) {
+void ScalePlane8StripRows(const uint8_t* const* strips, uint8_t* const* dsts, int32_t planes,
+                          ptrdiff_t srcStride, ptrdiff_t dstStride, const ScaleTaps& taps,
+                          int32_t rows, int32_t posY, int32_t stepY, int32_t lastRow) {
   if (taps.point == 0 && taps.lanes != nullptr) {
-    PlannedRows8(strip, srcStride, dst, dstStride, taps, rows, posY, stepY, lastRow);
-    return;
-  }
-  if (taps.point == 0) {
-    EachRow8(strip, srcStride, dst, dstStride, rows, posY, stepY, lastRow,
-             [&](const uint8_t* top, uint8_t* out, int32_t fy) {
-               ScalePlane8Row(top, top + srcStride, out, taps, fy);
-             });
+    PlannedRows8(strips, dsts, planes, srcStride, dstStride, taps, rows, posY, stepY, lastRow);
     return;
   }
   const ptrdiff_t base = static_cast<ptrdiff_t>(taps.base);
   const int32_t n = taps.width, k = taps.point;
-  EachRow8(strip + base, srcStride, dst, dstStride, rows, posY, stepY, lastRow,
-           [&](const uint8_t* top, uint8_t* out, int32_t fy) {
-             PointRow8(top, top + srcStride, out, n, k, fy);
-           });
+  for (int32_t p = 0; p < planes; ++p) {
+    const uint8_t* strip = strips[p];
+    uint8_t* dst = dsts[p];
+    if (k == 0) {
+      EachRow8(srcStride, dstStride, rows, posY, stepY, lastRow,
+               [&](ptrdiff_t from, ptrdiff_t to, int32_t fy) {
+                 const uint8_t* top = strip + from;
+                 ScalePlane8Row(top, top + srcStride, dst + to, taps, fy);
+               });
+      continue;
+    }
+    EachRow8(srcStride, dstStride, rows, posY, stepY, lastRow,
+             [&](ptrdiff_t from, ptrdiff_t to, int32_t fy) {
+               const uint8_t* top = strip + base + from;
+               PointRow8(top, top + srcStride, dst + to, n, k, fy);
+             });
+  }
 }
 
 void ScaleRGB565Row(const uint16_t* top, const uint16_t* bottom, uint16_t* dst,

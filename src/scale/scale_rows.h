@@ -138,15 +138,16 @@ ScaleRows ScaleRowsFor(Isa level);
 // them (steps of at most two columns, or four for the table's wide windows), gathered column
 // pairs elsewhere.
 YUV565_DECLARE_ROWS(YUV565_SCALE_ROWS, ScaleRows, FillScaleRows)
-// The scalar fused rows of `rows` output rows of one strip over a plane of 8-bit samples, in
-// one call: output row j (dst + j * dstStride) is scalar::ScalePlane8Row over source rows sy
-// and sy + 1 of strip (rows srcStride bytes apart) with fy, for the position posY + j * stepY
-// (Q18, all of them under 2^31): sy = its row, or lastRow - 1 on lastRow, fy its fraction.
-// The walk over the scalar rows takes it where the table's fused row is the scalar one.
+// The scalar fused rows of `rows` output rows of one strip over `planes` (1 or 2) planes of
+// 8-bit samples of one geometry, in one call: output row j of plane p (dsts[p] + j *
+// dstStride) is scalar::ScalePlane8Row over source rows sy and sy + 1 of strips[p] (rows
+// srcStride bytes apart) with fy, for the position posY + j * stepY (Q18, all of them under
+// 2^31): sy = its row, or lastRow - 1 on lastRow, fy its fraction. The walk over the scalar
+// rows takes it where the table's fused row is the scalar one.
 namespace scalar {
-void ScalePlane8Rows(const uint8_t* strip, ptrdiff_t srcStride, uint8_t* dst, ptrdiff_t dstStride,
-                     const ScaleTaps& taps, int32_t rows, int32_t posY, int32_t stepY,
-                     int32_t lastRow);
+void ScalePlane8StripRows(const uint8_t* const* strips, uint8_t* const* dsts, int32_t planes,
+                          ptrdiff_t srcStride, ptrdiff_t dstStride, const ScaleTaps& taps,
+                          int32_t rows, int32_t posY, int32_t stepY, int32_t lastRow);
 // The scalar RGB565 split passes over one word of sums per output, for the walk over the
 // scalar rows where the table's RGB565 passes are the scalar ones: Across gives the sums of
 // eighths of the pixels spread with green high, blue at bit 0, red at 11, green at 22 (at most

@@ -11,19 +11,58 @@
 
 namespace yuv565 {
 
+namespace {
+// ScaleWeightLanes(fx, 10) by fx.
+constexpr uint32_t kLanes[8] = {ScaleWeightLanes(0, 10), ScaleWeightLanes(1, 10),
+                                ScaleWeightLanes(2, 10), ScaleWeightLanes(3, 10),
+                                ScaleWeightLanes(4, 10), ScaleWeightLanes(5, 10),
+                                ScaleWeightLanes(6, 10), ScaleWeightLanes(7, 10)};
+}  // namespace
+
 void PlanScaleTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX, int64_t lastColumn,
-                   int32_t stepOutputs, ScaleWindowShape shape) {
+                   int32_t stepOutputs, ScaleWindowShape shape, uint32_t* fusedLanes) {
   const int64_t base = Smaller(posX >> 18, lastColumn - 1);
   taps->width = width;
   taps->base = base;
   taps->lastColumn = lastColumn;
   taps->stepX = stepX;
-  taps->lanes = nullptr;
   taps->stream = false;
   // Columns are below 2^31 (lastColumn is), so each sx - base fits 32 bits; a run whose
   // positions all fit 31 bits walks them in 32 bits, with the same columns and fractions.
   const auto last = static_cast<int32_t>(lastColumn - 1 - base);
+  // A run that may be a point run (below) plans its columns, which its rows then read alone.
+  const int64_t whole = stepX >> 18;
+  const bool pointStep = (stepX & ((1 << 18) - 1)) == 0 && ((posX >> 15) & 7) == 0 && whole >= 1;
+  uint32_t* const lanes = pointStep ? nullptr : fusedLanes;
   auto plan = [&](auto pos, auto step, auto from) {
+    if (lanes != nullptr) {
+      // The lanes by shifts 13 and 12 are those by 10 shifted by 3 and 2 more; two outputs a
+      // pass.
+      uint32_t* at = lanes;
+      uint32_t* const end = lanes + 4 * width;
+      int32_t column = 0;
+      auto one = [&](uint32_t* to) {
+        const auto fx = static_cast<int32_t>((pos >> 15) & 7);
+        column = Smaller(static_cast<int32_t>((pos >> 18) - from), last);
+        const uint32_t w = kLanes[fx];
+        to[0] = static_cast<uint32_t>(column);
+        to[1] = w;
+        to[2] = w << 3;
+        to[3] = w << 2;
+        pos += step;
+      };
+      for (; end - at >= 8; at += 8) {
+        one(at);
+        one(at + 4);
+#if defined(__GNUC__)
+        // One loop: GCC would otherwise split the columns' stores from the weights'.
+        __asm__("" : "+r"(at));
+#endif
+      }
+      if (at != end) one(at);
+      if (width > 0) taps->column[width - 1] = column;
+      return;
+    }
     for (int32_t i = 0; i < width; ++i, pos += step) {
       const auto fx = static_cast<int32_t>((pos >> 15) & 7);
       taps->column[i] = Smaller(static_cast<int32_t>((pos >> 18) - from), last);
@@ -32,9 +71,7 @@ void PlanScaleTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX, 
     }
   };
   constexpr int64_t kMax32 = (int64_t{1} << 31) - 1;
-  const int64_t whole = stepX >> 18;
-  if ((stepX & ((1 << 18) - 1)) == 0 && ((posX >> 15) & 7) == 0 &&
-      int64_t{width} * whole <= kMax32) {
+  if (pointStep && int64_t{width} * whole <= kMax32) {
     // Whole steps from a position with fx 0: every fx is 0 and the columns step by `whole`
     // from the first, a plain fill (the loop below gives the same).
     const auto first = static_cast<int32_t>((posX >> 18) - base);
@@ -50,10 +87,10 @@ void PlanScaleTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX, 
     plan(posX, stepX, base);
   }
   taps->point = 0;
-  if (width >= 1 && (stepX & ((1 << 18) - 1)) == 0 && ((posX >> 15) & 7) == 0 && whole >= 1 &&
-      taps->column[width - 1] == (width - 1) * whole) {
+  if (width >= 1 && pointStep && taps->column[width - 1] == (width - 1) * whole) {
     taps->point = static_cast<int32_t>(whole);  // every fx is that of posX; no column stepped back
   }
+  taps->lanes = lanes;
   // Output i sits at posX + i * 2^17: (pos >> 15) & 7 gains 4 a step, so from fx 0 column
   // i / 2 and fx 4 * (i & 1), until i / 2 passes the last pair's column (last).
   taps->halves = 0;
@@ -119,29 +156,6 @@ void PlanScaleTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX, 
   } else {
     windows(std::integral_constant<int32_t, kScaleGroup>{});
   }
-}
-
-namespace {
-// ScaleWeightLanes(fx, 10) by fx.
-constexpr uint32_t kLanes[8] = {ScaleWeightLanes(0, 10), ScaleWeightLanes(1, 10),
-                                ScaleWeightLanes(2, 10), ScaleWeightLanes(3, 10),
-                                ScaleWeightLanes(4, 10), ScaleWeightLanes(5, 10),
-                                ScaleWeightLanes(6, 10), ScaleWeightLanes(7, 10)};
-}  // namespace
-
-void PlanScaleWeightLanes(ScaleTaps* taps, uint32_t* lanes) {
-  // The lanes for fy == 0 are those for fy != 0 shifted by 3 more.
-  const int32_t n = taps->width;
-  const int32_t* column = taps->column;
-  const uint8_t* fx = taps->weight + 1;
-  uint32_t* at = lanes;
-  for (int32_t i = 0; i < n; ++i, at += 3) {
-    const uint32_t w = kLanes[fx[2 * i]];
-    at[0] = static_cast<uint32_t>(column[i]);
-    at[1] = w;
-    at[2] = w << 3;
-  }
-  taps->lanes = lanes;
 }
 
 void PlanScaleRGB565Lanes(ScaleTaps* taps, uint32_t* lanes) {

@@ -122,32 +122,37 @@ struct ScaleTaps {
   // The scalar fused rows' taps, planned into the kernel's frame where the kernel takes those
   // rows (in the bytes of the across sums it then does not need, so not in this record); null
   // otherwise (PlanScaleTaps), the row then reading column[] and weight[]. The 8-bit row's:
-  // three words per output i at lanes[3i], column[i], ScaleWeightLanes(fx, 10) for rows with
-  // fy != 0 and ScaleWeightLanes(fx, 13) for fy == 0 (PlanScaleWeightLanes); the RGB565 row's:
+  // four words per output i at lanes[4i], column[i], ScaleWeightLanes(fx, 10) for rows with
+  // fy != 0, ScaleWeightLanes(fx, 13) for fy == 0 and ScaleWeightLanes(fx, 12) for fy == 4
+  // (PlanScaleTaps); the RGB565 row's:
   // two, 2 * column[i] (the column's offset in bytes) and fx (PlanScaleRGB565Lanes).
   const uint32_t* lanes;
 };
 
 // The two weights of an output as 16-bit lanes, (8 - fx) | fx << 16, shifted left by `shift`
-// (10 or 13, so under 2^32): a two-lane word b | a << 16 times it holds (8 - fx) * a + fx * b
+// (10, 12 or 13, so under 2^32): a two-lane word b | a << 16 times it holds (8 - fx) * a + fx * b
 // from bit 16 + shift of the 64-bit product (see scalar::ScalePlane8Row).
 constexpr uint32_t ScaleWeightLanes(uint32_t fx, int shift) {
   return ((8 - fx) | fx << 16) << shift;
 }
 
-// Writes the column and both weight lanes of each of the run's outputs into lanes (3 *
-// kScaleStrip words) and points taps->lanes at them; lanes must outlive the taps' use.
-void PlanScaleWeightLanes(ScaleTaps* taps, uint32_t* lanes);
-// The same for the RGB565 row: each output's column offset in bytes and fx (2 * kScaleStrip
-// words).
+// Writes the column and the three weight lanes of each of the run's outputs into lanes (4 *
+// taps->width words) and points taps->lanes at them; lanes must outlive the taps' use.
+// Writes the RGB565 fused row's taps of the run's outputs into lanes (2 * kScaleStrip words):
+// each output's column offset in bytes and fx; points taps->lanes at them; lanes must outlive
+// the taps' use.
 void PlanScaleRGB565Lanes(ScaleTaps* taps, uint32_t* lanes);
 
 // Plans the run of `width` outputs (0..kScaleStrip) from posX, for rows that step stepOutputs
 // (0, 8 or 16) at a time over windows of `shape`. posX >= 0, stepX >= 0, lastColumn >= 1,
 // every position of the run below lastColumn + 1 in whole columns and posX + width * stepX <
-// 2^62.
+// 2^62. With fusedLanes (stepOutputs 0; 4 * width words, outliving the taps' use), a run that
+// cannot be a point run has the scalar 8-bit fused row's taps written there in place of
+// column[] and weight[] (of which only the last column, for ScaleSpan), taps->lanes pointing
+// at them.
 void PlanScaleTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX, int64_t lastColumn,
-                   int32_t stepOutputs, ScaleWindowShape shape = kScaleWindows);
+                   int32_t stepOutputs, ScaleWindowShape shape = kScaleWindows,
+                   uint32_t* fusedLanes = nullptr);
 
 // The samples a point step of m outputs from output x reads: m * k from row + x * k (row at the
 // run's base, k = taps.point), or the same from a zero-padded copy in pad (m * k samples) when

@@ -101,18 +101,22 @@ YUV565_INLINE int64_t FusedFromStep(const ScaleRows& rows) {
 // The across sums a walk keeps, two strips of them in slots 0 and 1, summed by Across and
 // blended down by Down. The walks over the scalar rows take fused rows for a whole call or
 // split passes for a whole call (FusedFromStep; they have no fusedHalves), never both, so their
-// frames reuse the bytes: the 8-bit ones hold the scalar fused row's taps there
-// (PlanScaleWeightLanes; the others' frames have no room: the SIMD walks hold a strip of output
-// for streamed stores instead), planned for a strip when that row will read them (not a point
-// run); the RGB565 ones keep one word of spread sums per output where the table's passes are
-// the scalar ones (scalar::ScaleRGB565AcrossSpread), otherwise three runs, one per field.
+// frames reuse the bytes: the 8-bit ones hold the scalar fused row's taps there (planned by
+// PlanScaleTaps; the others' frames have no room: the SIMD walks hold a strip of output for
+// streamed stores instead), for a strip that is no point run; the RGB565 ones keep one word of
+// spread sums per output where the table's passes are the scalar ones
+// (scalar::ScaleRGB565AcrossSpread), otherwise three runs, one per field.
 template <bool kScalarRows, typename Sample>
 struct WalkBuffersExtra {
   char none;
 };
+// The 8-bit taps take four words an output, so those walks' fused strips are at most
+// kScaleLanesStrip outputs (the bytes of three words for kScaleStrip): the same bytes, a strip
+// of 640x480 to 2/3 split in two.
+constexpr int32_t kScaleLanesStrip = kScaleStrip / 4 * 3;
 template <>
 struct WalkBuffersExtra<true, uint8_t> {
-  uint32_t lanes[3 * kScaleStrip];
+  uint32_t lanes[4 * kScaleLanesStrip];
 };
 template <>
 struct WalkBuffersExtra<true, uint16_t> {
@@ -125,14 +129,26 @@ template <bool kScalarRows, typename Sample>
 struct WalkBuffers {
   static constexpr bool kLanes = kScalarRows && std::is_same_v<Sample, uint8_t>;
   static constexpr bool kSpread = kScalarRows && std::is_same_v<Sample, uint16_t>;
+  // The most outputs of a strip, with fused rows or not.
+  static constexpr int64_t Strip(bool fused) {
+    return kLanes && fused ? kScaleLanesStrip : kScaleStrip;
+  }
   union {
     alignas(32) uint16_t sums[2][sizeof(Sample) == 1 ? 1 : 3][kScaleStrip];
     WalkBuffersExtra<kScalarRows, Sample> extra;
   };
-  YUV565_INLINE void Plan(ScaleTaps* taps) {
+  // Where PlanScaleTaps writes the scalar 8-bit fused row's taps: here with fused rows where
+  // the table's fused row is the scalar one (the SSE2 level's walk is this one too, its rows
+  // reading column[] and weight[]).
+  YUV565_INLINE uint32_t* Lanes(const ScaleRows& r, bool fused) {
     if constexpr (kLanes) {
-      if (taps->point == 0) PlanScaleWeightLanes(taps, extra.lanes);
-    } else if constexpr (kSpread) {
+      if (fused && r.ScalePlane8Row == &scalar::ScalePlane8Row) return extra.lanes;
+    }
+    (void)r, (void)fused;
+    return nullptr;
+  }
+  YUV565_INLINE void Plan(ScaleTaps* taps) {
+    if constexpr (kSpread) {
       if (taps->point == 0) PlanScaleRGB565Lanes(taps, extra.lanes);
     } else {
       (void)taps;
@@ -160,19 +176,22 @@ struct WalkBuffers {
   }
 };
 
-// Has scalar::ScalePlane8Rows write the `count` fused output rows of a strip (positions 1 + j *
-// step) where the table's fused row is the scalar 8-bit one; false (nothing written) otherwise.
-YUV565_INLINE bool FusedRowsInOneCall(const ScaleRows& rows, const uint8_t* strip,
-                                      ptrdiff_t srcStride, uint8_t* out, ptrdiff_t dstStride,
-                                      const ScaleTaps& taps, int32_t count, int32_t step,
-                                      int32_t lastRow) {
+// Has scalar::ScalePlane8StripRows write the `count` fused output rows of a strip of `planes`
+// (1 or 2) planes (positions 1 + j * step) where the table's fused row is the scalar 8-bit one;
+// false (nothing written) otherwise.
+YUV565_INLINE bool FusedRowsInOneCall(const ScaleRows& rows, const uint8_t* const* strips,
+                                      uint8_t* const* outs, int32_t planes, ptrdiff_t srcStride,
+                                      ptrdiff_t dstStride, const ScaleTaps& taps, int32_t count,
+                                      int32_t step, int32_t lastRow) {
   if (rows.ScalePlane8Row != &scalar::ScalePlane8Row) return false;
-  scalar::ScalePlane8Rows(strip, srcStride, out, dstStride, taps, count, 1, step, lastRow);
+  scalar::ScalePlane8StripRows(strips, outs, planes, srcStride, dstStride, taps, count, 1, step,
+                               lastRow);
   return true;
 }
 template <typename Sample>
-YUV565_INLINE bool FusedRowsInOneCall(const ScaleRows&, const Sample*, ptrdiff_t, Sample*,
-                                      ptrdiff_t, const ScaleTaps&, int32_t, int32_t, int32_t) {
+YUV565_INLINE bool FusedRowsInOneCall(const ScaleRows&, const Sample* const*, Sample* const*,
+                                      int32_t, ptrdiff_t, ptrdiff_t, const ScaleTaps&, int32_t,
+                                      int32_t, int32_t) {
   return false;
 }
 
@@ -290,16 +309,21 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
       }
     }
   }
+  // Fused rows without prefetch hints whose positions all fit 31 bits (walked in 32 bits):
+  // with the scalar 8-bit rows, each strip's rows in one call (FusedRowsInOneCall).
+  const bool oneCall = fusedLanes && !prefetchFused && !prefetchShrunk &&
+                       1 + (dstHeight - 1) * ay.step <= (int64_t{1} << 31) - 1;
+  const int64_t stripOutputs = Smaller(buffers.Strip(fusedLanes), limitOutputs);
   for (int64_t x0 = firstStrip, n = 0; x0 < dstWidth - 1; x0 += n) {
     const int64_t posX = 1 + x0 * ax.step;
     const int64_t from = Smaller(posX >> 18, lastColumn - 1);
-    n = Smaller<int64_t>(Smaller<int64_t>(kScaleStrip, limitOutputs), dstWidth - 1 - x0);
+    n = Smaller<int64_t>(stripOutputs, dstWidth - 1 - x0);
     int64_t last = lastColumn - from;
     if (limit != 0) {
       last = Smaller(last, ((posX - (from << 18) + (n - 1) * ax.step) >> 18) + kScaleWindow);
     }
     PlanScaleTaps(&taps, static_cast<int32_t>(n), posX - (from << 18), ax.step, last,
-                  rows.stepOutputs, WindowsFor(rows, src));
+                  rows.stepOutputs, WindowsFor(rows, src), buffers.Lanes(rows, fusedLanes));
     // Where the rows write output row `o` of the strip, and its streaming out after (with the
     // last column, on the last strip). The split passes of a level that streams its down pass
     // stream straight into the destination, except on the last strip (its last column is the
@@ -321,6 +345,25 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
     };
     if (fusedLanes) buffers.Plan(&taps);
     bool wholeRow = false;  // the rows took the whole rows, every strip
+    if (kScalarRows && oneCall) {
+      // The scalar 8-bit rows without hints: the strip's rows of two planes at a time in one
+      // call, which pays the call, the taps' tests and each row's position once, not on every
+      // row of every plane (which costs most at small sizes).
+      bool done = true;
+      for (int32_t p = 0; p < planes && done; p += 2) {
+        const int32_t count = Smaller(planes - p, 2);
+        const Sample* strips[2] = {};
+        Sample* outs[2] = {};
+        for (int32_t q = 0; q < count; ++q) {
+          strips[q] = RowAfter(srcs[p + q], cropOffset) + ax.origin + from;
+          outs[q] = dsts[p + q] + x0;
+        }
+        done = FusedRowsInOneCall(rows, strips, outs, count, srcStride, dstStride, taps,
+                                  dstHeight - 1, static_cast<int32_t>(ay.step),
+                                  static_cast<int32_t>(lastRow));
+      }
+      if (done) continue;
+    }
     for (int32_t p = 0; p < planes; ++p) {
       const Sample* stripStart = RowAfter(srcs[p], cropOffset) + ax.origin + from;
       Sample* out = dsts[p] + x0;
@@ -377,15 +420,6 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
         }
         auto walk = [&](auto hint) {
           if (1 + (dstHeight - 1) * ay.step <= (int64_t{1} << 31) - 1) {
-            // The scalar 8-bit rows without hints: the strip's rows in one call, which pays the
-            // call and the taps' tests once, not on every row (which costs most at small sizes).
-            if constexpr (kScalarRows && decltype(hint)::value == 0) {
-              if (FusedRowsInOneCall(rows, stripStart, srcStride, out, dstStride, taps,
-                                     dstHeight - 1, static_cast<int32_t>(ay.step),
-                                     static_cast<int32_t>(lastRow))) {
-                return;
-              }
-            }
             fused(int32_t{1}, static_cast<int32_t>(ay.step), static_cast<int32_t>(lastRow), hint);
           } else {
             fused(posY, ay.step, lastRow, hint);
@@ -435,10 +469,15 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
   for (int32_t p = 0; p < planes; ++p) {
     Sample* out = RowAfter(dsts[p], static_cast<ptrdiff_t>(dstHeight - 1) * dstStride);
     if (!stream && !lastColumns) {
-      out = dsts[p];
-      for (int32_t j = 0; j < dstHeight - 1; ++j, out = RowAfter(out, dstStride)) {
-        out[dstWidth - 1] = out[dstWidth - 2];
+      // The last column of the rows above, two rows a pass.
+      Sample* at = dsts[p] + (dstWidth - 1);
+      int32_t left = dstHeight - 1;
+      for (; left >= 2; left -= 2, at = RowAfter(at, 2 * dstStride)) {
+        at[0] = at[-1];
+        Sample* next = RowAfter(at, dstStride);
+        next[0] = next[-1];
       }
+      if (left != 0) at[0] = at[-1];
     }
     std::memcpy(out, RowAfter(out, -dstStride), static_cast<size_t>(dstWidth) * sizeof(Sample));
   }

@@ -294,6 +294,24 @@ TEST(ScalePlane, WideCropsAtAndPastThe32BitLimit) {
   }
 }
 
+// Shrinks whose fused rows take every fraction the scalar rows plan lanes for (fy 0, 4 and the
+// rest), across more outputs than a strip of the scalar walk's fused rows (kScaleLanesStrip),
+// and with the crop's last column stepped back to on the last strip.
+TEST(ScalePlane, FusedShrinksAcrossStripsMatchTheModel) {
+  std::mt19937 rng(yuv565_test::TestSeed());
+  struct Case {
+    int32_t sw, sh, dw, dh;
+  };
+  for (const Case& c : {Case{1203, 31, 802, 21}, Case{1500, 46, 500, 20}, Case{2047, 9, 1300, 6},
+                        Case{901, 15, 899, 7}}) {
+    Plane src(Area(c.sw, c.sh));
+    for (auto& v : src) v = static_cast<uint8_t>(rng());
+    EXPECT_EQ(Scale(src, c.sw, c.sh, c.dw, c.dh, 0, 0, c.sw, c.sh),
+              Model(src, c.sw, c.sh, c.dw, c.dh, 0, 0, c.sw, c.sh))
+        << c.sw << "x" << c.sh << " to " << c.dw << "x" << c.dh;
+  }
+}
+
 // Destinations larger than the walk's kScaleStreamBytes, which levels with streamed stores send
 // out whole lines at a time: every level's samples are the scalar level's, for the fused rows of
 // a twofold enlargement (row by row across all strips but the last) and the split passes, of
