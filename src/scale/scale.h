@@ -29,8 +29,12 @@ constexpr size_t kScaleFrameBudget = 12288;
 // not. So the walk has the rows of such 8-bit outputs write into a buffer that the level's
 // Stream sends out (the last column with the last strip), or has the fused row stream its
 // half-column runs itself (ScaleTaps::stream), and fences once at the end, where the level has
-// them (ScaleRows).
-constexpr int64_t kScaleStreamBytes = int64_t{8} << 20;
+// them (ScaleRows). 4 MiB, well under the last-level cache: with other work sharing that cache a
+// plain 8 MiB output is not found there again (AVX2, 1920x1080 doubled, whose luma walk writes
+// 7.9 MiB: 620-780 us plain, 470-540 us streamed; 3/2 at 1920x1080 740-810 -> 660-700 us).
+constexpr int64_t kScaleStreamBytes = int64_t{4} << 20;
+// The same for the RGB565 split passes' streamed down rows, measured at 8 MiB.
+constexpr int64_t kScaleStreamDownBytes = int64_t{8} << 20;
 
 // One axis of a scale: the clipped crop and the Q18 step per output sample.
 struct ScaleAxis {

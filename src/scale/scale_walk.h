@@ -231,12 +231,13 @@ void ScaleSampleWalk(const Sample* const* srcs, Sample* const* dsts, int32_t pla
   }
   ScaleTaps taps;
   WalkBuffers<kScalarRows, Sample> buffers;
-  // Outputs past kScaleStreamBytes: 8-bit ones streamed by every row (or through `line`),
-  // RGB565 ones by the split passes' down rows.
-  const bool big = !kScalarRows && int64_t{dstWidth} * dstHeight * planes *
-                                           int64_t{sizeof(Sample)} > kScaleStreamBytes;
-  const bool stream = kBytes && big && rows.stream != nullptr;
-  const bool streamsDown = big && StreamsDown(rows, src) && rows.fence != nullptr;
+  // 8-bit outputs past kScaleStreamBytes streamed by every row (or through `line`), RGB565
+  // ones past kScaleStreamDownBytes by the split passes' down rows.
+  const int64_t outBytes = int64_t{dstWidth} * dstHeight * planes * int64_t{sizeof(Sample)};
+  const bool stream = kBytes && !kScalarRows && outBytes > kScaleStreamBytes &&
+                      rows.stream != nullptr;
+  const bool streamsDown = !kScalarRows && outBytes > kScaleStreamDownBytes &&
+                           StreamsDown(rows, src) && rows.fence != nullptr;
   alignas(32) Sample line[kBytes && !kScalarRows ? kScaleStrip + 1 : 1];
   const auto cropOffset = static_cast<ptrdiff_t>(ay.origin) * srcStride;
   const int64_t lastRow = ay.size - 1;

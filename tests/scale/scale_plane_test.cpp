@@ -312,11 +312,11 @@ TEST(ScalePlane, FusedShrinksAcrossStripsMatchTheModel) {
   }
 }
 
-// Destinations larger than the walk's kScaleStreamBytes, which levels with streamed stores send
-// out whole lines at a time: every level's samples are the scalar level's, for the fused rows of
-// a twofold enlargement (row by row across all strips but the last) and the split passes, of
-// bytes and of RGB565 pixels, on rows of any alignment and bottom-up, from crops, the samples
-// between rows untouched.
+// Destinations larger than the walk's kScaleStreamBytes (RGB565: kScaleStreamDownBytes), which
+// levels with streamed stores send out whole lines at a time: every level's samples are the
+// scalar level's, for the fused rows of a twofold enlargement (row by row across all strips but
+// the last) and the split passes, of bytes and of RGB565 pixels, on rows of any alignment and
+// bottom-up, from crops, the samples between rows untouched.
 struct StreamedCase {
   const char* name;
   int32_t sw, sh, dw, dh;
@@ -330,7 +330,8 @@ class ScalePlaneStreamed : public testing::TestWithParam<StreamedCase> {};
 template <typename Sample>
 void ExpectEveryLevelGivesTheScalarSamples(const StreamedCase& c) {
   constexpr auto kSize = static_cast<ptrdiff_t>(sizeof(Sample));
-  ASSERT_GT(int64_t{c.dw} * c.dh * kSize, yuv565::kScaleStreamBytes);
+  ASSERT_GT(int64_t{c.dw} * c.dh * kSize,
+            kSize == 1 ? yuv565::kScaleStreamBytes : yuv565::kScaleStreamDownBytes);
   std::mt19937 rng(yuv565_test::TestSeed());
   std::vector<Sample> src(Area(c.sw, c.sh));
   for (auto& v : src) v = static_cast<Sample>(rng());
