@@ -66,11 +66,24 @@ YUV565_INLINE void Pass(F& f, Step& step) {
 // Passes of 32 outputs while 32 are left, then one of 16 and one of 8 if so many are left, then
 // f(k) for the k below the count left, from the last down, by one jump into the written-out
 // sequence: for rows that move their pointers once a pass and address a pass's outputs by
-// constant offsets, so a run's last outputs cost what a pass's do.
-template <typename F, typename Step>
+// constant offsets, so a run's last outputs cost what a pass's do. With kShortRuns (the fused
+// 8-bit row, whose runs are often one pass of 32 and change): a run of 32 to 63 outputs takes
+// its one pass of 32 without a loop, and longer runs count their passes, so a row pays no
+// loop's end pointer and count left for its first pass.
+template <bool kShortRuns = false, typename F, typename Step>
 YUV565_INLINE void ForEachPass(int32_t n, F f, Step step) {
   int32_t left = n;
-  for (; left >= 32; left -= 32) Pass<32>(f, step);
+  if (!kShortRuns) {
+    for (; left >= 32; left -= 32) Pass<32>(f, step);
+  } else if (left < 64) {
+    if (left >= 32) {
+      Pass<32>(f, step);
+      left -= 32;
+    }
+  } else {
+    left = n & 31;
+    for (int32_t passes = n >> 5; passes > 0; --passes) Pass<32>(f, step);
+  }
   if (left >= 16) {
     Pass<16>(f, step);
     left -= 16;
@@ -204,7 +217,7 @@ YUV565_INLINE void TapRow8(const uint8_t* t, const uint8_t* b, uint8_t* out, Cur
   };
   const uint8_t* t1 = Next(t);
   if (fy == 0) {
-    ForEachPass(n, [&](int32_t j) {
+    ForEachPass<true>(n, [&](int32_t j) {
       const FusedTap tap = cursor.Tap(j, std::integral_constant<int, 13>{});
       const int32_t c = tap.column;
       out[j] = static_cast<uint8_t>((uint64_t{Lanes(t1[c], t[c])} * tap.lanes) >> 32);
@@ -213,7 +226,7 @@ YUV565_INLINE void TapRow8(const uint8_t* t, const uint8_t* b, uint8_t* out, Cur
   }
   const uint8_t* b1 = Next(b);
   if (fy == 4) {
-    ForEachPass(n, [&](int32_t j) {
+    ForEachPass<true>(n, [&](int32_t j) {
       const FusedTap tap = cursor.Tap(j, std::integral_constant<int, 12>{});
       const int32_t c = tap.column;
       const uint32_t v = Lanes(t1[c], t[c]) + Lanes(b1[c], b[c]);
@@ -222,7 +235,7 @@ YUV565_INLINE void TapRow8(const uint8_t* t, const uint8_t* b, uint8_t* out, Cur
     return;
   }
   const uint32_t wt = 8 - static_cast<uint32_t>(fy), wb = static_cast<uint32_t>(fy);
-  ForEachPass(n, [&](int32_t j) {
+  ForEachPass<true>(n, [&](int32_t j) {
     const FusedTap tap = cursor.Tap(j, std::integral_constant<int, 10>{});
     const int32_t c = tap.column;
     const uint32_t v = Lanes(t1[c], t[c]) * wt + Lanes(b1[c], b[c]) * wb;
@@ -275,14 +288,15 @@ YUV565_INLINE void EachRow8(ptrdiff_t srcStride, ptrdiff_t dstStride, int32_t ro
   }
 }
 
-// One row over planned taps, on its own for the rows of two planes.
+// One row over planned taps, on its own: inlined into the rows' loop, its passes would spill
+// that loop's position, strides and count each row.
 YUV565_NOINLINE void PlannedRow8(const uint8_t* top, ptrdiff_t srcStride, uint8_t* out,
                                  const PlannedTaps& planned, int32_t n, int32_t fy) {
   TapRow8(top, top + srcStride, out, planned, n, fy);
 }
 
-// ScalePlane8StripRows over planned taps, each row's passes called straight (not inlined into the
-// point runs' loop, whose registers they would take); with two planes (chroma), both planes'
+// ScalePlane8StripRows over planned taps, each row by one call of PlannedRow8 (not inlined into
+// the point runs' loop, whose registers it would take); with two planes (chroma), both planes'
 // rows of a position one after the other, the position paid once for them.
 YUV565_NOINLINE void PlannedRows8(const uint8_t* const* strips, uint8_t* const* dsts,
                                   int32_t planes, ptrdiff_t srcStride, ptrdiff_t dstStride,
@@ -305,8 +319,7 @@ YUV565_NOINLINE void PlannedRows8(const uint8_t* const* strips, uint8_t* const* 
   }
   EachRow8(srcStride, dstStride, rows, posY, stepY, lastRow,
            [&](ptrdiff_t from, ptrdiff_t to, int32_t fy) {
-             const uint8_t* top = first + from;
-             TapRow8(top, top + srcStride, out + to, planned, n, fy);
+             PlannedRow8(first + from, srcStride, out + to, planned, n, fy);
            });
 }
 
