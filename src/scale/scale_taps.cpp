@@ -17,6 +17,50 @@ constexpr uint32_t kLanes[8] = {ScaleWeightLanes(0, 10), ScaleWeightLanes(1, 10)
                                 ScaleWeightLanes(2, 10), ScaleWeightLanes(3, 10),
                                 ScaleWeightLanes(4, 10), ScaleWeightLanes(5, 10),
                                 ScaleWeightLanes(6, 10), ScaleWeightLanes(7, 10)};
+
+// The repeat (ScaleTaps::repeat) of 1 to 3 steps that the longest span of steps follows, if it
+// has kLeast steps or more: a check of at most 3 * kScaleMaxSteps steps per strip.
+void PlanRepeat(ScaleTaps* t) {
+  constexpr int32_t kOut = kScaleMaxStepOutputs, kGroups = kOut / kScaleGroup;
+  // Spans under kLeast steps measured slower than the steps taken one by one (setting up
+  // the period, the steps before and after).
+  constexpr int32_t kLeast = 8;
+  int32_t most = kLeast - 1;
+  for (int32_t r = 1; r <= 3 && most < t->direct; ++r) {
+    // A period moves the positions `drift` off whole columns; a span of kLeast steps holds
+    // steps (kLeast - 1) / r periods apart, which repeat only while that moves no position by
+    // a fraction fx (1 << 15) or more: otherwise not looked for.
+    const int64_t apart = (kOut * r * t->stepX) & ((int64_t{1} << 18) - 1);
+    const int64_t drift = Smaller(apart, (int64_t{1} << 18) - apart);
+    if (drift * ((kLeast - 1) / r) >= (int64_t{1} << 15)) continue;
+    // Whether step `at` repeats step at - r, `columns` on.
+    auto repeats = [&](int32_t at, int32_t columns) {
+      const int32_t before = at - r;
+      return t->first[at] == kOut * at &&
+             t->window[kGroups * at] == t->window[kGroups * before] + columns &&
+             t->window[kGroups * at + 1] == t->window[kGroups * before + 1] + columns &&
+             std::memcmp(t->weight + 2 * kOut * at, t->weight + 2 * kOut * before, 2 * kOut) == 0 &&
+             std::memcmp(t->pick + 2 * kOut * at, t->pick + 2 * kOut * before, 2 * kOut) == 0;
+    };
+    // Spans from each start `from` (whose first period starts at 16 from), as long as they go.
+    for (int32_t from = 0; from + Larger(2 * r, most + 1) <= t->direct;) {
+      const int32_t columns = t->window[kGroups * (from + r)] - t->window[kGroups * from];
+      int32_t end = from + r;
+      while (end < t->direct && t->first[end - r] == kOut * (end - r) && repeats(end, columns)) {
+        ++end;
+      }
+      if (end - from > most) {
+        most = end - from;
+        t->repeat = r;
+        t->repeatFrom = from;
+        t->repeatEnd = end;
+        t->repeatColumns = columns;
+      }
+      from = end > from + r ? end - r + 1 : from + 1;
+    }
+  }
+}
+
 }  // namespace
 
 void PlanScaleTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX, int64_t lastColumn,
@@ -100,6 +144,10 @@ void PlanScaleTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX, 
   taps->stepOutputs = stepOutputs;
   taps->steps = 0;
   taps->direct = 0;
+  taps->repeat = 0;
+  taps->repeatFrom = 0;
+  taps->repeatEnd = 0;
+  taps->repeatColumns = 0;
   const bool wide = stepX > kScaleWindowStep;
   const int32_t columns = wide ? shape.wideColumns : shape.columns;
   const int32_t group = wide ? shape.wideGroup : shape.group;
@@ -155,6 +203,7 @@ void PlanScaleTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX, 
     windows(std::integral_constant<int32_t, kScaleWideGroup>{});
   } else {
     windows(std::integral_constant<int32_t, kScaleGroup>{});
+    if (stepOutputs == kScaleMaxStepOutputs && columns == kScaleWindow) PlanRepeat(taps);
   }
 }
 

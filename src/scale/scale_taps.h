@@ -115,6 +115,16 @@ struct ScaleTaps {
   int32_t direct;
   int32_t copyFrom;
   int32_t copyCount;  // columns in the copy: base + copyFrom .. lastColumn
+  // Repeating steps, planned for direct steps of 16 outputs in groups of kScaleGroup: steps
+  // repeatFrom .. repeatEnd - 1 (at least 8 of them, each starting at 16 s) repeat
+  // every `repeat` steps (1..3): each after the first period has the picks and weights of the
+  // step `repeat` before and its windows `repeatColumns` further on, as the regular steps of
+  // enlargements by 2, 3 and 8 and of 2/3 have; otherwise repeat is 0. Rows may then keep one
+  // period's picks and weights in registers.
+  int32_t repeat;
+  int32_t repeatFrom;
+  int32_t repeatEnd;
+  int32_t repeatColumns;
   int32_t first[kScaleMaxSteps];
   int32_t window[kScaleMaxSteps * (kScaleMaxStepOutputs / kScaleGroup)];
   uint8_t pick[2 * (kScaleStrip + kScaleMaxStepOutputs)];
@@ -213,14 +223,14 @@ namespace {
 // Calls step(s, up, down, shift) for every planned step of a run over the rows top and bottom
 // (bottom null: one row): up and down point at the run's base column for the direct steps; the
 // others get padded copies of the rows' last columns, with shift = copyFrom (a window w then
-// starts at up + w - shift). Rows that read windows share this walk; the ISA step keeps the
-// loads and the vector encoding.
+// starts at up + w - shift); steps before `from` are skipped. Rows that read windows share this
+// walk; the ISA step keeps the loads and the vector encoding.
 template <typename Sample, typename Step>
 YUV565_INLINE void ForEachWindowStep(const Sample* top, const Sample* bottom, const ScaleTaps& taps,
-                                     Step step) {
+                                     Step step, int32_t from = 0) {
   const Sample* up = top + static_cast<ptrdiff_t>(taps.base);
   const Sample* down = bottom != nullptr ? bottom + static_cast<ptrdiff_t>(taps.base) : nullptr;
-  int32_t s = 0;
+  int32_t s = from;
   for (; s < taps.direct; ++s) step(s, up, down, 0);
   if (s == taps.steps) return;
   alignas(16) Sample upCopy[kScaleCopyBytes] = {};

@@ -45,7 +45,13 @@ int64_t PickStep(int k, std::mt19937& rng) {
     case 5:
       return 4 * kOne + 1;
     case 6:
-      return in(1, kOne - 1);  // enlarging
+      // Enlarging; every other time by a frame's step of 3, 8, 3/2 or just past a third, whose
+      // steps of 16 outputs repeat (ScaleTaps::repeat) over most of a run.
+      if ((k / 20) % 2 == 1) {
+        constexpr int64_t kRepeating[] = {kOne / 3, kOne / 8, 2 * kOne / 3, kOne / 3 + 1};
+        return kRepeating[(k / 40) % 4];
+      }
+      return in(1, kOne - 1);
     case 7:
       return in(1, kOne / 8);  // enlarging many times: the last column reached often
     case 8:

@@ -506,6 +506,33 @@ void PairsRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& tap
   });
 }
 
+// The across sums of a run's repeating steps (ScaleTaps::repeat, kRepeat of them a period):
+// one period's picks and weights held in registers, its windows moved on by the period's
+// columns; returns the step after the last period done.
+template <int32_t kRepeat>
+YUV565_INLINE int32_t RepeatAcross(const uint8_t* row, uint16_t* sums, const ScaleTaps& taps) {
+  // Each step's windows, picks and weights as plain values (a Step each spilled and copied).
+  const int32_t from = taps.repeatFrom;
+  __m256i pick[kRepeat], weight[kRepeat];
+  int32_t low[kRepeat], high[kRepeat];
+  for (int32_t r = 0; r < kRepeat; ++r) {
+    pick[r] = Load256(taps.pick + 2 * kStep * (from + r));
+    weight[r] = Load256(taps.weight + 2 * kStep * (from + r));
+    low[r] = taps.window[2 * (from + r)];
+    high[r] = taps.window[2 * (from + r) + 1];
+  }
+  const int32_t periods = (taps.repeatEnd - from) / kRepeat;
+  const ptrdiff_t columns = taps.repeatColumns;
+  sums += kStep * from;
+  for (int32_t p = 0; p < periods; ++p, row += columns, sums += kRepeat * kStep) {
+    for (int32_t r = 0; r < kRepeat; ++r) {
+      const __m256i bytes = LoadHalves(row + low[r], row + high[r]);
+      Store256(sums + r * kStep, MulAddPairsU8S8(ShuffleBytesInHalves(bytes, pick[r]), weight[r]));
+    }
+  }
+  return from + periods * kRepeat;
+}
+
 }  // namespace
 
 // Runs shorter than one step take the scalar row; steps without windows gather.
@@ -699,13 +726,33 @@ void ScalePlane8Across(const uint8_t* src, uint16_t* sums, const ScaleTaps& taps
     }
     return;
   }
-  WithGroup(taps, [&](auto wide) {
-    ForEachWindowStep(src, static_cast<const uint8_t*>(nullptr), taps,
-                      [&](int32_t s, const uint8_t* r, const uint8_t*, int32_t shift) {
-                        const Step step = StepOf<decltype(wide)::value>(taps, s, shift);
-                        Store256(sums + step.first, Across<decltype(wide)::value>(r, step));
-                      });
-  });
+  // The steps from `from` by their planned windows (the loop kept apart for from 0, whose
+  // counting measured cheaper).
+  auto windowSteps = [&](int32_t from) YUV565_INLINE_LAMBDA {
+    WithGroup(taps, [&](auto wide) {
+      ForEachWindowStep(
+          src, static_cast<const uint8_t*>(nullptr), taps,
+          [&](int32_t s, const uint8_t* r, const uint8_t*, int32_t shift) {
+            const Step step = StepOf<decltype(wide)::value>(taps, s, shift);
+            Store256(sums + step.first, Across<decltype(wide)::value>(r, step));
+          },
+          from);
+    });
+  };
+  if (taps.repeat == 0) {
+    windowSteps(0);
+    return;
+  }
+  // Repeating steps (enlargements and 2/3) from registers, after the (direct) steps before.
+  for (int32_t s = 0; s < taps.repeatFrom; ++s) {
+    const Step step = StepOf<false>(taps, s, 0);
+    Store256(sums + step.first, Across<false>(row, step));
+  }
+  int32_t done = 0;
+  if (taps.repeat == 1) done = RepeatAcross<1>(row, sums, taps);
+  if (taps.repeat == 2) done = RepeatAcross<2>(row, sums, taps);
+  if (taps.repeat == 3) done = RepeatAcross<3>(row, sums, taps);
+  windowSteps(done);
 }
 
 void ScaleRGB565Across(const uint16_t* src, FieldSums sums, const ScaleTaps& taps) {
