@@ -203,7 +203,9 @@ void PlanScaleTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX, 
     windows(std::integral_constant<int32_t, kScaleWideGroup>{});
   } else {
     windows(std::integral_constant<int32_t, kScaleGroup>{});
-    if (stepOutputs == kScaleMaxStepOutputs && columns == kScaleWindow) PlanRepeat(taps);
+    if (shape.repeats && stepOutputs == kScaleMaxStepOutputs && columns == kScaleWindow) {
+      PlanRepeat(taps);
+    }
   }
 }
 

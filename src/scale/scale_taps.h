@@ -43,11 +43,14 @@ struct ScaleWindowShape {
   int32_t wideGroup;
   int32_t wideColumns;
   int32_t pointsFrom;
+  // Whether the level's across rows take the steps that repeat from registers
+  // (ScaleTaps::repeat), which only then are looked for.
+  bool repeats;
 };
 // The shape of shuffles within 16 bytes, and the same with wide groups of four.
-constexpr ScaleWindowShape kScaleWindows = {kScaleGroup, kScaleWindow, 0, 0, 0};
+constexpr ScaleWindowShape kScaleWindows = {kScaleGroup, kScaleWindow, 0, 0, 0, false};
 constexpr ScaleWindowShape kScaleWideWindows = {kScaleGroup, kScaleWindow, kScaleWideGroup,
-                                                kScaleWindow, 0};
+                                                kScaleWindow, 0, false};
 // The most outputs of one SIMD step over windows, and the most steps of a run.
 constexpr int32_t kScaleMaxStepOutputs = 16;
 constexpr int32_t kScaleMaxSteps = kScaleStrip / kScaleGroup + 1;

@@ -20,13 +20,13 @@ void ScalePlane8Rows(const uint8_t* src, ptrdiff_t srcStep, uint8_t* dst, ptrdif
 // these shapes; the RGB565 rows take narrow windows only (their fields are split over the
 // columns of two strips at most).
 #if defined(__aarch64__)
-constexpr ScaleWindowShape kNeonWindows = {16, 32, 16, 64, 16};
+constexpr ScaleWindowShape kNeonWindows = {16, 32, 16, 64, 16, false};
 #else
 constexpr ScaleWindowShape kNeonWindows = {kScaleGroup, kScaleWindow, kScaleGroup,
-                                           2 * kScaleWindow, 16};
+                                           2 * kScaleWindow, 16, false};
 #endif
 constexpr ScaleWindowShape kNeonWindowsRGB565 = {kNeonWindows.group, kNeonWindows.columns, 0, 0,
-                                                  kNeonWindows.pointsFrom};
+                                                  kNeonWindows.pointsFrom, false};
 YUV565_DEFINE_ARM_FILL(YUV565_SCALE_ROWS, ScaleRows, FillScaleRows,
                        rows->stepOutputs = 16; rows->fusedHalves = true;
                        rows->windows = kNeonWindows;

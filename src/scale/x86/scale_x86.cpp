@@ -6,9 +6,9 @@
 
 namespace yuv565 {
 // The wide windows, none planned for the point runs of at least 32 outputs that the AVX2 rows
-// pack down.
+// pack down; the across rows take repeating steps from registers.
 constexpr ScaleWindowShape kAvx2Windows = {kScaleGroup, kScaleWindow, kScaleWideGroup,
-                                           kScaleWindow, 32};
+                                           kScaleWindow, 32, true};
 YUV565_DEFINE_X86_FILL(YUV565_SCALE_ROWS, ScaleRows, FillScaleRows, rows->stepOutputs = 16;
                        rows->windows = kAvx2Windows;
                        rows->windowsRGB565 = kScaleWindows; rows->fusedHalves = true;
