@@ -25,6 +25,8 @@ void PlanRepeat(ScaleTaps* t) {
   // Spans under kLeast steps measured slower than the steps taken one by one (setting up
   // the period, the steps before and after).
   constexpr int32_t kLeast = 8;
+  // (kLeast - 1) / r by r, from a table: no division in the loop.
+  constexpr int32_t kPeriodsApart[4] = {0, (kLeast - 1) / 1, (kLeast - 1) / 2, (kLeast - 1) / 3};
   int32_t most = kLeast - 1;
   for (int32_t r = 1; r <= 3 && most < t->direct; ++r) {
     // A period moves the positions `drift` off whole columns; a span of kLeast steps holds
@@ -32,7 +34,7 @@ void PlanRepeat(ScaleTaps* t) {
     // a fraction fx (1 << 15) or more: otherwise not looked for.
     const int64_t apart = (kOut * r * t->stepX) & ((int64_t{1} << 18) - 1);
     const int64_t drift = Smaller(apart, (int64_t{1} << 18) - apart);
-    if (drift * ((kLeast - 1) / r) >= (int64_t{1} << 15)) continue;
+    if (drift * kPeriodsApart[r] >= (int64_t{1} << 15)) continue;
     // Whether step `at` repeats step at - r, `columns` on.
     auto repeats = [&](int32_t at, int32_t columns) {
       const int32_t before = at - r;
