@@ -18,6 +18,16 @@ constexpr uint32_t kLanes[8] = {ScaleWeightLanes(0, 10), ScaleWeightLanes(1, 10)
                                 ScaleWeightLanes(4, 10), ScaleWeightLanes(5, 10),
                                 ScaleWeightLanes(6, 10), ScaleWeightLanes(7, 10)};
 
+// Whether the n bytes at a and b are the same: a loop of its own, not memcmp, which the library
+// would import (its Windows DLL imports nothing of the C library but memcpy, memmove, memset).
+template <typename T>
+YUV565_INLINE bool SameBytes(const T* a, const T* b, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 // The repeat (ScaleTaps::repeat) of 1 to 3 steps that the longest span of steps follows, if it
 // has kLeast steps or more: a check of at most 3 * kScaleMaxSteps steps per strip.
 void PlanRepeat(ScaleTaps* t) {
@@ -41,8 +51,8 @@ void PlanRepeat(ScaleTaps* t) {
       return t->first[at] == kOut * at &&
              t->window[kGroups * at] == t->window[kGroups * before] + columns &&
              t->window[kGroups * at + 1] == t->window[kGroups * before + 1] + columns &&
-             std::memcmp(t->weight + 2 * kOut * at, t->weight + 2 * kOut * before, 2 * kOut) == 0 &&
-             std::memcmp(t->pick + 2 * kOut * at, t->pick + 2 * kOut * before, 2 * kOut) == 0;
+             SameBytes(t->weight + 2 * kOut * at, t->weight + 2 * kOut * before, 2 * kOut) &&
+             SameBytes(t->pick + 2 * kOut * at, t->pick + 2 * kOut * before, 2 * kOut);
     };
     // Spans from each start `from` (whose first period starts at 16 from), as long as they go.
     for (int32_t from = 0; from + Larger(2 * r, most + 1) <= t->direct;) {
