@@ -18,12 +18,15 @@ constexpr uint32_t kLanes[8] = {ScaleWeightLanes(0, 10), ScaleWeightLanes(1, 10)
                                 ScaleWeightLanes(4, 10), ScaleWeightLanes(5, 10),
                                 ScaleWeightLanes(6, 10), ScaleWeightLanes(7, 10)};
 
-// Whether the n bytes at a and b are the same: a loop of its own, not memcmp, which the library
-// would import (its Windows DLL imports nothing of the C library but memcpy, memmove, memset).
-template <typename T>
-YUV565_INLINE bool SameBytes(const T* a, const T* b, int32_t n) {
-  for (int32_t i = 0; i < n; ++i) {
-    if (a[i] != b[i]) return false;
+// Whether the n bytes at a and b are the same (n a multiple of 8), eight at a time: not memcmp,
+// which the library would import (its Windows DLL imports nothing of the C library but memcpy,
+// memmove and memset; these copies compile to loads).
+YUV565_INLINE bool SameBytes(const uint8_t* a, const uint8_t* b, int32_t n) {
+  for (int32_t i = 0; i < n; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, sizeof(x));
+    std::memcpy(&y, b + i, sizeof(y));
+    if (x != y) return false;
   }
   return true;
 }
@@ -215,7 +218,9 @@ void PlanScaleTaps(ScaleTaps* taps, int32_t width, int64_t posX, int64_t stepX, 
     windows(std::integral_constant<int32_t, kScaleWideGroup>{});
   } else {
     windows(std::integral_constant<int32_t, kScaleGroup>{});
-    if (shape.repeats && stepOutputs == kScaleMaxStepOutputs && columns == kScaleWindow) {
+    // Not for half-column runs (twofold enlargements), whose rows take no windows.
+    if (shape.repeats && stepOutputs == kScaleMaxStepOutputs && columns == kScaleWindow &&
+        taps->halves != width) {
       PlanRepeat(taps);
     }
   }
